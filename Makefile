@@ -1,0 +1,68 @@
+# Curlwood: `make run` plays, `make test` checks. Both install what is missing first.
+
+DEB_PACKAGES := g++ cmake ninja-build pkg-config \
+  libglm-dev nlohmann-json3-dev libfmt-dev libspdlog-dev libstb-dev \
+  libbullet-dev libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 \
+  libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core xvfb xauth
+
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_FLAGS ?=
+ARGS       ?=
+
+.PHONY: all deps build build-asan run test test-fast test-asan bench clean
+
+all: build
+
+deps:
+	@missing=""; \
+	for p in $(DEB_PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -z "$$missing" ]; then exit 0; fi; \
+	echo "Missing Debian packages:$$missing"; \
+	if [ "$$(id -u)" = "0" ]; then \
+	  DEBIAN_FRONTEND=noninteractive apt-get update -qq && \
+	  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing; \
+	else \
+	  echo "Install them with:"; \
+	  echo "  sudo apt-get install -y$$missing"; \
+	  exit 1; \
+	fi
+
+$(BUILD)/build.ninja:
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+
+build: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+$(ASAN_BUILD)/build.ninja:
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCURLWOOD_SANITIZE=ON -DCURLWOOD_BENCH=OFF $(CMAKE_FLAGS)
+
+build-asan: deps $(ASAN_BUILD)/build.ninja
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+# Without a display the game plays itself headless and prints what happened.
+run: build
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  ./$(BUILD)/curlwood $(ARGS); \
+	else \
+	  echo "No display: playing headless."; \
+	  ./$(BUILD)/curlwood --headless --frames 1800 --fixed-dt 0.0166667 --autoplay --trace-events $(ARGS); \
+	fi
+
+test-fast: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+test-asan: build-asan
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+test: test-fast test-asan
+
+bench: build
+	./$(BUILD)/curlwood-bench
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,0 +1,338 @@
+#include "engine/core/Engine.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace engine {
+
+Engine* Engine::instance_ = nullptr;
+
+namespace {
+template <typename F>
+void Guarded(const char* hook, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& ex) {
+        Log::Error("{} failed: {}", hook, ex.what());
+    }
+}
+}  // namespace
+
+Engine::Engine(EngineConfig config) : config_(config) {
+    if (instance_) Log::Error("A second engine was created; the first one is replaced");
+    instance_ = this;
+    Random::InitState(config_.seed);
+    startClock_ = lastClock_ = std::chrono::steady_clock::now();
+}
+
+Engine::~Engine() {
+    shuttingDown_ = true;
+    for (auto& m : modules_) m.module->Shutdown();
+    for (auto& r : routines_)
+        if (r.handle) r.handle.destroy();
+    routines_.clear();
+    // Roots from last to first, each subtree children first, with their hooks.
+    while (!objects_.empty()) {
+        GameObject* go = objects_.back().get();
+        DestroyGameObject(go->transform()->Root()->gameObject());
+    }
+    for (auto it = modules_.rbegin(); it != modules_.rend(); ++it) it->module.reset();
+    modules_.clear();
+    if (instance_ == this) instance_ = nullptr;
+}
+
+double Engine::RealtimeSinceStartup() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - startClock_).count();
+}
+
+void Engine::Run(int frames) {
+    for (int i = 0; (frames <= 0 || i < frames) && !quitRequested_; ++i) Step();
+}
+
+void Engine::Step() {
+    inFrame_ = true;
+    // 1. poll
+    for (auto& m : modules_) Guarded("Poll", [&] { m.module->Poll(); });
+    // 2. time
+    AdvanceTime();
+    // 3. physics
+    for (auto& m : modules_) Guarded("Physics", [&] { m.module->Physics(deltaTime_); });
+    // 4. update
+    UpdatePhase();
+    // 5. routines
+    ResumeRoutines();
+    // 6. late update
+    LateUpdatePhase();
+    // 7. render
+    for (auto& m : modules_) Guarded("Render", [&] { m.module->Render(); });
+    // 8. destroy
+    DestroyMarked();
+    for (auto& m : modules_) Guarded("EndFrame", [&] { m.module->EndFrame(); });
+    inFrame_ = false;
+}
+
+void Engine::AdvanceTime() {
+    auto now = std::chrono::steady_clock::now();
+    float real = std::chrono::duration<float>(now - lastClock_).count();
+    lastClock_ = now;
+    float dt;
+    if (config_.fixedDeltaTime > 0)
+        dt = config_.fixedDeltaTime;
+    else if (frameCount_ == 0)
+        dt = 1.0f / 60.0f;  // the first frame has no previous one to measure against
+    else
+        dt = std::min(real, config_.maxDeltaTime);
+    unscaledDeltaTime_ = dt;
+    deltaTime_ = dt * timeScale_;
+    unscaledTime_ += unscaledDeltaTime_;
+    time_ += deltaTime_;
+    ++frameCount_;
+}
+
+void Engine::UpdatePhase() {
+    // Behaviours created during this phase wait for the next frame.
+    const size_t n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && !b->started_ && b->IsActiveAndEnabled()) {
+            b->started_ = true;
+            Guarded("Start", [b] { b->Start(); });
+        }
+    }
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->started_ && b->IsActiveAndEnabled()) Guarded("Update", [b] { b->Update(); });
+    }
+}
+
+void Engine::LateUpdatePhase() {
+    const size_t n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->started_ && b->IsActiveAndEnabled()) Guarded("LateUpdate", [b] { b->LateUpdate(); });
+    }
+}
+
+GameObject* Engine::CreateObject(std::string name) {
+    objects_.push_back(std::unique_ptr<GameObject>(new GameObject(std::move(name))));
+    return objects_.back().get();
+}
+
+void Engine::RegisterBehaviour(Behaviour* b) { behaviours_.push_back(b); }
+
+void Engine::GetRootObjects(std::vector<GameObject*>& out) const {
+    for (auto& o : objects_)
+        if (!o->transform()->Parent() && !o->IsDestroying()) out.push_back(o.get());
+}
+
+void Engine::DestroySceneObjects() {
+    std::vector<GameObject*> roots;
+    GetRootObjects(roots);
+    for (GameObject* go : roots)
+        if (!go->SurvivesSceneChange()) MarkForDestroy(go);
+}
+
+GameObject* Engine::Find(std::string_view name) const {
+    for (auto& o : objects_)
+        if (!o->IsDestroying() && o->Name() == name && o->ActiveInHierarchy()) return o.get();
+    return nullptr;
+}
+
+void Engine::MarkForDestroy(Object* obj) {
+    if (!obj || obj->destroying_) return;
+    obj->destroying_ = true;
+    if (auto* go = dynamic_cast<GameObject*>(obj)) {
+        // Everything below reads as destroying at once, so lookups skip it.
+        std::vector<Transform*> stack{go->transform()};
+        while (!stack.empty()) {
+            Transform* t = stack.back();
+            stack.pop_back();
+            t->gameObject()->destroying_ = true;
+            for (auto& c : t->gameObject()->components_) c->destroying_ = true;
+            for (Transform* ch : t->Children()) stack.push_back(ch);
+        }
+    }
+    pendingDestroy_.push_back(Ref<Object>(obj));
+}
+
+void Engine::DestroyMarked() {
+    while (!pendingDestroy_.empty()) {
+        std::vector<Ref<Object>> batch;
+        batch.swap(pendingDestroy_);
+        // An entry may already be gone with an ancestor destroyed before it.
+        for (auto& ref : batch)
+            if (Object* obj = ref.Get()) DestroyNow(obj);
+    }
+    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+    CompactRoutines();
+}
+
+void Engine::DestroyNow(Object* obj) {
+    if (auto* go = dynamic_cast<GameObject*>(obj))
+        DestroyGameObject(go);
+    else if (auto* c = dynamic_cast<Component*>(obj))
+        DestroyComponent(c);
+}
+
+void Engine::DestroyGameObject(GameObject* go) {
+    go->destroying_ = true;
+    // children first
+    while (!go->transform_.children_.empty()) DestroyGameObject(go->transform_.children_.back()->gameObject());
+    for (size_t i = go->components_.size(); i-- > 0;) {
+        if (auto* b = dynamic_cast<Behaviour*>(go->components_[i].get())) {
+            b->destroying_ = true;
+            if (b->enableCalled_) {
+                b->enableCalled_ = false;
+                Guarded("OnDisable", [b] { b->OnDisable(); });
+            }
+            if (b->awoken_) Guarded("OnDestroy", [b] { b->OnDestroy(); });
+            StopRoutines(b);
+            std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+        }
+    }
+    go->transform_.DetachFromParent();
+    auto it = std::find_if(objects_.begin(), objects_.end(), [go](auto& p) { return p.get() == go; });
+    if (it != objects_.end()) {
+        std::unique_ptr<GameObject> owned = std::move(*it);
+        objects_.erase(it);
+        owned.reset();
+    }
+    if (shuttingDown_ || !inFrame_)
+        behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+}
+
+void Engine::DestroyComponent(Component* c) {
+    GameObject* go = c->gameObject_;
+    c->destroying_ = true;
+    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        if (b->enableCalled_) {
+            b->enableCalled_ = false;
+            Guarded("OnDisable", [b] { b->OnDisable(); });
+        }
+        if (b->awoken_) Guarded("OnDestroy", [b] { b->OnDestroy(); });
+        StopRoutines(b);
+        std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+    }
+    if (go) {
+        auto& v = go->components_;
+        auto it = std::find_if(v.begin(), v.end(), [c](auto& p) { return p.get() == c; });
+        if (it != v.end()) {
+            std::unique_ptr<Component> owned = std::move(*it);
+            v.erase(it);
+        }
+    }
+}
+
+// ---- staged routines -------------------------------------------------------
+
+RoutineHandle Engine::StartRoutine(Behaviour* runner, Routine routine) {
+    if (!routine.Valid()) return {};
+    if (!runner || runner->IsDestroying() || !runner->gameObject() || !runner->gameObject()->ActiveInHierarchy()) {
+        Log::Error("A routine cannot start on a destroyed or inactive runner");
+        return {};
+    }
+    RoutineEntry e;
+    e.id = nextRoutineId_++;
+    e.runner = Ref<Behaviour>(runner);
+    e.handle = routine.Release();
+    e.running = true;
+    routines_.push_back(e);
+    uint64_t id = e.id;
+    Routine::Handle h = e.handle;
+    h.resume();  // the first step runs inside the call
+    auto it = std::find_if(routines_.begin(), routines_.end(), [id](auto& r) { return r.id == id; });
+    if (it != routines_.end()) {
+        it->running = false;
+        if (h.done() || it->stopped) FinishRoutine(*it);
+    }
+    return RoutineHandle{id};
+}
+
+void Engine::FinishRoutine(RoutineEntry& e) {
+    e.stopped = true;
+    if (e.handle && !e.running) {
+        Routine::Handle h = e.handle;
+        e.handle = nullptr;
+        h.destroy();  // may run destructors of captured state; nothing here refers to `e` after
+    }
+}
+
+void Engine::StopRoutine(RoutineHandle handle) {
+    if (!handle) return;
+    for (size_t i = 0; i < routines_.size(); ++i) {
+        if (routines_[i].id == handle.id && !routines_[i].stopped) {
+            FinishRoutine(routines_[i]);
+            return;
+        }
+    }
+}
+
+void Engine::StopRoutines(Behaviour* runner) {
+    for (size_t i = 0; i < routines_.size(); ++i) {
+        RoutineEntry& e = routines_[i];
+        if (e.stopped) continue;
+        Behaviour* r = e.runner.Get();
+        if (r == runner || r == nullptr) FinishRoutine(routines_[i]);
+    }
+}
+
+int Engine::RunningRoutineCount() const {
+    int n = 0;
+    for (auto& r : routines_)
+        if (!r.stopped) ++n;
+    return n;
+}
+
+bool Engine::RoutineReady(const Routine::promise_type& p) const {
+    if (frameCount_ <= p.suspendFrame) return false;
+    switch (p.wait) {
+        case RoutineWait::None:
+        case RoutineWait::NextFrame: return true;
+        case RoutineWait::Seconds: return time_ + 1e-9 >= p.resumeAtTime;
+        case RoutineWait::Until: {
+            bool ok = false;
+            Guarded("WaitUntil", [&] { ok = !p.until || p.until(); });
+            return ok;
+        }
+    }
+    return true;
+}
+
+void Engine::ResumeRoutines() {
+    // Routines started while resuming wait for the next frame.
+    const size_t n = routines_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (routines_[i].stopped) continue;
+        Behaviour* runner = routines_[i].runner.Get();
+        if (!runner || runner->IsDestroying() || !runner->gameObject()->ActiveInHierarchy()) {
+            FinishRoutine(routines_[i]);
+            continue;
+        }
+        if (!RoutineReady(routines_[i].handle.promise())) continue;
+        routines_[i].running = true;
+        Routine::Handle h = routines_[i].handle;
+        h.resume();
+        // the vector may have grown during the step: index again
+        routines_[i].running = false;
+        if (h.done() || routines_[i].stopped) FinishRoutine(routines_[i]);
+    }
+    CompactRoutines();
+}
+
+void Engine::CompactRoutines() {
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& r) { return r.stopped && !r.handle; }),
+                    routines_.end());
+}
+
+void Engine::SuspendCurrent(Routine::Handle h, RoutineWait wait, double resumeAt, std::function<bool()> until) {
+    auto& p = h.promise();
+    p.wait = wait;
+    p.suspendFrame = frameCount_;
+    p.resumeAtTime = resumeAt;
+    p.until = std::move(until);
+}
+
+}  // namespace engine

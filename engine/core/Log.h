@@ -1,0 +1,70 @@
+// The error log: every failure the game reports goes through here as text.
+// Tests install a LogCapture to read what was logged instead of the console.
+#pragma once
+
+#include <fmt/format.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Debug = 0, Info = 1, Warning = 2, Error = 3 };
+
+struct LogRecord {
+    LogLevel level;
+    std::string message;
+};
+
+class Log {
+public:
+    static void Write(LogLevel level, std::string_view message);
+
+    template <typename... Args>
+    static void Debug(fmt::format_string<Args...> f, Args&&... args) {
+        Write(LogLevel::Debug, fmt::format(f, std::forward<Args>(args)...));
+    }
+    template <typename... Args>
+    static void Info(fmt::format_string<Args...> f, Args&&... args) {
+        Write(LogLevel::Info, fmt::format(f, std::forward<Args>(args)...));
+    }
+    template <typename... Args>
+    static void Warning(fmt::format_string<Args...> f, Args&&... args) {
+        Write(LogLevel::Warning, fmt::format(f, std::forward<Args>(args)...));
+    }
+    template <typename... Args>
+    static void Error(fmt::format_string<Args...> f, Args&&... args) {
+        Write(LogLevel::Error, fmt::format(f, std::forward<Args>(args)...));
+    }
+
+    /// Lowest level written to the console (captures see everything).
+    static void SetConsoleLevel(LogLevel level);
+    static LogLevel ConsoleLevel();
+    /// Number of errors logged since start (a cheap health check for runs).
+    static int ErrorCount();
+};
+
+/// Records every log line while alive; nests (the innermost sees all, outer ones too).
+class LogCapture {
+public:
+    explicit LogCapture(bool echoToConsole = false);
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<LogRecord>& Records() const { return records_; }
+    std::vector<std::string> Errors() const;
+    /// True when some record at `level` or above contains `needle`.
+    bool Contains(std::string_view needle, LogLevel level = LogLevel::Debug) const;
+    int Count(LogLevel level) const;
+    void Clear() { records_.clear(); }
+
+private:
+    friend class Log;
+    std::vector<LogRecord> records_;
+    bool echo_;
+};
+
+}  // namespace engine

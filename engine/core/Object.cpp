@@ -1,0 +1,29 @@
+#include "engine/core/Object.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+uint64_t nextInstanceId = 1;
+}
+
+Object::Object() : life_(std::make_shared<char>(0)), instanceId_(nextInstanceId++) {}
+
+Object::~Object() = default;
+
+void Object::Destroy(Object* obj) {
+    if (!obj) return;
+    if (Engine* e = Engine::Instance())
+        e->MarkForDestroy(obj);
+    else
+        Log::Error("Destroy called with no engine running");
+}
+
+void Object::DestroyImmediate(Object* obj) {
+    if (!obj) return;
+    if (Engine* e = Engine::Instance()) e->DestroyNow(obj);
+}
+
+}  // namespace engine

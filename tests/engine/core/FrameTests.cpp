@@ -1,0 +1,145 @@
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "tests/support/TestWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace engine;
+using curlwood::test::EngineFixture;
+using curlwood::test::kStep;
+
+namespace {
+std::vector<std::string>* gTrace = nullptr;
+
+struct Phase : Behaviour {
+    std::string tag;
+    explicit Phase(std::string t) : tag(std::move(t)) {}
+    void Update() override { gTrace->push_back(tag + ".Update"); }
+    void LateUpdate() override { gTrace->push_back(tag + ".LateUpdate"); }
+};
+
+Routine Steps(std::shared_ptr<int> stage) {
+    *stage = 1;
+    gTrace->push_back("routine.1");
+    co_await NextFrame();
+    *stage = 2;
+    gTrace->push_back("routine.2");
+    co_await WaitForSeconds(0.5f);
+    *stage = 3;
+    co_await WaitUntil([stage] { return *stage == 4; });
+    *stage = 5;
+}
+
+class FrameTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        gTrace = &trace;
+    }
+    void TearDown() override {
+        EngineFixture::TearDown();
+        gTrace = nullptr;
+    }
+    std::vector<std::string> trace;
+};
+}  // namespace
+
+TEST_F(FrameTest, RoutineResumesAfterEveryUpdateAndBeforeLateUpdate) {
+    auto* a = GameObject::Create("a")->AddComponent<Phase>("a");
+    GameObject::Create("b")->AddComponent<Phase>("b");
+    auto stage = std::make_shared<int>(0);
+    a->StartRoutine(Steps(stage));
+    EXPECT_EQ(*stage, 1);  // first step ran inside the call
+    trace.clear();
+    StepFrames(1);
+    EXPECT_EQ(trace, (std::vector<std::string>{"a.Update", "b.Update", "routine.2", "a.LateUpdate", "b.LateUpdate"}));
+}
+
+TEST_F(FrameTest, WaitForSecondsCountsScaledTime) {
+    auto* a = GameObject::Create("a")->AddComponent<Phase>("a");
+    auto stage = std::make_shared<int>(0);
+    a->StartRoutine(Steps(stage));
+    StepFrames(1);
+    ASSERT_EQ(*stage, 2);
+    engine->SetTimeScale(0.5f);  // 0.5 s of game time now takes 60 frames
+    StepFrames(55);
+    EXPECT_EQ(*stage, 2);
+    StepFrames(8);
+    EXPECT_EQ(*stage, 3);
+    EXPECT_NEAR(Time::UnscaledDeltaTime(), kStep, 1e-7);
+    EXPECT_NEAR(Time::DeltaTime(), kStep * 0.5f, 1e-7);
+    *stage = 4;
+    StepFrames(1);
+    EXPECT_EQ(*stage, 5);
+    EXPECT_EQ(engine->RunningRoutineCount(), 0);
+}
+
+TEST_F(FrameTest, RoutinesStopWithTheirRunner) {
+    auto* go = GameObject::Create("a");
+    auto* a = go->AddComponent<Phase>("a");
+    auto stage = std::make_shared<int>(0);
+    a->StartRoutine(Steps(stage));
+    EXPECT_EQ(stage.use_count(), 2);
+    go->SetActive(false);
+    StepFrames(2);
+    EXPECT_EQ(*stage, 1);
+    EXPECT_EQ(stage.use_count(), 1);  // the frame and its captures are gone
+    EXPECT_EQ(engine->RunningRoutineCount(), 0);
+
+    auto* b = GameObject::Create("b")->AddComponent<Phase>("b");
+    auto s2 = std::make_shared<int>(0);
+    b->StartRoutine(Steps(s2));
+    Object::Destroy(b->gameObject());
+    StepFrames(2);
+    EXPECT_EQ(s2.use_count(), 1);
+}
+
+TEST_F(FrameTest, StopRoutineAndSelfStop) {
+    auto* a = GameObject::Create("a")->AddComponent<Phase>("a");
+    auto stage = std::make_shared<int>(0);
+    RoutineHandle h = a->StartRoutine(Steps(stage));
+    a->StopRoutine(h);
+    StepFrames(2);
+    EXPECT_EQ(*stage, 1);
+    EXPECT_EQ(stage.use_count(), 1);
+
+    struct SelfStop {
+        static Routine Run(Behaviour* owner, std::shared_ptr<RoutineHandle> self, std::shared_ptr<int> n) {
+            for (;;) {
+                ++*n;
+                if (*n == 3) owner->StopRoutine(*self);
+                co_await NextFrame();
+            }
+        }
+    };
+    auto self = std::make_shared<RoutineHandle>();
+    auto n = std::make_shared<int>(0);
+    *self = a->StartRoutine(SelfStop::Run(a, self, n));
+    StepFrames(5);
+    EXPECT_EQ(*n, 3);
+}
+
+TEST_F(FrameTest, FixedStepTimeAdvances) {
+    StepFrames(60);
+    EXPECT_NEAR(Time::TimeSinceStart(), 1.0f, 1e-4);
+    EXPECT_EQ(Time::FrameCount(), 60u);
+}
+
+TEST_F(FrameTest, FailingRoutineIsLogged) {
+    struct Bad {
+        static Routine Run() {
+            co_await NextFrame();
+            throw std::runtime_error("routine broke");
+        }
+    };
+    auto* a = GameObject::Create("a")->AddComponent<Phase>("a");
+    LogCapture log;
+    a->StartRoutine(Bad::Run());
+    StepFrames(2);
+    EXPECT_TRUE(log.Contains("routine broke", LogLevel::Error));
+    EXPECT_EQ(engine->RunningRoutineCount(), 0);
+}

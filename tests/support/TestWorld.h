@@ -1,0 +1,32 @@
+// Headless worlds for tests: an engine with a fixed step, booted in one line,
+// and stepped frame by frame. Nothing here sleeps.
+#pragma once
+
+#include "engine/core/Engine.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace curlwood::test {
+
+inline constexpr float kStep = 1.0f / 60.0f;
+
+class EngineFixture : public ::testing::Test {
+protected:
+    void SetUp() override { engine = std::make_unique<engine::Engine>(engine::EngineConfig{true, kStep}); }
+    void TearDown() override { engine.reset(); }
+
+    void StepFrames(int n) {
+        for (int i = 0; i < n; ++i) engine->Step();
+    }
+    /// Steps whole frames until at least `seconds` of scaled time have passed.
+    void StepSeconds(float seconds) {
+        int frames = static_cast<int>(seconds / kStep + 0.999f);
+        StepFrames(frames < 1 ? 1 : frames);
+    }
+
+    std::unique_ptr<engine::Engine> engine;
+};
+
+}  // namespace curlwood::test
