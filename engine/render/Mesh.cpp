@@ -1,0 +1,100 @@
+#include "engine/render/Mesh.h"
+
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+void Bounds::Encapsulate(Vector3 p) {
+    Vector3 mn = glm::min(Min(), p), mx = glm::max(Max(), p);
+    center = (mn + mx) * 0.5f;
+    extents = (mx - mn) * 0.5f;
+}
+
+bool Bounds::Contains(Vector3 p) const {
+    Vector3 d = glm::abs(p - center);
+    return d.x <= extents.x && d.y <= extents.y && d.z <= extents.z;
+}
+
+template <typename T>
+void Mesh::CopyInto(std::vector<T>& dst, size_t& count, std::span<const T> src) {
+    // resize() only allocates when growing past what we ever held
+    if (dst.size() < src.size()) dst.resize(src.size());
+    std::copy(src.begin(), src.end(), dst.begin());
+    count = src.size();
+}
+
+void Mesh::SetVertices(std::span<const Vector3> v) {
+    CopyInto(vertices_, vertexCount_, v);
+    ++version_;
+}
+
+void Mesh::SetNormals(std::span<const Vector3> n) {
+    CopyInto(normals_, normalCount_, n);
+    ++version_;
+}
+
+void Mesh::SetUvs(std::span<const Vector2> uv) {
+    CopyInto(uvs_, uvCount_, uv);
+    ++version_;
+}
+
+void Mesh::SetTriangles(std::span<const int32_t> t) {
+    if (t.size() % 3 != 0) {
+        Log::Error("Mesh '{}': {} triangle indices is not a multiple of 3", name_, t.size());
+        triangleCount_ = 0;
+        ++version_;
+        return;
+    }
+    for (int32_t i : t) {
+        if (i < 0 || static_cast<size_t>(i) >= vertexCount_) {
+            Log::Error("Mesh '{}': triangle index {} is outside the {} vertices", name_, i, vertexCount_);
+            triangleCount_ = 0;
+            ++version_;
+            return;
+        }
+    }
+    CopyInto(triangles_, triangleCount_, t);
+    RecalculateBounds();
+}
+
+void Mesh::Clear(bool /*keepVertexLayout*/) {
+    vertexCount_ = normalCount_ = uvCount_ = triangleCount_ = 0;
+    bounds_ = {};
+    ++version_;
+}
+
+void Mesh::RecalculateBounds() {
+    if (vertexCount_ == 0) {
+        bounds_ = {};
+    } else {
+        Vector3 mn = vertices_[0], mx = vertices_[0];
+        for (size_t i = 1; i < vertexCount_; ++i) {
+            mn = glm::min(mn, vertices_[i]);
+            mx = glm::max(mx, vertices_[i]);
+        }
+        bounds_.center = (mn + mx) * 0.5f;
+        bounds_.extents = (mx - mn) * 0.5f;
+    }
+    ++version_;
+}
+
+void Mesh::RecalculateNormals() {
+    if (normals_.size() < vertexCount_) normals_.resize(vertexCount_);
+    normalCount_ = vertexCount_;
+    std::fill(normals_.begin(), normals_.begin() + static_cast<long>(vertexCount_), Vector3(0));
+    for (size_t t = 0; t + 2 < triangleCount_; t += 3) {
+        int32_t a = triangles_[t], b = triangles_[t + 1], c = triangles_[t + 2];
+        // left-handed, clockwise front faces: (b - a) x (c - a) points out of the front
+        Vector3 n = glm::cross(vertices_[b] - vertices_[a], vertices_[c] - vertices_[a]);
+        normals_[a] += n;
+        normals_[b] += n;
+        normals_[c] += n;
+    }
+    for (size_t i = 0; i < vertexCount_; ++i) normals_[i] = Normalized(normals_[i]);
+    ++version_;
+}
+
+}  // namespace engine
