@@ -1,0 +1,20 @@
+// A piece of a level segment that reacts when its segment is created, shown
+// or hidden. Hidden segments are reused, so every show must bring the
+// element back to a fresh state.
+#pragma once
+
+#include "engine/core/Component.h"
+
+namespace game {
+
+class LevelSegmentElement : public engine::Behaviour {
+public:
+    /// Once, when the segment instance is created.
+    virtual void OnSegmentInit() = 0;
+    /// Every time the segment is shown.
+    virtual void OnSegmentShow() = 0;
+    /// Every time the segment is hidden.
+    virtual void OnSegmentHide() = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,228 @@
+// Growth, regeneration, width pop-out and throw-out of a roll.
+#include "game/roll/RollMeshGenerator.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+// TODO(merge): physics and tweens are not on main yet; drop the guards once they are.
+#if __has_include("engine/physics/Rigidbody.h")
+#include "engine/physics/Layers.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Rigidbody.h"
+#define CURLWOOD_HAS_PHYSICS 1
+#endif
+#if __has_include("tween/Shortcuts.h")
+#include "tween/Shortcuts.h"
+#define CURLWOOD_HAS_TWEEN 1
+#endif
+#include "framework/event/EventComponent.h"
+#include "game/core/Framework.h"
+#include "game/core/GameEventArgs.h"
+#include "game/roll/Roll.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace game {
+
+using engine::Vector3;
+
+namespace {
+constexpr float kThrownRollMass = 1000.0f;
+constexpr int kNormalRollLayer = 9;  // TODO(merge): engine::Layers::NormalRoll
+constexpr int kEndRollLayer = 15;    // TODO(merge): engine::Layers::EndRoll
+}
+
+RollMeshGenerator::RollMeshGenerator(engine::Transform* root, std::shared_ptr<RollGenerateSetting> setting)
+    : meshRoot(root ? root->gameObject() : nullptr), generateSetting(std::move(setting)) {
+    if (!generateSetting) {
+        engine::Log::Error("RollMeshGenerator: no roll setting given, using the defaults");
+        generateSetting = std::make_shared<RollGenerateSetting>();
+    }
+    if (!root) engine::Log::Error("RollMeshGenerator: no mesh root given");
+    currentInnerRadius = 0;
+    generatedDegree = 0;
+    currentThickness = generateSetting->minThickness;
+
+    const RollGenerateSetting& s = *generateSetting;
+    outsideSubMeshGenerator =
+        std::make_unique<OutsideSubMeshGenerator>(CreateChildObject("outside mesh"), s.rollOutsideMaterial);
+    insideSubMeshGenerator =
+        std::make_unique<InsideSubMeshGenerator>(CreateChildObject("inside mesh"), s.rollInsideMaterial);
+    sideSubMeshGenerator = std::make_unique<SideSubMeshGenerator>(CreateChildObject("side mesh"), s.rollSideMaterial);
+    terminalSectionSubMeshGenerator = std::make_unique<TerminalSectionSubMeshGenerator>(
+        CreateChildObject("terminal face mesh"), s.rollTerminalFaceMaterial);
+
+    // Geometry-only users (tools, tests) run without the framework.
+    if (framework::EventComponent* events = Framework::Event())
+        events->Fire(this, OnRollStartGenerateEventArgs::Create(this));
+}
+
+RollMeshGenerator::~RollMeshGenerator() = default;
+
+engine::Transform* RollMeshGenerator::MeshRoot() const {
+    engine::GameObject* go = meshRoot.Get();
+    return go ? go->transform() : nullptr;
+}
+
+engine::Vector3 RollMeshGenerator::CurrentTermianalFaceTangent() const {
+    engine::Transform* root = MeshRoot();
+    return root ? root->Rotation() * currentSectionDirection : currentSectionDirection;
+}
+
+engine::Rigidbody* RollMeshGenerator::RollRigidbody() const {
+#ifdef CURLWOOD_HAS_PHYSICS
+    return rollRigidbody.Get();
+#else
+    return nullptr;
+#endif
+}
+
+engine::GameObject* RollMeshGenerator::CreateChildObject(const std::string& objectName) {
+    return CreateChildObject(objectName, MeshRoot());
+}
+
+engine::GameObject* RollMeshGenerator::CreateChildObject(const std::string& objectName, engine::Transform* parent) {
+    engine::GameObject* go = engine::GameObject::Create(objectName, parent);
+    engine::Transform* t = go->transform();
+    t->SetLocalPositionAndRotation(engine::vec3::zero, engine::IdentityRotation());
+    t->SetLocalScale(engine::vec3::one);
+    return go;
+}
+
+void RollMeshGenerator::GenerateDegreeDelta(float degreeDelta) {
+    generatedDegree += degreeDelta;
+    const RollGenerateSetting& s = *generateSetting;
+    if (engine::Transform* root = MeshRoot()) {
+        if (generatedDegree < s.scaleXToOneWhenGenerateAngleReach) {
+            root->SetLocalScale(Vector3(s.initialScaleX, 1, 1));
+        } else if (!isScaleUp) {
+            isScaleUp = true;
+            // Fire and forget: the tween stops by itself if the root goes.
+#ifdef CURLWOOD_HAS_TWEEN
+            tween::DOScaleX(root, 1.0f, 1.0f).SetEase(tween::Ease::OutElastic);
+#else
+            root->SetLocalScale(Vector3(1, 1, 1));
+#endif
+        }
+    }
+    FullRegenerateToDegree(generatedDegree);
+}
+
+float RollMeshGenerator::CalculateArcLength(float startRadius, float endRadius, float degreeDelta) {
+    float q = degreeDelta / 360.0f;
+    return (startRadius * kTwoPi * q + endRadius * kTwoPi * q) * 0.5f;
+}
+
+void RollMeshGenerator::FullRegenerateToDegree(float D) {
+    const RollGenerateSetting& s = *generateSetting;
+    const float f = s.meshFragmentDegree;
+    const float w = s.rollWidth;
+    const float tMin = s.minThickness, tMax = s.maxThickness;
+    const float R = s.radiusIncreasePerRound, V = s.radiusIncreaseValueIncreasePerRound;
+    const float T = s.thicknessIncreasePerRound;
+
+    generatedDegree = D;
+    currentInnerRadius = 0;
+    currentThickness = 0;
+    currentRollLength = 0;
+    float p = -f;
+    int n = 0;
+
+    // A zero or negative step would never reach D; refuse it instead of hanging.
+    if (!(f > 0) || !std::isfinite(f) || !std::isfinite(D)) {
+        engine::Log::Error("RollMeshGenerator: cannot sample a roll of {} degrees every {} degrees", D, f);
+    } else if (p < D) {
+        const Vector3 xHalf(w * 0.5f, 0, 0);
+        for (;;) {
+            ++n;
+            // Accumulated step by step, the last step shortened to land on D.
+            float a = std::min(p + f, D);
+
+            float t = (a * T) / 360.0f;
+            if (t < tMin) t = tMin;
+            else if (t > tMax) t = tMax;
+            currentThickness = t;
+
+            float rad = a * engine::kDeg2Rad;
+            Vector3 d(0, std::cos(rad), -std::sin(rad));
+            currentSectionDirection = d;
+
+            if (static_cast<int>(crossSectionFaceList.size()) < n) crossSectionFaceList.emplace_back();
+            CrossSectionFace& face = crossSectionFaceList[static_cast<size_t>(n - 1)];
+
+            float r = ((a * V) / 360.0f + R) * a / 360.0f;
+
+            Vector3 inner = d * r, outer = d * (r + t);
+            face.UpdateVerticesPosition(inner + xHalf, inner - xHalf, outer + xHalf, outer - xHalf);
+
+            if (n > 1)
+                currentRollLength +=
+                    ((a - p) / 360.0f * (r * kTwoPi) + (a - p) / 360.0f * (currentInnerRadius * kTwoPi)) * 0.5f;
+            face.SetDistanceToOriginAlongRoll(currentRollLength);
+            currentInnerRadius = r;
+
+            if (!(a < D)) break;
+            p = a;
+        }
+    }
+    validFaceCount = n;
+
+    std::span<CrossSectionFace> faces(crossSectionFaceList);
+    if (outsideSubMeshGenerator) outsideSubMeshGenerator->GenerateMesh(faces, n);
+    if (insideSubMeshGenerator) insideSubMeshGenerator->GenerateMesh(faces, n);
+    if (sideSubMeshGenerator) sideSubMeshGenerator->GenerateMesh(faces, n);
+    if (terminalSectionSubMeshGenerator) terminalSectionSubMeshGenerator->GenerateMesh(faces, n);
+}
+
+void RollMeshGenerator::AddConvexCollider(SubMeshGenerator& generator, int layer) {
+    engine::GameObject* go = generator.RootObject();
+    if (!go) return;
+#ifdef CURLWOOD_HAS_PHYSICS
+    auto* collider = go->AddComponent<engine::MeshCollider>();
+    collider->SetSharedMesh(generator.Mesh().get());
+    collider->SetConvex(true);
+#endif
+    go->SetLayer(layer);
+}
+
+Roll* RollMeshGenerator::GenerateThrowOutRoll() {
+    engine::GameObject* root = meshRoot.Get();
+    if (isColliderGenerated) {
+        engine::Log::Error("{}已经生成了碰撞体,请勿重复生成", root ? root->Name() : std::string("<destroyed roll>"));
+        return nullptr;
+    }
+    if (!root || disposed) {
+        engine::Log::Error("RollMeshGenerator: cannot throw out a roll that was disposed or destroyed");
+        return nullptr;
+    }
+    isColliderGenerated = true;
+
+    int layer = generateSetting->isEndRoll ? kEndRollLayer : kNormalRollLayer;
+    AddConvexCollider(*outsideSubMeshGenerator, layer);
+    AddConvexCollider(*sideSubMeshGenerator, layer);
+
+#ifdef CURLWOOD_HAS_PHYSICS
+    auto* body = root->AddComponent<engine::Rigidbody>();
+    body->SetMass(kThrownRollMass);
+    rollRigidbody = body;
+#endif
+
+    // After the body, so the roll finds it.
+    Roll* roll = root->AddComponent<Roll>();
+    roll->FindRigidbody();
+    roll->radius = currentInnerRadius + currentThickness;
+
+    root->SetLayer(layer);
+    return roll;
+}
+
+void RollMeshGenerator::Dispose() {
+    if (disposed) return;
+    disposed = true;
+    if (outsideSubMeshGenerator) outsideSubMeshGenerator->Dispose();
+    if (insideSubMeshGenerator) insideSubMeshGenerator->Dispose();
+    if (sideSubMeshGenerator) sideSubMeshGenerator->Dispose();
+    if (terminalSectionSubMeshGenerator) terminalSectionSubMeshGenerator->Dispose();
+}
+
+}  // namespace game

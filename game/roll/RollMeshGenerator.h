@@ -1,0 +1,112 @@
+// One growing roll: the curled shaving in front of the shovel's blade.
+//
+// The roll is a strip of rectangular cross-section wound into a widening
+// spiral about the local x axis of `meshRoot`. Every frame the paring
+// component grows it by some degrees; the generator then re-places every
+// cross-section face from angle 0 to the new total angle and rebuilds the
+// four surface meshes from scratch. Faces, records, lists and meshes are
+// reused, so once the face list has reached its size a rebuild allocates
+// nothing; the cost is linear in the face count.
+//
+// Data flow: GenerateDegreeDelta -> FullRegenerateToDegree (faces) ->
+// the four SubMeshGenerators (meshes). When the player lets go,
+// GenerateThrowOutRoll turns the root into a physical object (convex mesh
+// colliders from the outside and side meshes, a rigid body, a Roll) that the
+// roll manager takes over. Disposing instead destroys the four child
+// objects and their meshes (the shovel broke while the roll was growing).
+#pragma once
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "game/data/RollGenerateSetting.h"
+#include "game/roll/CrossSectionFace.h"
+#include "game/roll/SubMeshGenerator.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Rigidbody;
+class Transform;
+}  // namespace engine
+
+namespace game {
+
+class Roll;
+
+class RollMeshGenerator {
+public:
+    /// 2π as the 32-bit constant the arc lengths are computed with.
+    static constexpr float kTwoPi = 6.2831855f;
+
+    /// Creates the four child objects and fires OnRollStartGenerate (when the
+    /// framework is up). No mesh content exists until the first growth.
+    RollMeshGenerator(engine::Transform* meshRoot, std::shared_ptr<RollGenerateSetting> generateSetting);
+    virtual ~RollMeshGenerator();
+    RollMeshGenerator(const RollMeshGenerator&) = delete;
+    RollMeshGenerator& operator=(const RollMeshGenerator&) = delete;
+
+    /// Grows by `degreeDelta` degrees and rebuilds; handles the width pop-out.
+    void GenerateDegreeDelta(float degreeDelta);
+    /// Rebuilds all four meshes for a roll grown to `degree` degrees.
+    void FullRegenerateToDegree(float degree);
+    /// Trapezoid estimate of the arc between two radii over `degreeDelta` degrees.
+    static float CalculateArcLength(float startRadius, float endRadius, float degreeDelta);
+
+    /// Makes the roll physical; null (and an error logged) on a second call.
+    Roll* GenerateThrowOutRoll();
+    /// Destroys the four child objects and meshes; the root stays. A second call does nothing.
+    virtual void Dispose();
+
+    engine::GameObject* CreateChildObject(const std::string& objectName);
+    engine::GameObject* CreateChildObject(const std::string& objectName, engine::Transform* parent);
+
+    /// Null once the root object is gone.
+    engine::Transform* MeshRoot() const;
+    const std::shared_ptr<RollGenerateSetting>& GenerateSetting() const { return generateSetting; }
+    /// Radial direction of the growing end, in world space (rotation only).
+    engine::Vector3 CurrentTermianalFaceTangent() const;
+    float CurrentInnerRadius() const { return currentInnerRadius; }
+    float CurrentThickness() const { return currentThickness; }
+    float CurrentOuterRadius() const { return currentInnerRadius + currentThickness; }
+    engine::Rigidbody* RollRigidbody() const;
+
+    // Read-outs for the roll's owner, tests and tools.
+    float GeneratedDegree() const { return generatedDegree; }
+    float CurrentRollLength() const { return currentRollLength; }
+    engine::Vector3 CurrentSectionDirection() const { return currentSectionDirection; }
+    /// Faces placed by the last regeneration (the list may hold more, stale).
+    int ValidFaceCount() const { return validFaceCount; }
+    const std::vector<CrossSectionFace>& CrossSectionFaces() const { return crossSectionFaceList; }
+    bool IsColliderGenerated() const { return isColliderGenerated; }
+    bool IsScaleUp() const { return isScaleUp; }
+    const OutsideSubMeshGenerator* Outside() const { return outsideSubMeshGenerator.get(); }
+    const InsideSubMeshGenerator* Inside() const { return insideSubMeshGenerator.get(); }
+    const SideSubMeshGenerator* Side() const { return sideSubMeshGenerator.get(); }
+    const TerminalSectionSubMeshGenerator* Terminal() const { return terminalSectionSubMeshGenerator.get(); }
+
+private:
+    void AddConvexCollider(SubMeshGenerator& generator, int layer);
+
+    engine::Ref<engine::GameObject> meshRoot;
+    std::shared_ptr<RollGenerateSetting> generateSetting;
+    std::vector<CrossSectionFace> crossSectionFaceList;
+    std::unique_ptr<OutsideSubMeshGenerator> outsideSubMeshGenerator;
+    std::unique_ptr<InsideSubMeshGenerator> insideSubMeshGenerator;
+    std::unique_ptr<SideSubMeshGenerator> sideSubMeshGenerator;
+    std::unique_ptr<TerminalSectionSubMeshGenerator> terminalSectionSubMeshGenerator;
+    engine::Vector3 currentSectionDirection{0, 1, 0};
+    float currentInnerRadius = 0;
+    float currentThickness = 0;
+    float currentRollLength = 0;
+    float generatedDegree = 0;
+    bool isColliderGenerated = false;
+    engine::Ref<engine::Rigidbody> rollRigidbody;
+    bool isScaleUp = false;
+    int validFaceCount = 0;
+    bool disposed = false;
+};
+
+}  // namespace game

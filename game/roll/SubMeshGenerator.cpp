@@ -1,0 +1,193 @@
+// The shared build steps of the roll's sub-meshes and the four surfaces.
+#include "game/roll/SubMeshGenerator.h"
+
+#include "engine/core/Log.h"
+// TODO(merge): the render components are not on main yet; drop the guard once they are.
+#if __has_include("engine/render/MeshFilter.h")
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#define CURLWOOD_HAS_MESH_RENDERER 1
+#endif
+
+namespace game {
+
+using engine::Vector2;
+
+SubMeshGenerator::SubMeshGenerator(engine::GameObject* root, std::shared_ptr<engine::Material> mat)
+    : rootObject(root), material(std::move(mat)) {
+    mesh = std::make_shared<engine::Mesh>();
+#ifdef CURLWOOD_HAS_MESH_RENDERER
+    if (root) {
+        meshFilter = root->AddComponent<engine::MeshFilter>();
+        meshRenderer = root->AddComponent<engine::MeshRenderer>();
+        meshRenderer->SetMaterial(material);
+        // Shared: a thrown roll's objects keep showing the mesh after the
+        // generator is dropped, and release it with the roll's objects.
+        meshFilter->SetSharedMesh(mesh);
+    }
+#endif
+}
+
+void SubMeshGenerator::ClearMeshInfo() {
+    verticesList.clear();
+    triangleList.clear();
+    normalList.clear();
+    uvList.clear();
+}
+
+void SubMeshGenerator::TryIndexVertex(VertexInfo& v) {
+    if (v.index) return;
+    v.index = static_cast<int32_t>(verticesList.size());
+    verticesList.push_back(v.position);
+    normalList.push_back(v.normal);
+    uvList.push_back(v.uv);
+}
+
+void SubMeshGenerator::AddQuad(VertexInfo& lb, VertexInfo& lt, VertexInfo& rt, VertexInfo& rb) {
+    TryIndexVertex(lb);
+    TryIndexVertex(lt);
+    TryIndexVertex(rt);
+    TryIndexVertex(rb);
+    triangleList.push_back(*lb.index);
+    triangleList.push_back(*lt.index);
+    triangleList.push_back(*rt.index);
+    triangleList.push_back(*lb.index);
+    triangleList.push_back(*rt.index);
+    triangleList.push_back(*rb.index);
+}
+
+void SubMeshGenerator::SetUpMeshInfos() {
+    if (!mesh) return;
+    mesh->Clear(false);
+    mesh->SetVertices(verticesList);
+    mesh->SetTriangles(triangleList);
+    mesh->SetNormals(normalList);
+    mesh->SetUvs(uvList);
+}
+
+int SubMeshGenerator::ValidCount(std::span<CrossSectionFace> faces, int validFaceCount) {
+    if (validFaceCount < 0) return 0;
+    if (static_cast<size_t>(validFaceCount) > faces.size()) {
+        engine::Log::Error("Roll sub-mesh: {} valid faces asked of a list of {}", validFaceCount, faces.size());
+        return static_cast<int>(faces.size());
+    }
+    return validFaceCount;
+}
+
+void SubMeshGenerator::Dispose() {
+    ClearMeshInfo();
+    if (mesh) {
+        mesh->Clear(false);
+        mesh.reset();
+    }
+    if (engine::GameObject* go = rootObject.Get()) engine::Object::Destroy(go);
+    rootObject.Reset();
+    meshFilter.Reset();
+    meshRenderer.Reset();
+}
+
+// ---------------------------------------------------------------- outside
+
+OutsideSubMeshGenerator::OutsideSubMeshGenerator(engine::GameObject* root, std::shared_ptr<engine::Material> mat)
+    : SubMeshGenerator(root, std::move(mat)) {
+    mesh->SetName("Outside Mesh");
+}
+
+void OutsideSubMeshGenerator::GenerateMesh(std::span<CrossSectionFace> f, int validFaceCount) {
+    int n = ValidCount(f, validFaceCount);
+    ClearMeshInfo();
+    for (int i = 0; i < n; ++i) {
+        float d = f[i].DistanceToOriginAlongRoll();
+        f[i].topLeftUpVertexInfo.uv = Vector2(0, d);
+        f[i].topRightUpVertexInfo.uv = Vector2(1, d);
+        if (i > 0)
+            AddQuad(f[i].topLeftUpVertexInfo, f[i].topRightUpVertexInfo, f[i - 1].topRightUpVertexInfo,
+                    f[i - 1].topLeftUpVertexInfo);
+    }
+    SetUpMeshInfos();
+}
+
+// ----------------------------------------------------------------- inside
+
+InsideSubMeshGenerator::InsideSubMeshGenerator(engine::GameObject* root, std::shared_ptr<engine::Material> mat)
+    : SubMeshGenerator(root, std::move(mat)) {
+    mesh->SetName("Inside Mesh");
+}
+
+void InsideSubMeshGenerator::GenerateMesh(std::span<CrossSectionFace> f, int validFaceCount) {
+    int n = ValidCount(f, validFaceCount);
+    ClearMeshInfo();
+    for (int i = 0; i < n; ++i) {
+        float d = f[i].DistanceToOriginAlongRoll();
+        f[i].bottomLeftDownVertexInfo.uv = Vector2(0, d);
+        f[i].bottomRightDownVertexInfo.uv = Vector2(1, d);
+        if (i > 0)
+            AddQuad(f[i].bottomRightDownVertexInfo, f[i].bottomLeftDownVertexInfo, f[i - 1].bottomLeftDownVertexInfo,
+                    f[i - 1].bottomRightDownVertexInfo);
+    }
+    SetUpMeshInfos();
+}
+
+// ------------------------------------------------------------------- side
+
+SideSubMeshGenerator::SideSubMeshGenerator(engine::GameObject* root, std::shared_ptr<engine::Material> mat)
+    : SubMeshGenerator(root, std::move(mat)) {
+    mesh->SetName("Side Mesh");
+}
+
+void SideSubMeshGenerator::GenerateMesh(std::span<CrossSectionFace> f, int validFaceCount) {
+    int n = ValidCount(f, validFaceCount);
+    ClearMeshInfo();
+    for (int i = 0; i < n; ++i) {
+        float d = f[i].DistanceToOriginAlongRoll();
+        f[i].bottomLeftLeftVertexInfo.uv = Vector2(0, d);
+        f[i].topLeftLeftVertexInfo.uv = Vector2(1, d);
+        f[i].bottomRightRightVertexInfo.uv = Vector2(0, d);
+        f[i].topRightRightVertexInfo.uv = Vector2(1, d);
+        if (i > 0) {
+            AddQuad(f[i].bottomLeftLeftVertexInfo, f[i].topLeftLeftVertexInfo, f[i - 1].topLeftLeftVertexInfo,
+                    f[i - 1].bottomLeftLeftVertexInfo);
+            AddQuad(f[i - 1].bottomRightRightVertexInfo, f[i - 1].topRightRightVertexInfo,
+                    f[i].topRightRightVertexInfo, f[i].bottomRightRightVertexInfo);
+        }
+    }
+    SetUpMeshInfos();
+}
+
+// --------------------------------------------------------------- terminal
+
+TerminalSectionSubMeshGenerator::TerminalSectionSubMeshGenerator(engine::GameObject* root,
+                                                                 std::shared_ptr<engine::Material> mat)
+    : SubMeshGenerator(root, std::move(mat)) {
+    // Same name as the side walls' mesh: the cap reads as part of the side.
+    mesh->SetName("Side Mesh");
+}
+
+void TerminalSectionSubMeshGenerator::GenerateMesh(std::span<CrossSectionFace> f, int validFaceCount) {
+    int n = ValidCount(f, validFaceCount);
+    ClearMeshInfo();
+    for (VertexInfo* v : {&bottomLeftVertexInfo, &topLeftVertexInfo, &topRightVertexInfo, &bottomRightVertexInfo})
+        v->index.reset();
+    if (n < 1) {
+        // Nothing to cap: a roll without mesh content.
+        SetUpMeshInfos();
+        return;
+    }
+    const CrossSectionFace& last = f[n - 1];
+    engine::Vector3 normal = engine::Cross(last.topRightRightVertexInfo.normal, last.topRightUpVertexInfo.normal);
+    float v = last.DistanceToOriginAlongRoll();
+    bottomLeftVertexInfo.normal = topLeftVertexInfo.normal = topRightVertexInfo.normal = bottomRightVertexInfo.normal =
+        normal;
+    bottomLeftVertexInfo.uv = Vector2(0, v);
+    topLeftVertexInfo.uv = Vector2(1, v);
+    topRightVertexInfo.uv = Vector2(1, v);
+    bottomRightVertexInfo.uv = Vector2(0, v);
+    bottomLeftVertexInfo.position = last.bottomLeftLeftVertexInfo.position;
+    topLeftVertexInfo.position = last.topLeftLeftVertexInfo.position;
+    topRightVertexInfo.position = last.topRightRightVertexInfo.position;
+    bottomRightVertexInfo.position = last.bottomRightRightVertexInfo.position;
+    AddQuad(bottomRightVertexInfo, topRightVertexInfo, topLeftVertexInfo, bottomLeftVertexInfo);
+    SetUpMeshInfos();
+}
+
+}  // namespace game

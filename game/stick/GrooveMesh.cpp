@@ -1,0 +1,152 @@
+// Groove stretches: construction, resizing and disposal.
+#include "game/stick/GrooveMesh.h"
+
+#include "engine/core/Transform.h"
+// TODO(merge): the render components are not on main yet; drop the guard once they are.
+#if __has_include("engine/render/MeshFilter.h")
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#define CURLWOOD_HAS_MESH_RENDERER 1
+#endif
+
+namespace game {
+
+using engine::Vector2;
+using engine::Vector3;
+
+GrooveMesh::GrooveMesh(engine::Transform* rootTransform, float depth, float w,
+                       std::shared_ptr<engine::Material> mat) {
+    verticesList.reserve(8);
+    normalList.reserve(8);
+    uvList.reserve(8);
+    triangleList.reserve(12);
+
+    // Parented keeping its world scale; only position and rotation are reset.
+    engine::GameObject* go = engine::GameObject::Create("groove mesh");
+    go->transform()->SetParent(rootTransform, true);
+    go->transform()->SetLocalPositionAndRotation(engine::vec3::zero, engine::IdentityRotation());
+    grooveObject = go;
+
+    grooveDepth = depth;
+    width = w;
+    material = std::move(mat);
+    mesh = std::make_shared<engine::Mesh>("groove");
+#ifdef CURLWOOD_HAS_MESH_RENDERER
+    meshFilter = go->AddComponent<engine::MeshFilter>();
+    meshRenderer = go->AddComponent<engine::MeshRenderer>();
+    meshRenderer->SetMaterial(material);
+    meshFilter->SetSharedMesh(mesh);
+#endif
+    FillEmptyMesh();
+}
+
+GrooveMesh::~GrooveMesh() = default;
+
+#ifdef CURLWOOD_HAS_MESH_RENDERER
+bool GrooveMesh::Visible() const {
+    engine::MeshRenderer* r = meshRenderer.Get();
+    return r && r->Enabled();
+}
+
+void GrooveMesh::SetVisible(bool visible) {
+    if (engine::MeshRenderer* r = meshRenderer.Get()) r->SetEnabled(visible);
+}
+#else
+bool GrooveMesh::Visible() const { return !disposed && visibleSeam; }
+void GrooveMesh::SetVisible(bool visible) { visibleSeam = visible; }
+#endif
+
+void GrooveMesh::FillEmptyMesh() {
+    for (int i = 0; i < 4; ++i) {
+        verticesList.push_back(engine::vec3::zero);
+        normalList.push_back(Vector3(0, 0, -1));
+        uvList.push_back(Vector2(0, 0));
+    }
+    AddQuad(0, 1, 2, 3);
+    for (int i = 0; i < 4; ++i) {
+        verticesList.push_back(engine::vec3::zero);
+        normalList.push_back(Vector3(0, 1, 0));
+        uvList.push_back(Vector2(0, 0));
+    }
+    AddQuad(4, 5, 6, 7);
+    MeshApply();
+}
+
+void GrooveMesh::AddQuad(int32_t lb, int32_t lt, int32_t rt, int32_t rb) {
+    triangleList.insert(triangleList.end(), {lb, lt, rt, lb, rt, rb});
+}
+
+void GrooveMesh::MeshApply() {
+    mesh->Clear(false);
+    mesh->SetVertices(verticesList);
+    mesh->SetTriangles(triangleList);
+    mesh->SetNormals(normalList);
+    mesh->SetUvs(uvList);
+}
+
+void GrooveMesh::SetMeshVertexPosition(float s, float e) {
+    if (disposed) return;
+    startLocalPositionZ = s;
+    endLocalPositionZ = e;
+    const float D = grooveDepth, sd = startDepth, ed = endDepth, h = width * 0.5f;
+    // The wall at the start, from the channel bottom up to the floor.
+    verticesList[0] = Vector3(-h, -D, s);
+    verticesList[1] = Vector3(-h, -sd, s);
+    verticesList[2] = Vector3(h, -sd, s);
+    verticesList[3] = Vector3(h, -D, s);
+    // The floor, sloping from the start depth to the end depth.
+    verticesList[4] = Vector3(-h, -sd, s);
+    verticesList[5] = Vector3(-h, -ed, e);
+    verticesList[6] = Vector3(h, -ed, e);
+    verticesList[7] = Vector3(h, -sd, s);
+    uvList[0] = Vector2(0, s - D);
+    uvList[1] = Vector2(0, s - sd);
+    uvList[2] = Vector2(1, s - sd);
+    uvList[3] = Vector2(1, s - D);
+    uvList[4] = Vector2(0, s);
+    uvList[5] = Vector2(0, e);
+    uvList[6] = Vector2(1, e);
+    uvList[7] = Vector2(1, s);
+    mesh->SetVertices(verticesList);
+    mesh->SetUvs(uvList);
+    mesh->RecalculateBounds();
+}
+
+void GrooveMesh::SetMeshVertexStartPosition(float s) { SetMeshVertexPosition(s, endLocalPositionZ); }
+
+void GrooveMesh::SetMeshVertexEndPosition(float e) { SetMeshVertexPosition(startLocalPositionZ, e); }
+
+void GrooveMesh::SetMeshVertexStartDepth(float depth) {
+    if (disposed) return;
+    startDepth = depth;
+    verticesList[4].y = -depth;
+    verticesList[7].y = -depth;
+    mesh->SetVertices(verticesList);
+}
+
+void GrooveMesh::SetMeshVertexEndDepth(float depth) {
+    if (disposed) return;
+    endDepth = depth;
+    verticesList[5].y = -depth;
+    verticesList[6].y = -depth;
+    mesh->SetVertices(verticesList);
+}
+
+void GrooveMesh::Dispose() {
+    if (disposed) return;
+    disposed = true;
+    verticesList.clear();
+    triangleList.clear();
+    normalList.clear();
+    uvList.clear();
+    if (engine::GameObject* go = grooveObject.Get()) engine::Object::Destroy(go);
+    grooveObject.Reset();
+    meshFilter.Reset();
+    meshRenderer.Reset();
+    if (mesh) {
+        mesh->Clear(false);
+        mesh.reset();
+    }
+}
+
+}  // namespace game

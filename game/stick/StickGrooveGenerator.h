@@ -1,0 +1,52 @@
+// Splits one shown stick pattern's groove into stretches while the shovel
+// pares it: behind the blade the pared stretch (floor lowered by the paring
+// depth), ahead of it the lid flush with the surface, which shrinks as the
+// blade advances; gaps passed with the blade up stay behind as frozen lid
+// stretches. Positions are the pattern's local z.
+#pragma once
+
+#include "game/stick/GrooveMesh.h"
+
+#include <memory>
+#include <vector>
+
+namespace game {
+
+class StickPattern;
+
+class StickGrooveGenerator {
+public:
+    explicit StickGrooveGenerator(StickPattern* ownerPattern);
+    ~StickGrooveGenerator();
+    StickGrooveGenerator(const StickGrooveGenerator&) = delete;
+    StickGrooveGenerator& operator=(const StickGrooveGenerator&) = delete;
+
+    /// One flat lid over the whole pattern.
+    void GenerateInitGrooveMesh();
+    /// Blade down at `localPositionZ` (snapped to 0 within half a unit of the start).
+    void StartParingGrooveAtPosition(float localPositionZ, float paringDownDepth);
+    /// The rest of the pattern pared at once: ends keep their depths.
+    void ParingGroove(float paringPositionZ);
+    /// One frame of paring at `paringPositionZ`, floor end at `paringDepth`.
+    void ParingGroove(float paringPositionZ, float paringDepth);
+    void StopParingGroove() { currentParingGrooveMesh = nullptr; }
+    /// Disposes the lid ahead of the blade, if any.
+    void HideLastNormalGrooveMesh();
+    /// Disposes every stretch of this showing.
+    void Dispose();
+
+    GrooveMesh* CurrentNormalGrooveMesh() const { return currentNormalGrooveMesh; }
+    GrooveMesh* CurrentParingGrooveMesh() const { return currentParingGrooveMesh; }
+    /// Every stretch created for this showing, in creation order.
+    const std::vector<std::unique_ptr<GrooveMesh>>& GrooveMeshList() const { return grooveMeshList; }
+
+private:
+    GrooveMesh* AddStretch(bool pared);
+
+    StickPattern* ownerPattern;
+    std::vector<std::unique_ptr<GrooveMesh>> grooveMeshList;
+    GrooveMesh* currentNormalGrooveMesh = nullptr;
+    GrooveMesh* currentParingGrooveMesh = nullptr;
+};
+
+}  // namespace game

@@ -1,0 +1,62 @@
+// Stick pattern: segment hooks and the shovel's paring calls.
+#include "game/stick/StickPattern.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+
+namespace game {
+
+engine::Transform* StickPattern::GrooveMeshParent() const {
+    if (engine::GameObject* go = grooveMeshParent.Get()) return go->transform();
+    return transform();
+}
+
+void StickPattern::OnSegmentShow() {
+    // A reused instance may still hold the last showing's stretches.
+    if (grooveGenerator) grooveGenerator->Dispose();
+    grooveGenerator = std::make_unique<StickGrooveGenerator>(this);
+    grooveGenerator->GenerateInitGrooveMesh();
+}
+
+void StickPattern::OnSegmentHide() {
+    if (grooveGenerator) grooveGenerator->Dispose();
+    grooveGenerator.reset();
+}
+
+void StickPattern::OnDestroy() { OnSegmentHide(); }
+
+float StickPattern::LocalZ(engine::Vector3 worldPosition) const {
+    return transform()->InverseTransformPoint(worldPosition).z;
+}
+
+bool StickPattern::CheckShown(const char* operation) const {
+    if (grooveGenerator) return true;
+    engine::Log::Error("StickPattern {}: {} on a pattern that is not shown",
+                       gameObject() ? gameObject()->Name() : std::string(), operation);
+    return false;
+}
+
+void StickPattern::StartPareAtPosition(engine::Vector3 parePosition, float paringDownDepth) {
+    if (!CheckShown("StartPareAtPosition")) return;
+    grooveGenerator->StartParingGrooveAtPosition(LocalZ(parePosition), paringDownDepth);
+}
+
+void StickPattern::ParingAtPosition(engine::Vector3 paringWorldPosition, float paringDownDepth) {
+    if (!CheckShown("ParingAtPosition")) return;
+    float depth = std::min(paringDownDepth, grooveDepth);
+    grooveGenerator->ParingGroove(LocalZ(paringWorldPosition), depth);
+}
+
+void StickPattern::StopParing(bool pareRemainGroove) {
+    if (!CheckShown("StopParing")) return;
+    if (pareRemainGroove) {
+        grooveGenerator->ParingGroove(patternLength);
+        grooveGenerator->HideLastNormalGrooveMesh();
+    }
+    grooveGenerator->StopParingGroove();
+}
+
+}  // namespace game
