@@ -1,0 +1,265 @@
+#include "game/roll/RollMeshGenerator.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "game/roll/Roll.h"
+#include "tests/game/roll/RollTestSupport.h"
+#include "tests/support/GameWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace game;
+using engine::Vector3;
+
+namespace {
+
+// The roll's normals are radial; its surfaces tilt against them as the radius
+// grows, and the inner surface leaves the axis tangentially, so its first
+// triangles stand at right angles to their normals. A reversed triangle
+// would give a cosine near -1.
+constexpr float kRollMinCos = -0.01f;
+
+class RollMeshGeneratorTest : public curlwood::test::GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        setting = std::make_shared<RollGenerateSetting>();
+        root = engine::GameObject::Create("roll");
+    }
+    void TearDown() override {
+        generator.reset();
+        GameFixture::TearDown();
+    }
+    RollMeshGenerator& Make() {
+        generator = std::make_unique<RollMeshGenerator>(root->transform(), setting);
+        return *generator;
+    }
+    /// Angles of the valid faces, read back from their directions.
+    std::vector<float> FaceAngles() const {
+        std::vector<float> out;
+        for (int i = 0; i < generator->ValidFaceCount(); ++i) {
+            const CrossSectionFace& f = generator->CrossSectionFaces()[i];
+            Vector3 d = f.topLeftUpVertexInfo.normal;
+            out.push_back(std::atan2(-d.z, d.y) * engine::kRad2Deg);
+        }
+        return out;
+    }
+    std::shared_ptr<RollGenerateSetting> setting;
+    engine::GameObject* root = nullptr;
+    std::unique_ptr<RollMeshGenerator> generator;
+};
+
+}  // namespace
+
+TEST_F(RollMeshGeneratorTest, NewRollAnnouncesItselfAndHasNoMesh) {
+    curlwood::test::RecordingListener rec;
+    RollMeshGenerator& g = Make();
+    EXPECT_FLOAT_EQ(g.CurrentOuterRadius(), setting->minThickness);
+    EXPECT_EQ(g.GeneratedDegree(), 0.0f);
+    for (const SubMeshGenerator* s : {static_cast<const SubMeshGenerator*>(g.Outside()),
+                                      static_cast<const SubMeshGenerator*>(g.Inside()),
+                                      static_cast<const SubMeshGenerator*>(g.Side()),
+                                      static_cast<const SubMeshGenerator*>(g.Terminal())})
+        EXPECT_EQ(s->Mesh()->VertexCount(), 0);
+    const char* names[] = {"outside mesh", "inside mesh", "side mesh", "terminal face mesh"};
+    ASSERT_EQ(root->transform()->ChildCount(), 4);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(root->transform()->GetChild(i)->gameObject()->Name(), names[i]);
+    EXPECT_EQ(g.Outside()->Mesh()->Name(), "Outside Mesh");
+    EXPECT_EQ(g.Terminal()->Mesh()->Name(), "Side Mesh");
+    EXPECT_TRUE(rec.Names().empty());  // queued, not delivered inside the constructor
+    StepFrames(1);
+    EXPECT_EQ(rec.Count("OnRollStartGenerate"), 1);
+}
+
+TEST_F(RollMeshGeneratorTest, ZeroGrowthGivesOneCappedFaceAtAngleZero) {
+    RollMeshGenerator& g = Make();
+    g.GenerateDegreeDelta(0);
+    EXPECT_EQ(g.ValidFaceCount(), 1);
+    EXPECT_EQ(g.CurrentInnerRadius(), 0.0f);
+    EXPECT_FLOAT_EQ(g.CurrentThickness(), 0.1f);
+    EXPECT_EQ(g.Outside()->Mesh()->VertexCount(), 0);
+    EXPECT_EQ(g.Inside()->Mesh()->VertexCount(), 0);
+    EXPECT_EQ(g.Side()->Mesh()->VertexCount(), 0);
+    const engine::Mesh& cap = *g.Terminal()->Mesh();
+    ASSERT_EQ(cap.VertexCount(), 4);
+    Vector3 corners[] = {{-0.5f, 0, 0}, {-0.5f, 0.1f, 0}, {0.5f, 0.1f, 0}, {0.5f, 0, 0}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(engine::Approximately(cap.Vertices()[i], corners[i])) << i;
+        EXPECT_TRUE(engine::Approximately(cap.Normals()[i], Vector3(0, 0, -1))) << i;
+    }
+    EXPECT_TRUE(curlwood::test::WindingMatchesNormals(cap, 0.999f));
+    EXPECT_EQ(root->transform()->LocalScale(), Vector3(0.5f, 1, 1));
+}
+
+TEST_F(RollMeshGeneratorTest, FacesSitOnEveryStepAndOnTheEnd) {
+    RollMeshGenerator& g = Make();
+    g.GenerateDegreeDelta(2.5f);
+    std::vector<float> angles = FaceAngles();
+    ASSERT_EQ(angles.size(), 4u);
+    float expected[] = {0, 1, 2, 2.5f};
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(angles[i], expected[i], 1e-4f) << i;
+    // arc lengths: the first face is the origin, then the trapezoid sums
+    EXPECT_EQ(g.CrossSectionFaces()[0].DistanceToOriginAlongRoll(), 0.0f);
+    float r1 = 1.0f * (0.1f + 1.0f / 360.0f) / 360.0f;
+    EXPECT_FLOAT_EQ(g.CrossSectionFaces()[1].DistanceToOriginAlongRoll(), RollMeshGenerator::CalculateArcLength(0, r1, 1));
+}
+
+TEST_F(RollMeshGeneratorTest, RadiusAndThicknessAfterWholeTurns) {
+    struct Case {
+        float degree;
+        float radius, thickness;
+        bool popOut;
+    } cases[] = {
+        {360, 1.1f, 0.1f, false},  // one turn: R + V
+        {720, 4.2f, 0.2f, true},   // two turns: 2R + 4V; the width pops out on this call
+    };
+    for (auto& c : cases) {
+        root->transform()->SetLocalScale(Vector3(1));
+        RollMeshGenerator& g = Make();
+        for (float done = 0; done < c.degree; done += 5) g.GenerateDegreeDelta(5);
+        EXPECT_FLOAT_EQ(g.GeneratedDegree(), c.degree);
+        EXPECT_NEAR(g.CurrentInnerRadius(), c.radius, 1e-5f) << c.degree;
+        EXPECT_NEAR(g.CurrentThickness(), c.thickness, 1e-6f) << c.degree;
+        EXPECT_EQ(g.IsScaleUp(), c.popOut) << c.degree;
+        EXPECT_EQ(g.ValidFaceCount(), static_cast<int>(c.degree) + 1);
+        // growing end points straight up again after whole turns
+        EXPECT_TRUE(engine::Approximately(g.CurrentSectionDirection(), Vector3(0, 1, 0)));
+        g.Dispose();
+    }
+}
+
+TEST_F(RollMeshGeneratorTest, WidthSpringsToOneOnceTheAngleIsReached) {
+    RollMeshGenerator& g = Make();
+    g.GenerateDegreeDelta(719);
+    EXPECT_EQ(root->transform()->LocalScale().x, 0.5f);
+    g.GenerateDegreeDelta(1);
+    EXPECT_TRUE(g.IsScaleUp());
+    StepSeconds(1.2f);
+    EXPECT_NEAR(root->transform()->LocalScale().x, 1.0f, 1e-3f);
+    g.GenerateDegreeDelta(1);  // no second tween, no reset to the narrow width
+    StepSeconds(0.2f);
+    EXPECT_NEAR(root->transform()->LocalScale().x, 1.0f, 1e-3f);
+}
+
+TEST_F(RollMeshGeneratorTest, ThicknessIsClamped) {
+    struct Case {
+        float tMin, tMax, perRound, degree, expected;
+    } cases[] = {
+        {0.1f, 1, 0.1f, 180, 0.1f},   // 0.05 below the minimum
+        {0.1f, 1, 0.1f, 720, 0.2f},   // within the range
+        {0.1f, 0.15f, 0.1f, 720, 0.15f},  // 0.2 above the maximum
+        {0.1f, 1, 3.6f, 360, 1.0f},   // fast growth stops at the maximum
+    };
+    for (auto& c : cases) {
+        setting->minThickness = c.tMin;
+        setting->maxThickness = c.tMax;
+        setting->thicknessIncreasePerRound = c.perRound;
+        RollMeshGenerator& g = Make();
+        g.FullRegenerateToDegree(c.degree);
+        EXPECT_FLOAT_EQ(g.CurrentThickness(), c.expected) << c.degree << " " << c.tMax;
+        g.Dispose();
+    }
+}
+
+TEST_F(RollMeshGeneratorTest, SmallerRegenerationKeepsFacesButDrawsOnlyValidOnes) {
+    RollMeshGenerator& g = Make();
+    g.FullRegenerateToDegree(100);
+    g.FullRegenerateToDegree(10);
+    EXPECT_EQ(g.CrossSectionFaces().size(), 101u);
+    EXPECT_EQ(g.ValidFaceCount(), 11);
+    EXPECT_EQ(g.Outside()->Mesh()->VertexCount(), 22);
+    EXPECT_EQ(g.Side()->Mesh()->VertexCount(), 44);
+    for (const SubMeshGenerator* s : {static_cast<const SubMeshGenerator*>(g.Outside()),
+                                      static_cast<const SubMeshGenerator*>(g.Inside()),
+                                      static_cast<const SubMeshGenerator*>(g.Side()),
+                                      static_cast<const SubMeshGenerator*>(g.Terminal())})
+        EXPECT_TRUE(curlwood::test::WindingMatchesNormals(*s->Mesh(), kRollMinCos));
+    EXPECT_FLOAT_EQ(g.CurrentInnerRadius(), 10 * (0.1f + 10.0f / 360.0f) / 360.0f);
+}
+
+TEST_F(RollMeshGeneratorTest, RollBeyondOneTurnWindsLikeItsNormals) {
+    RollMeshGenerator& g = Make();
+    g.FullRegenerateToDegree(900);
+    for (const SubMeshGenerator* s : {static_cast<const SubMeshGenerator*>(g.Outside()),
+                                      static_cast<const SubMeshGenerator*>(g.Inside()),
+                                      static_cast<const SubMeshGenerator*>(g.Side()),
+                                      static_cast<const SubMeshGenerator*>(g.Terminal())})
+        EXPECT_TRUE(curlwood::test::WindingMatchesNormals(*s->Mesh(), kRollMinCos));
+}
+
+TEST_F(RollMeshGeneratorTest, BadAnglesAndStepsGiveAnEmptyRoll) {
+    struct Case {
+        float step, degree;
+        int faces;
+        bool logged;
+    } cases[] = {
+        {1, -0.5f, 1, false},  // between -f and 0: one face at the angle itself
+        {1, -1, 0, false},     // at or below -f: no face, no cap
+        {0, 10, 0, true},      // a zero step would never end
+        {-1, 10, 0, true},     // nor would a negative one
+    };
+    for (auto& c : cases) {
+        engine::LogCapture log;
+        setting->meshFragmentDegree = c.step;
+        RollMeshGenerator& g = Make();
+        g.FullRegenerateToDegree(c.degree);
+        EXPECT_EQ(g.ValidFaceCount(), c.faces) << c.step << " " << c.degree;
+        EXPECT_EQ(g.Terminal()->Mesh()->VertexCount(), c.faces ? 4 : 0);
+        EXPECT_EQ(log.Count(engine::LogLevel::Error) > 0, c.logged);
+        g.Dispose();
+    }
+}
+
+TEST_F(RollMeshGeneratorTest, ThrowOutPutsEverythingOnTheRollLayer) {
+    struct Case {
+        bool endRoll;
+        int layer;
+    } cases[] = {{false, 9}, {true, 15}};
+    for (auto& c : cases) {
+        setting->isEndRoll = c.endRoll;
+        root = engine::GameObject::Create("roll");
+        RollMeshGenerator& g = Make();
+        g.GenerateDegreeDelta(400);
+        Roll* roll = g.GenerateThrowOutRoll();
+        ASSERT_NE(roll, nullptr);
+        EXPECT_EQ(roll->gameObject(), root);
+        EXPECT_FLOAT_EQ(roll->radius, g.CurrentOuterRadius());
+        EXPECT_EQ(root->Layer(), c.layer);
+        EXPECT_EQ(g.Outside()->RootObject()->Layer(), c.layer);
+        EXPECT_EQ(g.Side()->RootObject()->Layer(), c.layer);
+        EXPECT_EQ(g.Inside()->RootObject()->Layer(), 0);
+        EXPECT_EQ(g.Terminal()->RootObject()->Layer(), 0);
+
+        engine::LogCapture log;
+        EXPECT_EQ(g.GenerateThrowOutRoll(), nullptr);
+        EXPECT_TRUE(log.Contains("roll已经生成了碰撞体,请勿重复生成", engine::LogLevel::Error));
+        EXPECT_EQ(root->GetComponent<Roll>(), roll);  // nothing added the second time
+    }
+}
+
+TEST_F(RollMeshGeneratorTest, DisposeDestroysTheChildrenAndKeepsTheRoot) {
+    RollMeshGenerator& g = Make();
+    g.GenerateDegreeDelta(30);
+    g.Dispose();
+    g.Dispose();
+    StepFrames(1);
+    EXPECT_EQ(root->transform()->ChildCount(), 0);
+    EXPECT_EQ(g.MeshRoot(), root->transform());
+    engine::LogCapture log;
+    EXPECT_EQ(g.GenerateThrowOutRoll(), nullptr);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
+}
+
+TEST_F(RollMeshGeneratorTest, TerminalTangentIsInWorldSpace) {
+    RollMeshGenerator& g = Make();
+    root->transform()->SetRotation(engine::AngleAxis(90, Vector3(0, 1, 0)));
+    g.GenerateDegreeDelta(90);  // local d = -z
+    EXPECT_TRUE(engine::Approximately(g.CurrentTermianalFaceTangent(), root->transform()->Rotation() * Vector3(0, 0, -1)));
+}
+
+TEST_F(RollMeshGeneratorTest, ArcLengthIsTheTrapezoid) {
+    EXPECT_FLOAT_EQ(RollMeshGenerator::CalculateArcLength(1, 1, 360), 6.2831855f);
+    EXPECT_FLOAT_EQ(RollMeshGenerator::CalculateArcLength(0, 2, 90), 0.5f * (2 * 6.2831855f * 0.25f));
+}
