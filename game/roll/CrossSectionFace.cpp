@@ -1,16 +1,9 @@
 // Placing a cross-section face: corner positions and per-surface normals.
 #include "game/roll/CrossSectionFace.h"
 
-#include <cmath>
-
 namespace game {
 
 using engine::Vector3;
-
-Vector3 CrossSectionFace::NormalizeOrZero(Vector3 v) {
-    float len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    return len > 0.00001f ? v / len : Vector3(0, 0, 0);
-}
 
 void CrossSectionFace::UpdateVerticesPosition(Vector3 bl, Vector3 br, Vector3 tl, Vector3 tr) {
     Vector3 up = NormalizeOrZero(tl - bl);    // inside surface -> outside surface
@@ -33,10 +26,14 @@ void CrossSectionFace::UpdateVerticesPosition(Vector3 bl, Vector3 br, Vector3 tl
     topRightRightVertexInfo.position = tr;
     topRightRightVertexInfo.normal = -left;
 
-    for (VertexInfo* v : {&bottomLeftDownVertexInfo, &bottomLeftLeftVertexInfo, &bottomRightDownVertexInfo,
-                          &bottomRightRightVertexInfo, &topLeftUpVertexInfo, &topLeftLeftVertexInfo,
-                          &topRightUpVertexInfo, &topRightRightVertexInfo})
-        v->index.reset();
+    bottomLeftDownVertexInfo.index.reset();
+    bottomLeftLeftVertexInfo.index.reset();
+    bottomRightDownVertexInfo.index.reset();
+    bottomRightRightVertexInfo.index.reset();
+    topLeftUpVertexInfo.index.reset();
+    topLeftLeftVertexInfo.index.reset();
+    topRightUpVertexInfo.index.reset();
+    topRightRightVertexInfo.index.reset();
 }
 
 }  // namespace game

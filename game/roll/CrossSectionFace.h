@@ -6,6 +6,8 @@
 
 #include "game/roll/VertexInfo.h"
 
+#include <cmath>
+
 namespace game {
 
 class CrossSectionFace {
@@ -34,7 +36,10 @@ public:
     void SetDistanceToOriginAlongRoll(float d) { distanceToOriginAlongRoll = d; }
 
     /// Divides by the length; a vector of length at most 0.00001 gives zero.
-    static engine::Vector3 NormalizeOrZero(engine::Vector3 v);
+    static engine::Vector3 NormalizeOrZero(engine::Vector3 v) {
+        float len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+        return len > 0.00001f ? v / len : engine::Vector3(0, 0, 0);
+    }
 
 private:
     float distanceToOriginAlongRoll = 0;

@@ -35,27 +35,6 @@ void SubMeshGenerator::ClearMeshInfo() {
     uvList.clear();
 }
 
-void SubMeshGenerator::TryIndexVertex(VertexInfo& v) {
-    if (v.index) return;
-    v.index = static_cast<int32_t>(verticesList.size());
-    verticesList.push_back(v.position);
-    normalList.push_back(v.normal);
-    uvList.push_back(v.uv);
-}
-
-void SubMeshGenerator::AddQuad(VertexInfo& lb, VertexInfo& lt, VertexInfo& rt, VertexInfo& rb) {
-    TryIndexVertex(lb);
-    TryIndexVertex(lt);
-    TryIndexVertex(rt);
-    TryIndexVertex(rb);
-    triangleList.push_back(*lb.index);
-    triangleList.push_back(*lt.index);
-    triangleList.push_back(*rt.index);
-    triangleList.push_back(*lb.index);
-    triangleList.push_back(*rt.index);
-    triangleList.push_back(*rb.index);
-}
-
 void SubMeshGenerator::SetUpMeshInfos() {
     if (!mesh) return;
     mesh->Clear(false);

@@ -46,9 +46,29 @@ public:
 
 protected:
     void ClearMeshInfo();
-    void TryIndexVertex(VertexInfo& vertexInfo);
+    // Inline: these run for every vertex and quad of every rebuild.
+    void TryIndexVertex(VertexInfo& vertexInfo) {
+        if (vertexInfo.index) return;
+        vertexInfo.index = static_cast<int32_t>(verticesList.size());
+        verticesList.push_back(vertexInfo.position);
+        normalList.push_back(vertexInfo.normal);
+        uvList.push_back(vertexInfo.uv);
+    }
     void AddQuad(VertexInfo& leftBottomVertexInfo, VertexInfo& leftTopVertexInfo, VertexInfo& rightTopVertexInfo,
-                 VertexInfo& rightBottomVertexInfo);
+                 VertexInfo& rightBottomVertexInfo) {
+        TryIndexVertex(leftBottomVertexInfo);
+        TryIndexVertex(leftTopVertexInfo);
+        TryIndexVertex(rightTopVertexInfo);
+        TryIndexVertex(rightBottomVertexInfo);
+        const int32_t lb = *leftBottomVertexInfo.index, lt = *leftTopVertexInfo.index;
+        const int32_t rt = *rightTopVertexInfo.index, rb = *rightBottomVertexInfo.index;
+        triangleList.push_back(lb);
+        triangleList.push_back(lt);
+        triangleList.push_back(rt);
+        triangleList.push_back(lb);
+        triangleList.push_back(rt);
+        triangleList.push_back(rb);
+    }
     void SetUpMeshInfos();
     /// Clamps a face count to what the list holds (logged when it had to).
     static int ValidCount(std::span<CrossSectionFace> sectionFaceList, int validFaceCount);
