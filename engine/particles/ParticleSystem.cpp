@@ -42,7 +42,9 @@ void ParticleSystem::ForEachChild(F&& f) {
     if (transform()) Walk::Run(transform(), f);
 }
 
-void ParticleSystem::OnEnable() {
+// Before the first frame rather than on enable, so fields set right after
+// AddComponent (playOnAwake among them) are seen.
+void ParticleSystem::Start() {
     if (playOnAwake && !playing_) Play(false);
 }
 
@@ -60,6 +62,8 @@ void ParticleSystem::EnsurePool() {
 
 void ParticleSystem::Play(bool withChildren) {
     if (!playing_) {
+        // A fixed seed replays the same particles on every start.
+        if (randomSeed != 0) seeded_ = false;
         EnsurePool();
         playing_ = true;
         emitting_ = true;

@@ -66,6 +66,7 @@ public:
     // Main.
     float duration = 5;  ///< seconds per cycle
     bool looping = true;
+    /// Starts playing before its first frame.
     bool playOnAwake = true;
     MinMaxFloat startLifetime{5};
     MinMaxFloat startSpeed{5};
@@ -112,7 +113,7 @@ public:
     const std::vector<Particle>& Particles() const { return particles_; }
     Vector3 WorldPosition(const Particle& p) const;
 
-    void OnEnable() override;
+    void Start() override;
     void Update() override;
 
     /// Advances by `dt` seconds (Update calls it with the scaled delta).
