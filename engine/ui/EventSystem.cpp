@@ -160,6 +160,10 @@ void EventSystem::ProcessPointer(int pointerId, PointerPhase phase, Vector2 scre
     }
 }
 
+void EventSystem::FeedPointer(int pointerId, PointerPhase phase, Vector2 screenPosition) {
+    if (EventSystem* es = Current()) es->ProcessPointer(pointerId, phase, screenPosition);
+}
+
 void EventSystem::Release(PointerState& s, GameObject* hit, bool cancelled) {
     PointerEventData& d = s.data;
     if (GameObject* press = s.press.Get()) {

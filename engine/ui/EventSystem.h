@@ -45,6 +45,8 @@ public:
 
     /// One pointer change; ids outside 0..kMaxPointers-1 are refused with an error.
     void ProcessPointer(int pointerId, PointerPhase phase, Vector2 screenPosition);
+    /// ProcessPointer on the current event system; nothing when there is none.
+    static void FeedPointer(int pointerId, PointerPhase phase, Vector2 screenPosition);
     /// A wheel turn at `screenPosition` (scroll kind, to the nearest scroll handler).
     void ProcessScroll(int pointerId, Vector2 screenPosition, Vector2 scrollDelta);
 

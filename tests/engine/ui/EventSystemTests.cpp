@@ -276,6 +276,14 @@ TEST_F(EventSystemTest, KnowsWhetherAPointerIsOverUI) {
     eventSystem->ProcessPointer(0, PointerPhase::Move, {500, 500});
     EXPECT_FALSE(EventSystem::IsPointerOverUI());
     EXPECT_EQ(eventSystem->Raycast({10, 10}), canvas->transform()->GetChild(0)->gameObject());
+
+    // The input layer feeds the current system; without one, feeding is harmless.
+    EventSystem::FeedPointer(2, PointerPhase::Down, {50, 50});
+    EXPECT_TRUE(eventSystem->IsPointerDown(2));
+    eventSystem->SetEnabled(false);
+    EXPECT_EQ(EventSystem::Current(), nullptr);
+    EventSystem::FeedPointer(2, PointerPhase::Up, {50, 50});
+    EXPECT_FALSE(EventSystem::IsPointerOverUI());
 }
 
 TEST_F(EventSystemTest, RejectsPointerIdsOutOfRange) {
