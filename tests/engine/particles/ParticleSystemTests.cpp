@@ -3,6 +3,8 @@
 #include "engine/core/GameObject.h"
 #include "tests/support/TestWorld.h"
 
+#include <atomic>
+
 using namespace engine;
 using curlwood::test::EngineFixture;
 
@@ -232,6 +234,30 @@ TEST_F(ParticleSystemTest, PlaysOnAwakeByDefault) {
     StepFrames(1);
     EXPECT_TRUE(ps->IsPlaying());
     StepSeconds(1);
+    EXPECT_GT(ps->ParticleCount(), 0);
+}
+
+}  // namespace
+
+extern std::atomic<long> gTestAllocationCount;
+
+namespace {
+
+TEST_F(ParticleSystemTest, WarmSimulationAllocatesNothing) {
+    ParticleSystem* ps = Make("Hot");
+    ps->maxParticles = 200;
+    ps->rateOverTime = 400;
+    ps->startLifetime = MinMaxFloat(0.1f, 0.4f);
+    ps->gravityModifier = 1;
+    ps->colorOverLifetimeEnabled = true;
+    ps->colorOverLifetime.keys = {{0, Color::White()}, {1, Color::Clear()}};
+    ps->bursts = {{0.1f, 30}};
+    ps->duration = 0.5f;
+    ps->Play();
+    for (int i = 0; i < 60; ++i) ps->Simulate(curlwood::test::kStep);
+    long before = gTestAllocationCount.load();
+    for (int i = 0; i < 240; ++i) ps->Simulate(curlwood::test::kStep);
+    EXPECT_EQ(gTestAllocationCount.load() - before, 0);
     EXPECT_GT(ps->ParticleCount(), 0);
 }
 

@@ -5,6 +5,8 @@
 #include "engine/ui/InvisibleGraphic.h"
 #include "engine/ui/Text.h"
 
+#include <atomic>
+
 using namespace engine;
 using curlwood::test::UiFixture;
 using T = EventTriggerType;
@@ -326,6 +328,41 @@ TEST_F(EventSystemTest, DestroyedPressTargetIsForgotten) {
     eventSystem->ProcessPointer(1, PointerPhase::Up, {50, 50});  // must not touch the freed object
     EXPECT_EQ(Count("A", T::PointerUp), 0);
     EXPECT_FALSE(eventSystem->IsPointerDown(1));
+}
+
+}  // namespace
+
+extern std::atomic<long> gTestAllocationCount;
+
+namespace {
+
+TEST_F(EventSystemTest, WarmPointerRoutingAllocatesNothing) {
+    Canvas* below = MakeCanvas("Control", 100);
+    Canvas* hud = MakeCanvas("Hud", 300);
+    GameObject* area = MakeRect("TouchArea", below->transform(), {0, 0}, {1080, 1920});
+    for (int i = 0; i < 8; ++i) MakeRect("Deco", hud->transform(), {i * 100.0f, 1500}, {80, 80});
+    GameObject* go = MakeRect("Settings", hud->transform(), {900, 1700}, {150, 150});
+    auto* button = go->AddComponent<Button>();
+    int downs = 0, ups = 0, clicks = 0;
+    auto* trigger = area->AddComponent<EventTrigger>();
+    trigger->AddEntry(T::PointerDown, [&downs](BaseEventData&) { ++downs; });
+    trigger->AddEntry(T::PointerUp, [&ups](BaseEventData&) { ++ups; });
+    button->onClick.AddListener([&clicks] { ++clicks; });
+
+    auto round = [&] {
+        eventSystem->ProcessPointer(1, PointerPhase::Down, {500, 500});
+        eventSystem->ProcessPointer(1, PointerPhase::Move, {520, 560});
+        eventSystem->ProcessPointer(1, PointerPhase::Up, {520, 560});
+        eventSystem->ProcessPointer(0, PointerPhase::Down, {950, 1750});
+        eventSystem->ProcessPointer(0, PointerPhase::Up, {950, 1750});
+    };
+    round();
+    long before = gTestAllocationCount.load();
+    for (int i = 0; i < 100; ++i) round();
+    EXPECT_EQ(gTestAllocationCount.load() - before, 0);
+    EXPECT_EQ(downs, 101);
+    EXPECT_EQ(ups, 101);
+    EXPECT_EQ(clicks, 101);
 }
 
 }  // namespace
