@@ -137,7 +137,8 @@ std::string FallbackDeviceId() {
     }
     std::string id = RandomHexId();
     if (!WriteAtomically(file, id + "\n"))
-        Log::Error("Application: cannot write device id file {}; the id lasts for this run only", file.string());
+        Log::Error("Application: cannot write device id file {}; the id lasts for this run only",
+                   file.string());
     return id;
 }
 
@@ -202,7 +203,9 @@ std::string Application::DeviceUniqueIdentifier() {
     return s.deviceId;
 }
 
-std::string Application::Version() { return CURLWOOD_VERSION; }
+std::string Application::Version() {
+    return CURLWOOD_VERSION;
+}
 
 std::string Application::Platform() {
 #if defined(__EMSCRIPTEN__)
@@ -218,7 +221,9 @@ std::string Application::Platform() {
 #endif
 }
 
-bool Application::IsFocused() { return S().focused; }
+bool Application::IsFocused() {
+    return S().focused;
+}
 
 void Application::SetFocus(bool hasFocus) {
     if (S().focused == hasFocus) return;
@@ -226,7 +231,9 @@ void Application::SetFocus(bool hasFocus) {
     NotifyBehaviours("OnApplicationFocus", [hasFocus](Behaviour& b) { b.OnApplicationFocus(hasFocus); });
 }
 
-bool Application::IsPaused() { return S().paused; }
+bool Application::IsPaused() {
+    return S().paused;
+}
 
 void Application::SetPaused(bool paused) {
     if (S().paused == paused) return;
@@ -239,6 +246,8 @@ void Application::SetMachineIdPath(std::string path) {
     S().deviceId.clear();
 }
 
-void Application::ResetForTests() { S() = State{}; }
+void Application::ResetForTests() {
+    S() = State{};
+}
 
 }  // namespace engine

@@ -57,7 +57,8 @@ void ParticleSystem::EnsurePool() {
     // Keys may be authored in any order; Evaluate walks them sorted.
     std::stable_sort(colorOverLifetime.keys.begin(), colorOverLifetime.keys.end(),
                      [](const GradientKey& a, const GradientKey& b) { return a.time < b.time; });
-    if (particles_.capacity() < static_cast<size_t>(maxParticles)) particles_.reserve(static_cast<size_t>(maxParticles));
+    if (particles_.capacity() < static_cast<size_t>(maxParticles))
+        particles_.reserve(static_cast<size_t>(maxParticles));
 }
 
 void ParticleSystem::Play(bool withChildren) {
@@ -124,7 +125,8 @@ void ParticleSystem::EmitOne() {
     Vector3 pos{0, 0, 0};
     Vector3 dir{0, 0, 1};
     switch (shape) {
-        case ParticleShape::Point: break;
+        case ParticleShape::Point:
+            break;
         case ParticleShape::Sphere: {
             // Uniform direction, then a radius with uniform density in the ball.
             float z = random_.Range(-1.0f, 1.0f);
@@ -168,7 +170,9 @@ void ParticleSystem::EmitBurstsBetween(float from, float to) {
     }
 }
 
-void ParticleSystem::Update() { Simulate(Time::DeltaTime()); }
+void ParticleSystem::Update() {
+    Simulate(Time::DeltaTime());
+}
 
 void ParticleSystem::Simulate(float dt) {
     if (!(dt > 0)) return;

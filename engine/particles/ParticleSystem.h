@@ -56,9 +56,9 @@ struct Particle {
     Vector3 velocity{0, 0, 0};  ///< units per second, simulation space
     float size = 1;
     Color startColor;
-    Color color;          ///< current colour (start colour x colour over lifetime)
-    float age = 0;        ///< seconds lived
-    float lifetime = 1;   ///< seconds it lives
+    Color color;         ///< current colour (start colour x colour over lifetime)
+    float age = 0;       ///< seconds lived
+    float lifetime = 1;  ///< seconds it lives
 };
 
 class ParticleSystem : public Behaviour {

@@ -15,19 +15,28 @@ bool Button::HandlesEvent(EventTriggerType type) const {
         case EventTriggerType::PointerDown:
         case EventTriggerType::PointerUp:
         case EventTriggerType::PointerClick:
-        case EventTriggerType::Submit: return true;
-        default: return false;
+        case EventTriggerType::Submit:
+            return true;
+        default:
+            return false;
     }
 }
 
 void Button::OnEvent(EventTriggerType type, BaseEventData&) {
     if (!interactable_) return;
     switch (type) {
-        case EventTriggerType::PointerDown: pressed_ = true; break;
-        case EventTriggerType::PointerUp: pressed_ = false; break;
+        case EventTriggerType::PointerDown:
+            pressed_ = true;
+            break;
+        case EventTriggerType::PointerUp:
+            pressed_ = false;
+            break;
         case EventTriggerType::PointerClick:
-        case EventTriggerType::Submit: onClick.Invoke(); break;
-        default: break;
+        case EventTriggerType::Submit:
+            onClick.Invoke();
+            break;
+        default:
+            break;
     }
     ApplyTint();
 }

@@ -23,7 +23,8 @@ std::vector<Saved> gScratch;
 
 void Collect(Transform* t) {
     for (Transform* c : t->Children()) {
-        if (auto* rt = c->gameObject()->GetComponent<RectTransform>()) gScratch.push_back({rt, rt->AnchoredPosition()});
+        if (auto* rt = c->gameObject()->GetComponent<RectTransform>())
+            gScratch.push_back({rt, rt->AnchoredPosition()});
         Collect(c);
     }
 }
@@ -38,7 +39,9 @@ void Canvas::SetScreenSize(Vector2 pixels) {
     gScreenSize = pixels;
 }
 
-Vector2 Canvas::ScreenSize() { return gScreenSize; }
+Vector2 Canvas::ScreenSize() {
+    return gScreenSize;
+}
 
 float Canvas::ScaleFactor() const {
     Vector2 ref = referenceResolution;
@@ -46,11 +49,17 @@ float Canvas::ScaleFactor() const {
     return matchMode == ScreenMatchMode::MatchWidth ? gScreenSize.x / ref.x : gScreenSize.y / ref.y;
 }
 
-Vector2 Canvas::CanvasSize() const { return gScreenSize / ScaleFactor(); }
+Vector2 Canvas::CanvasSize() const {
+    return gScreenSize / ScaleFactor();
+}
 
-RectTransform* Canvas::GetRectTransform() { return RectTransform::Of(gameObject()); }
+RectTransform* Canvas::GetRectTransform() {
+    return RectTransform::Of(gameObject());
+}
 
-bool Canvas::IsRootCanvas() const { return gameObject() && !gameObject()->transform()->Parent(); }
+bool Canvas::IsRootCanvas() const {
+    return gameObject() && !gameObject()->transform()->Parent();
+}
 
 void Canvas::RefreshLayout() {
     if (!gameObject()) return;
@@ -84,7 +93,9 @@ void Canvas::OnDisable() {
     registered_ = false;
 }
 
-const std::vector<Canvas*>& Canvas::ActiveCanvases() { return gCanvases; }
+const std::vector<Canvas*>& Canvas::ActiveCanvases() {
+    return gCanvases;
+}
 
 bool Canvas::DrawsAbove(const Canvas* a, const Canvas* b) {
     if (a->sortingOrder_ != b->sortingOrder_) return a->sortingOrder_ > b->sortingOrder_;
@@ -102,4 +113,3 @@ void Canvas::AssignPlaneDistances(std::vector<Canvas*>& canvases, float farClipP
 }
 
 }  // namespace engine
-

@@ -30,7 +30,9 @@ GameObject* HitTree(Transform* t, Vector2 canvasPoint) {
 }
 }  // namespace
 
-EventSystem* EventSystem::Current() { return gSystems.empty() ? nullptr : gSystems.back(); }
+EventSystem* EventSystem::Current() {
+    return gSystems.empty() ? nullptr : gSystems.back();
+}
 
 void EventSystem::OnEnable() {
     sorted_.reserve(16);
@@ -47,7 +49,8 @@ GameObject* EventSystem::Raycast(Vector2 screenPosition) {
     sorted_.clear();
     for (Canvas* c : Canvas::ActiveCanvases())
         if (c->IsActiveAndEnabled() && c->IsRootCanvas()) sorted_.push_back(c);
-    std::sort(sorted_.begin(), sorted_.end(), [](const Canvas* a, const Canvas* b) { return Canvas::DrawsAbove(a, b); });
+    std::sort(sorted_.begin(), sorted_.end(),
+              [](const Canvas* a, const Canvas* b) { return Canvas::DrawsAbove(a, b); });
     for (Canvas* c : sorted_) {
         c->RefreshLayout();
         if (GameObject* h = HitTree(c->transform(), c->ScreenToCanvas(screenPosition))) return h;
@@ -127,7 +130,8 @@ void EventSystem::ProcessPointer(int pointerId, PointerPhase phase, Vector2 scre
             UpdateHover(s, hit);
             GameObject* drag = s.drag.Get();
             if (!s.down || !drag) break;
-            if (!d.dragging && Distance(Vector3(screenPosition - d.pressPosition, 0), vec3::zero) >= dragThreshold) {
+            if (!d.dragging &&
+                Distance(Vector3(screenPosition - d.pressPosition, 0), vec3::zero) >= dragThreshold) {
                 RefreshData(s);
                 ExecuteEvents::Execute(drag, d, EventTriggerType::BeginDrag);
                 d.dragging = true;

@@ -57,31 +57,64 @@ void EventTrigger::OnEvent(EventTriggerType type, BaseEventData& data) {
         if (p)
             (this->*fn)(*p);
         else
-            Log::Error("EventTrigger on '{}': event {} needs pointer data", gameObject()->Name(), static_cast<int>(type));
+            Log::Error("EventTrigger on '{}': event {} needs pointer data", gameObject()->Name(),
+                       static_cast<int>(type));
     };
     switch (type) {
-        case EventTriggerType::PointerEnter: pointer(&EventTrigger::OnPointerEnter); break;
-        case EventTriggerType::PointerExit: pointer(&EventTrigger::OnPointerExit); break;
-        case EventTriggerType::PointerDown: pointer(&EventTrigger::OnPointerDown); break;
-        case EventTriggerType::PointerUp: pointer(&EventTrigger::OnPointerUp); break;
-        case EventTriggerType::PointerClick: pointer(&EventTrigger::OnPointerClick); break;
-        case EventTriggerType::Drag: pointer(&EventTrigger::OnDrag); break;
-        case EventTriggerType::Drop: pointer(&EventTrigger::OnDrop); break;
-        case EventTriggerType::Scroll: pointer(&EventTrigger::OnScroll); break;
-        case EventTriggerType::UpdateSelected: OnUpdateSelected(data); break;
-        case EventTriggerType::Select: OnSelect(data); break;
-        case EventTriggerType::Deselect: OnDeselect(data); break;
+        case EventTriggerType::PointerEnter:
+            pointer(&EventTrigger::OnPointerEnter);
+            break;
+        case EventTriggerType::PointerExit:
+            pointer(&EventTrigger::OnPointerExit);
+            break;
+        case EventTriggerType::PointerDown:
+            pointer(&EventTrigger::OnPointerDown);
+            break;
+        case EventTriggerType::PointerUp:
+            pointer(&EventTrigger::OnPointerUp);
+            break;
+        case EventTriggerType::PointerClick:
+            pointer(&EventTrigger::OnPointerClick);
+            break;
+        case EventTriggerType::Drag:
+            pointer(&EventTrigger::OnDrag);
+            break;
+        case EventTriggerType::Drop:
+            pointer(&EventTrigger::OnDrop);
+            break;
+        case EventTriggerType::Scroll:
+            pointer(&EventTrigger::OnScroll);
+            break;
+        case EventTriggerType::UpdateSelected:
+            OnUpdateSelected(data);
+            break;
+        case EventTriggerType::Select:
+            OnSelect(data);
+            break;
+        case EventTriggerType::Deselect:
+            OnDeselect(data);
+            break;
         case EventTriggerType::Move:
             if (auto* a = dynamic_cast<AxisEventData*>(&data))
                 OnMove(*a);
             else
                 Log::Error("EventTrigger on '{}': move event needs axis data", gameObject()->Name());
             break;
-        case EventTriggerType::InitializePotentialDrag: pointer(&EventTrigger::OnInitializePotentialDrag); break;
-        case EventTriggerType::BeginDrag: pointer(&EventTrigger::OnBeginDrag); break;
-        case EventTriggerType::EndDrag: pointer(&EventTrigger::OnEndDrag); break;
-        case EventTriggerType::Submit: OnSubmit(data); break;
-        case EventTriggerType::Cancel: OnCancel(data); break;
+        case EventTriggerType::InitializePotentialDrag:
+            pointer(&EventTrigger::OnInitializePotentialDrag);
+            break;
+        case EventTriggerType::BeginDrag:
+            pointer(&EventTrigger::OnBeginDrag);
+            break;
+        case EventTriggerType::EndDrag:
+            pointer(&EventTrigger::OnEndDrag);
+            break;
+        case EventTriggerType::Submit:
+            OnSubmit(data);
+            break;
+        case EventTriggerType::Cancel:
+            OnCancel(data);
+            break;
     }
 }
 

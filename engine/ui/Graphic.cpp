@@ -5,7 +5,9 @@
 
 namespace engine {
 
-RectTransform* Graphic::GetRectTransform() const { return RectTransform::Of(gameObject()); }
+RectTransform* Graphic::GetRectTransform() const {
+    return RectTransform::Of(gameObject());
+}
 
 Canvas* Graphic::GetCanvas() const {
     RectTransform* rt = GetRectTransform();
@@ -17,6 +19,8 @@ bool Graphic::Raycast(Vector2 canvasPoint) const {
     return rt && rt->ContainsCanvasPoint(canvasPoint);
 }
 
-void Graphic::Awake() { GetRectTransform(); }
+void Graphic::Awake() {
+    GetRectTransform();
+}
 
 }  // namespace engine

@@ -4,7 +4,9 @@
 
 namespace engine {
 
-void Image::SetFillAmount(float amount) { fillAmount_ = std::isnan(amount) ? 0.0f : Clamp01(amount); }
+void Image::SetFillAmount(float amount) {
+    fillAmount_ = std::isnan(amount) ? 0.0f : Clamp01(amount);
+}
 
 Rect Image::FilledUvRect() const {
     if (type != Type::Filled || fillMethod != FillMethod::Horizontal) return {0, 0, 1, 1};

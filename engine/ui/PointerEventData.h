@@ -42,7 +42,7 @@ struct BaseEventData {
 struct PointerEventData : BaseEventData {
     int pointerId = 0;
     Vector2 position{0, 0};
-    Vector2 delta{0, 0};       ///< pixels moved since the previous event of this pointer
+    Vector2 delta{0, 0};  ///< pixels moved since the previous event of this pointer
     Vector2 pressPosition{0, 0};
     Vector2 scrollDelta{0, 0};
     GameObject* pointerCurrentRaycast = nullptr;  ///< topmost hit graphic's object, or null

@@ -131,7 +131,11 @@ Canvas* RectTransform::RootCanvas() const {
     return found;
 }
 
-Vector3 RectTransform::Position() const { return transform()->Position(); }
-void RectTransform::SetPosition(Vector3 p) { transform()->SetPosition(p); }
+Vector3 RectTransform::Position() const {
+    return transform()->Position();
+}
+void RectTransform::SetPosition(Vector3 p) {
+    transform()->SetPosition(p);
+}
 
 }  // namespace engine

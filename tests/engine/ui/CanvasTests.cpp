@@ -27,8 +27,10 @@ TEST_F(CanvasTest, PlaneDistancesSpreadOverTheFarClipAfterRestacking) {
         for (int order : c.sortingOrders) listed.push_back(MakeCanvas("Form", order));
         std::vector<Canvas*> work = listed;
         Canvas::AssignPlaneDistances(work, 1000);
-        for (size_t i = 0; i < listed.size(); ++i) EXPECT_FLOAT_EQ(listed[i]->PlaneDistance(), c.expected[i]) << i;
-        for (size_t i = 1; i < work.size(); ++i) EXPECT_LE(work[i - 1]->SortingOrder(), work[i]->SortingOrder());
+        for (size_t i = 0; i < listed.size(); ++i)
+            EXPECT_FLOAT_EQ(listed[i]->PlaneDistance(), c.expected[i]) << i;
+        for (size_t i = 1; i < work.size(); ++i)
+            EXPECT_LE(work[i - 1]->SortingOrder(), work[i]->SortingOrder());
     }
 
     std::vector<Canvas*> none;
@@ -60,9 +62,9 @@ TEST_F(CanvasTest, ScalesFromTheReferenceResolution) {
         Vector2 canvasSize;
     };
     const Case cases[] = {
-        {{1080, 1920}, ScreenMatchMode::MatchWidth, 1.0f, {1080, 1920}},   // the reference itself
-        {{540, 960}, ScreenMatchMode::MatchWidth, 0.5f, {1080, 1920}},     // same aspect, half size
-        {{1080, 2340}, ScreenMatchMode::MatchWidth, 1.0f, {1080, 2340}},   // taller phone: more height
+        {{1080, 1920}, ScreenMatchMode::MatchWidth, 1.0f, {1080, 1920}},  // the reference itself
+        {{540, 960}, ScreenMatchMode::MatchWidth, 0.5f, {1080, 1920}},    // same aspect, half size
+        {{1080, 2340}, ScreenMatchMode::MatchWidth, 1.0f, {1080, 2340}},  // taller phone: more height
         {{720, 1280}, ScreenMatchMode::MatchHeight, 2.0f / 3, {1080, 1920}},
         {{1280, 1920}, ScreenMatchMode::MatchHeight, 1.0f, {1280, 1920}},  // wider: more width
     };

@@ -82,7 +82,10 @@ TEST_F(EventSystemTest, SkipsGraphicsThatCannotBeHit) {
         // the parent of the graphic inactive
         {"parent inactive", [](GameObject* f) { f->transform()->Parent()->gameObject()->SetActive(false); }},
         // scaled to nothing (a popped-down button)
-        {"scaled to zero", [](GameObject* f) { f->transform()->SetLocalScale({0, 0, 0}); }},
+        {"scaled to zero",
+         [](GameObject* f) {
+             f->transform()->SetLocalScale({0, 0, 0});
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -166,8 +169,10 @@ TEST_F(EventSystemTest, InvisibleGraphicTakesTouchesNotTakenAbove) {
 
 TEST_F(EventSystemTest, ClickNeedsPressAndReleaseOnTheSameObject) {
     Canvas* canvas = MakeCanvas("Form", 300);
-    Record(MakeRect("A", canvas->transform(), {0, 0}, {100, 100}), {T::PointerDown, T::PointerUp, T::PointerClick});
-    Record(MakeRect("B", canvas->transform(), {500, 0}, {100, 100}), {T::PointerDown, T::PointerUp, T::PointerClick});
+    Record(MakeRect("A", canvas->transform(), {0, 0}, {100, 100}),
+           {T::PointerDown, T::PointerUp, T::PointerClick});
+    Record(MakeRect("B", canvas->transform(), {500, 0}, {100, 100}),
+           {T::PointerDown, T::PointerUp, T::PointerClick});
 
     eventSystem->ProcessPointer(1, PointerPhase::Down, {50, 50});
     eventSystem->ProcessPointer(1, PointerPhase::Move, {550, 50});

@@ -38,10 +38,22 @@ TEST_F(ExecuteEventsTest, EventKindNumbersAreStable) {
         int number;
     };
     const Case cases[] = {
-        {T::PointerEnter, 0}, {T::PointerExit, 1},  {T::PointerDown, 2},   {T::PointerUp, 3},
-        {T::PointerClick, 4}, {T::Drag, 5},         {T::Drop, 6},          {T::Scroll, 7},
-        {T::UpdateSelected, 8}, {T::Select, 9},     {T::Deselect, 10},     {T::Move, 11},
-        {T::InitializePotentialDrag, 12}, {T::BeginDrag, 13}, {T::EndDrag, 14}, {T::Submit, 15},
+        {T::PointerEnter, 0},
+        {T::PointerExit, 1},
+        {T::PointerDown, 2},
+        {T::PointerUp, 3},
+        {T::PointerClick, 4},
+        {T::Drag, 5},
+        {T::Drop, 6},
+        {T::Scroll, 7},
+        {T::UpdateSelected, 8},
+        {T::Select, 9},
+        {T::Deselect, 10},
+        {T::Move, 11},
+        {T::InitializePotentialDrag, 12},
+        {T::BeginDrag, 13},
+        {T::EndDrag, 14},
+        {T::Submit, 15},
         {T::Cancel, 16},
     };
     for (const Case& c : cases) EXPECT_EQ(static_cast<int>(c.kind), c.number);
@@ -63,10 +75,12 @@ TEST_F(ExecuteEventsTest, HierarchyExecutionFindsTheNearestHandlerOrNone) {
     EXPECT_EQ(Count("Root", T::PointerDown), 1);
 
     mid->GetComponent<EventTrigger>()->SetEnabled(false);
-    EXPECT_EQ(ExecuteEvents::ExecuteHierarchy(leaf, data, T::PointerDown), root) << "a disabled handler is passed";
+    EXPECT_EQ(ExecuteEvents::ExecuteHierarchy(leaf, data, T::PointerDown), root)
+        << "a disabled handler is passed";
 
     GameObject* lone = GameObject::Create("Lone");
-    EXPECT_EQ(ExecuteEvents::ExecuteHierarchy(lone, data, T::PointerDown), nullptr) << "root without handler drops";
+    EXPECT_EQ(ExecuteEvents::ExecuteHierarchy(lone, data, T::PointerDown), nullptr)
+        << "root without handler drops";
     EXPECT_EQ(ExecuteEvents::ExecuteHierarchy(nullptr, data, T::PointerDown), nullptr);
 }
 

@@ -48,10 +48,8 @@ TEST(Image, RadialFillRunsClockwiseFromTheTop) {
         {0.3f, {0.7f, 0.6f}, true},   // just past 12 o'clock towards 3: inside a 108 degree arc
         {0.3f, {0.3f, 0.6f}, false},  // just before 12 o'clock: the last part to fill
         {0.3f, {0.5f, 0.1f}, false},  // 6 o'clock needs half
-        {0.6f, {0.5f, 0.1f}, true},
-        {0.6f, {0.1f, 0.5f}, false},  // 9 o'clock needs three quarters
-        {1.0f, {0.1f, 0.6f}, true},
-        {0.0f, {0.7f, 0.6f}, false},
+        {0.6f, {0.5f, 0.1f}, true},  {0.6f, {0.1f, 0.5f}, false},  // 9 o'clock needs three quarters
+        {1.0f, {0.1f, 0.6f}, true},  {0.0f, {0.7f, 0.6f}, false},
     };
     for (const Case& c : cases) {
         img.SetFillAmount(c.fill);

@@ -105,7 +105,8 @@ TEST_F(RectTransformTest, ViewportCentreIsTheReferenceCentre) {
     EXPECT_FLOAT_EQ(corner.y, 0);
     Canvas* canvas = MakeCanvas("Form", 0);
     Canvas::SetScreenSize({1080, 2340});
-    EXPECT_FLOAT_EQ(canvas->ViewportToCanvas({0.5f, 0.5f}).y, 1170) << "canvas units follow the taller screen";
+    EXPECT_FLOAT_EQ(canvas->ViewportToCanvas({0.5f, 0.5f}).y, 1170)
+        << "canvas units follow the taller screen";
 }
 
 }  // namespace

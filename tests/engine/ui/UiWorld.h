@@ -12,8 +12,8 @@
 #include "engine/ui/RectTransform.h"
 #include "tests/support/TestWorld.h"
 
-#include <string>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace curlwood::test {
@@ -57,7 +57,8 @@ protected:
     }
 
     /// Records every event kind arriving at `go` through an entry per kind.
-    engine::EventTrigger* Record(engine::GameObject* go, std::initializer_list<engine::EventTriggerType> kinds) {
+    engine::EventTrigger* Record(engine::GameObject* go,
+                                 std::initializer_list<engine::EventTriggerType> kinds) {
         auto* trigger = go->GetComponent<engine::EventTrigger>();
         if (!trigger) trigger = go->AddComponent<engine::EventTrigger>();
         std::string name = go->Name();
