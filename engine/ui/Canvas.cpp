@@ -58,11 +58,14 @@ RectTransform* Canvas::GetRectTransform() {
 }
 
 bool Canvas::IsRootCanvas() const {
-    return gameObject() && !gameObject()->transform()->Parent();
+    if (!gameObject()) return false;
+    for (const Transform* t = gameObject()->transform()->Parent(); t; t = t->Parent())
+        if (t->gameObject()->GetComponent<Canvas>()) return false;
+    return true;
 }
 
 void Canvas::RefreshLayout() {
-    if (!gameObject()) return;
+    if (!gameObject() || !IsRootCanvas()) return;
     Vector2 size = CanvasSize();
     RectTransform* root = GetRectTransform();
     if (size == laidOutSize_ && root->SizeDelta() == size) return;
@@ -81,7 +84,7 @@ void Canvas::RefreshLayout() {
 void Canvas::OnEnable() {
     stackSerial_ = gNextSerial++;
     RefreshLayout();
-    if (!registered_ && IsRootCanvas()) {
+    if (!registered_) {
         gCanvases.push_back(this);
         registered_ = true;
     }

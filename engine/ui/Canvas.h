@@ -56,7 +56,9 @@ public:
 
     /// The root object's RectTransform (added on first use).
     RectTransform* GetRectTransform();
-    /// Only a canvas on a root object orders and scales a tree; nested ones are part of it.
+    /// True when no ancestor has a canvas. Only such a canvas orders and scales its
+    /// tree; nested ones are part of their root's tree. Plain objects above (form
+    /// groups) do not matter.
     bool IsRootCanvas() const;
     /// Brings the root rect (and anchored children) in line with the screen size; cheap when unchanged.
     void RefreshLayout();
@@ -82,7 +84,7 @@ public:
     /// F - (F / N) x i: the lowest at the far plane, each higher F/N closer. Nulls are dropped.
     static void AssignPlaneDistances(std::vector<Canvas*>& canvases, float farClipPlane);
 
-    /// Enabled root canvases, in enabling order.
+    /// Enabled canvases (nested ones included), in enabling order.
     static const std::vector<Canvas*>& ActiveCanvases();
     /// True when `a` draws above `b` (and so takes touches first).
     static bool DrawsAbove(const Canvas* a, const Canvas* b);

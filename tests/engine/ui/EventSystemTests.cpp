@@ -67,6 +67,29 @@ TEST_F(EventSystemTest, HigherSortingOrderTakesTouchesFirst) {
     EXPECT_EQ(Count("Block", T::PointerDown), 2);
 }
 
+TEST_F(EventSystemTest, CanvasesUnderPlainGroupObjectsAndNestedCanvases) {
+    // Forms live under group objects of the form manager; a nested canvas is part of its root's tree.
+    GameObject* group = GameObject::Create("Group 3");
+    group->transform()->SetPosition({0, 0, 500});
+    auto* form = GameObject::Create("Form", group->transform())->AddComponent<Canvas>();
+    form->SetSortingOrder(300);
+    GameObject* panel = MakeRect("Panel", form->transform(), {0, 0}, {400, 400});
+    auto* nested = GameObject::Create("Nested", panel->transform())->AddComponent<Canvas>();
+    nested->SetSortingOrder(-50);  // has no say inside its root's tree
+    RectTransform::Of(nested->gameObject())->SetAnchoredPosition({0, 0});
+    GameObject* inner = MakeRect("Inner", nested->transform(), {0, 0}, {100, 100});
+    Record(panel, {T::PointerDown});
+    Record(inner, {T::PointerDown});
+
+    EXPECT_TRUE(form->IsRootCanvas());
+    EXPECT_FALSE(nested->IsRootCanvas());
+    EXPECT_EQ(inner->GetComponent<RectTransform>()->RootCanvas(), form);
+    Tap({300, 300});
+    Tap({200, 200});  // the nested canvas's child, drawn over the panel
+    EXPECT_EQ(Count("Panel", T::PointerDown), 1);
+    EXPECT_EQ(Count("Inner", T::PointerDown), 1);
+}
+
 TEST_F(EventSystemTest, SkipsGraphicsThatCannotBeHit) {
     struct Case {
         const char* what;
