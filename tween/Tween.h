@@ -70,36 +70,58 @@ template <typename Self>
 class TweenChain : public TweenRef {
 public:
     using TweenRef::TweenRef;
-    Self& SetEase(Ease ease) { return Do(&TweenRef::DoSetEase, ease); }
+    Self& SetEase(Ease ease) {
+        DoSetEase(ease);
+        return Me();
+    }
     /// loops < 0 repeats forever; 0 counts as 1.
     Self& SetLoops(int loops, LoopType type = LoopType::Restart) {
         DoSetLoops(loops, type);
         return Me();
     }
     /// Seconds before the first loop starts; the start value is read when it ends.
-    Self& SetDelay(float seconds) { return Do(&TweenRef::DoSetDelay, seconds); }
+    Self& SetDelay(float seconds) {
+        DoSetDelay(seconds);
+        return Me();
+    }
     /// Key for Tweens::Kill(target, ...): a pointer identity, never dereferenced.
-    Self& SetTarget(const void* target) { return Do(&TweenRef::DoSetTarget, target); }
+    Self& SetTarget(const void* target) {
+        DoSetTarget(target);
+        return Me();
+    }
     /// Key for Tweens::KillById.
-    Self& SetId(int id) { return Do(&TweenRef::DoSetId, id); }
+    Self& SetId(int id) {
+        DoSetId(id);
+        return Me();
+    }
     /// Stops the tween silently once `lifetime` is destroyed.
-    Self& SetLink(engine::Object* lifetime) { return Do(&TweenRef::DoSetLink, lifetime); }
+    Self& SetLink(engine::Object* lifetime) {
+        DoSetLink(lifetime);
+        return Me();
+    }
     /// Runs on unscaled time (menus while the game is paused).
-    Self& SetUnscaled(bool unscaled = true) { return Do(&TweenRef::DoSetUnscaled, unscaled); }
+    Self& SetUnscaled(bool unscaled = true) {
+        DoSetUnscaled(unscaled);
+        return Me();
+    }
     /// The end value is an offset from the start value read when the tween starts.
-    Self& SetRelative(bool relative = true) { return Do(&TweenRef::DoSetRelative, relative); }
+    Self& SetRelative(bool relative = true) {
+        DoSetRelative(relative);
+        return Me();
+    }
     /// Fires once: when the last loop ends, or on Kill(true).
-    Self& OnComplete(std::function<void()> f) { return Do(&TweenRef::DoOnComplete, std::move(f)); }
+    Self& OnComplete(std::function<void()> f) {
+        DoOnComplete(std::move(f));
+        return Me();
+    }
     /// Fires after every update that moved the value.
-    Self& OnUpdate(std::function<void()> f) { return Do(&TweenRef::DoOnUpdate, std::move(f)); }
+    Self& OnUpdate(std::function<void()> f) {
+        DoOnUpdate(std::move(f));
+        return Me();
+    }
 
 private:
     Self& Me() { return static_cast<Self&>(*this); }
-    template <typename Fn, typename Arg>
-    Self& Do(Fn fn, Arg&& arg) {
-        (this->*fn)(std::forward<Arg>(arg));
-        return Me();
-    }
 };
 
 /// A single tween of a value.
