@@ -32,7 +32,9 @@ public:
     bool IsActive() const;
     /// Alive and not paused.
     bool IsPlaying() const;
-    /// Stops the tween. complete = true first jumps to the end value and fires on-complete.
+    /// Stops the tween. complete = true first jumps to the end value and fires on-complete;
+    /// for a sequence the rest of its timeline runs at once (callbacks fire, tweens land on
+    /// their ends). A tween inside a sequence is killed with its sequence, not alone.
     void Kill(bool complete = false) const;
     void Pause() const;
     void Play() const;

@@ -30,7 +30,8 @@ namespace tween {
 
 class Tweens {
 public:
-    /// Kills every top-level tween whose target is `target`. Returns how many.
+    /// Kills every top-level tween whose target is `target` (tweens inside a sequence
+    /// go with their sequence; give the sequence a target to reach it). Returns how many.
     static int Kill(const void* target, bool complete = false);
     /// Kills every top-level tween whose id is `id`. Returns how many.
     static int KillById(int id, bool complete = false);
