@@ -16,8 +16,7 @@ constexpr int kTweens = 1000;
 
 struct World {
     World() : engine(std::make_unique<engine::Engine>(engine::EngineConfig{true, 1.0f / 60.0f})) {
-        for (int i = 0; i < kTweens; ++i)
-            transforms.push_back(engine::GameObject::Create("T")->transform());
+        for (int i = 0; i < kTweens; ++i) transforms.push_back(engine::GameObject::Create("T")->transform());
     }
     std::unique_ptr<engine::Engine> engine;
     std::vector<engine::Transform*> transforms;

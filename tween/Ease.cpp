@@ -31,21 +31,36 @@ float Evaluate(Ease ease, float t) {
     if (t >= 1.0f) return 1.0f;
     const float u = 1.0f - t;
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return 1.0f - u * u;
-        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1.0f - 2 * u * u;
-        case Ease::InCubic: return t * t * t;
-        case Ease::OutCubic: return 1.0f - u * u * u;
-        case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : 1.0f - 4 * u * u * u;
-        case Ease::InQuart: return t * t * t * t;
-        case Ease::OutQuart: return 1.0f - u * u * u * u;
-        case Ease::InOutQuart: return t < 0.5f ? 8 * t * t * t * t : 1.0f - 8 * u * u * u * u;
-        case Ease::InSine: return 1.0f - std::cos(t * kPi * 0.5f);
-        case Ease::OutSine: return std::sin(t * kPi * 0.5f);
-        case Ease::InOutSine: return 0.5f * (1.0f - std::cos(t * kPi));
-        case Ease::InBack: return t * t * ((kBack + 1) * t - kBack);
-        case Ease::OutBack: return 1.0f + u * u * (-(kBack + 1) * u + kBack);
+        case Ease::Linear:
+            return t;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return 1.0f - u * u;
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2 * t * t : 1.0f - 2 * u * u;
+        case Ease::InCubic:
+            return t * t * t;
+        case Ease::OutCubic:
+            return 1.0f - u * u * u;
+        case Ease::InOutCubic:
+            return t < 0.5f ? 4 * t * t * t : 1.0f - 4 * u * u * u;
+        case Ease::InQuart:
+            return t * t * t * t;
+        case Ease::OutQuart:
+            return 1.0f - u * u * u * u;
+        case Ease::InOutQuart:
+            return t < 0.5f ? 8 * t * t * t * t : 1.0f - 8 * u * u * u * u;
+        case Ease::InSine:
+            return 1.0f - std::cos(t * kPi * 0.5f);
+        case Ease::OutSine:
+            return std::sin(t * kPi * 0.5f);
+        case Ease::InOutSine:
+            return 0.5f * (1.0f - std::cos(t * kPi));
+        case Ease::InBack:
+            return t * t * ((kBack + 1) * t - kBack);
+        case Ease::OutBack:
+            return 1.0f + u * u * (-(kBack + 1) * u + kBack);
         case Ease::InOutBack: {
             constexpr float s = kBack * 1.525f;
             if (t < 0.5f) {
@@ -59,7 +74,8 @@ float Evaluate(Ease ease, float t) {
             constexpr float s = kElasticPeriod / 4.0f;  // amplitude 1: phase shift of a quarter period
             return std::pow(2.0f, -10.0f * t) * std::sin((t - s) * (2 * kPi) / kElasticPeriod) + 1.0f;
         }
-        case Ease::OutBounce: return OutBounce(t);
+        case Ease::OutBounce:
+            return OutBounce(t);
     }
     return t;
 }

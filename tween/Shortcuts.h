@@ -59,19 +59,21 @@ Tween DOFloat(std::function<float()> getter, std::function<void(float)> setter, 
               engine::Object* lifetime = nullptr);
 Tween DOVector3(std::function<engine::Vector3()> getter, std::function<void(engine::Vector3)> setter,
                 engine::Vector3 end, float duration, engine::Object* lifetime = nullptr);
-Tween DOColor(std::function<engine::Color()> getter, std::function<void(engine::Color)> setter, engine::Color end,
-              float duration, engine::Object* lifetime = nullptr);
+Tween DOColor(std::function<engine::Color()> getter, std::function<void(engine::Color)> setter,
+              engine::Color end, float duration, engine::Object* lifetime = nullptr);
 /// Alpha alone; the colour's rgb is read afresh at every step.
 Tween DOFade(std::function<engine::Color()> getter, std::function<void(engine::Color)> setter, float endAlpha,
              float duration, engine::Object* lifetime = nullptr);
 /// Image fill, kept in [0, 1].
-Tween DOFillAmount(std::function<float()> getter, std::function<void(float)> setter, float end, float duration,
-                   engine::Object* lifetime = nullptr);
+Tween DOFillAmount(std::function<float()> getter, std::function<void(float)> setter, float end,
+                   float duration, engine::Object* lifetime = nullptr);
 /// Text font size in whole points (rounded at every step).
 Tween DOFontSize(std::function<int()> getter, std::function<void(int)> setter, int end, float duration,
                  engine::Object* lifetime = nullptr);
 
 /// An empty sequence to fill with Append / Insert / AppendInterval / AppendCallback.
-inline Sequence NewSequence() { return Tweens::NewSequence(); }
+inline Sequence NewSequence() {
+    return Tweens::NewSequence();
+}
 
 }  // namespace tween

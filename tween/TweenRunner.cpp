@@ -6,8 +6,12 @@
 
 namespace tween {
 
-void TweenRunner::Update() { Tweens::Update(engine::Time::DeltaTime(), engine::Time::UnscaledDeltaTime()); }
+void TweenRunner::Update() {
+    Tweens::Update(engine::Time::DeltaTime(), engine::Time::UnscaledDeltaTime());
+}
 
-void TweenRunner::OnDestroy() { Tweens::Clear(); }
+void TweenRunner::OnDestroy() {
+    Tweens::Clear();
+}
 
 }  // namespace tween

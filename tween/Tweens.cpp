@@ -173,7 +173,9 @@ void MarkKilled(uint32_t index) {
     if (c.parent == kNoParent) m.pendingRelease.push_back(index);
 }
 
-bool LifeOk(const Core& c) { return !c.hasLife || c.life.Get() != nullptr; }
+bool LifeOk(const Core& c) {
+    return !c.hasLife || c.life.Get() != nullptr;
+}
 
 /// Full length of one run, delay included; infinite for endless loops.
 double Span(const Core& c) {
@@ -219,7 +221,9 @@ void Apply(Core& c, float frac) {
     const bool end = frac >= 1.0f;
     const float e = Evaluate(c.ease, frac);
     switch (c.plug) {
-        case Plug::Vector: c.setter(end ? c.to : (e <= 0.0f ? c.from : c.from + (c.to - c.from) * e)); break;
+        case Plug::Vector:
+            c.setter(end ? c.to : (e <= 0.0f ? c.from : c.from + (c.to - c.from) * e));
+            break;
         case Plug::Punch: {
             // `from` holds the start rotation (x, y, z, w); the end is exactly it.
             if (end || e <= 0.0f) {
@@ -237,7 +241,8 @@ void Apply(Core& c, float frac) {
             else
                 c.setter(c.from + Vector4(ShakeOffset(c, e), 0.0f));
             break;
-        case Plug::Sequence: break;
+        case Plug::Sequence:
+            break;
     }
 }
 
@@ -490,7 +495,9 @@ uint32_t Allocate(Plug plug) {
     return index;
 }
 
-float SaneSeconds(float s) { return std::isfinite(s) && s > 0 ? s : 0.0f; }
+float SaneSeconds(float s) {
+    return std::isfinite(s) && s > 0 ? s : 0.0f;
+}
 
 void SetLife(Core& c, engine::Object* lifetime) {
     c.hasLife = lifetime != nullptr;
@@ -554,7 +561,9 @@ bool AddChild(uint32_t seqIndex, uint32_t seqSerial, float at, const TweenRef& t
 
 // ---- TweenRef ------------------------------------------------------------
 
-bool TweenRef::IsActive() const { return Live(index_, serial_) != nullptr; }
+bool TweenRef::IsActive() const {
+    return Live(index_, serial_) != nullptr;
+}
 
 bool TweenRef::IsPlaying() const {
     Core* c = Live(index_, serial_);
@@ -704,8 +713,8 @@ Sequence& Sequence::InsertCallback(float atSeconds, std::function<void()> f) {
 
 // ---- Tweens ----------------------------------------------------------------
 
-Tween Tweens::Vector4Tween(std::function<Vector4()> getter, std::function<void(const Vector4&)> setter, Vector4 end,
-                           float duration, engine::Object* lifetime, const void* target) {
+Tween Tweens::Vector4Tween(std::function<Vector4()> getter, std::function<void(const Vector4&)> setter,
+                           Vector4 end, float duration, engine::Object* lifetime, const void* target) {
     uint32_t index = Allocate(Plug::Vector);
     Core& c = *M().slots[index];
     c.getter = std::move(getter);
@@ -727,8 +736,7 @@ Tween Tweens::PunchRotation(std::function<Quaternion()> getter, std::function<vo
             Quaternion q = g();
             return Vector4(q.x, q.y, q.z, q.w);
         };
-    if (setter)
-        c.setter = [s = std::move(setter)](const Vector4& v) { s(Quaternion(v.w, v.x, v.y, v.z)); };
+    if (setter) c.setter = [s = std::move(setter)](const Vector4& v) { s(Quaternion(v.w, v.x, v.y, v.z)); };
     c.punch = punchDegrees;
     c.vibrato = std::max(0, vibrato);
     c.elasticity = engine::Clamp01(elasticity);
@@ -738,9 +746,9 @@ Tween Tweens::PunchRotation(std::function<Quaternion()> getter, std::function<vo
     return Tween(index, c.serial);
 }
 
-Tween Tweens::Shake(std::function<Vector3()> getter, std::function<void(const Vector3&)> setter, float duration,
-                    Vector3 strength, int vibrato, float randomness, bool snapping, bool fadeOut,
-                    engine::Object* lifetime, const void* target) {
+Tween Tweens::Shake(std::function<Vector3()> getter, std::function<void(const Vector3&)> setter,
+                    float duration, Vector3 strength, int vibrato, float randomness, bool snapping,
+                    bool fadeOut, engine::Object* lifetime, const void* target) {
     uint32_t index = Allocate(Plug::Shake);
     Core& c = *M().slots[index];
     if (getter) c.getter = [g = std::move(getter)] { return Vector4(g(), 0.0f); };
@@ -763,7 +771,8 @@ Tween Tweens::Shake(std::function<Vector3()> getter, std::function<void(const Ve
     for (int k = 0; k < points - 1; ++k) {
         if (k > 0) {
             Vector3 axis = engine::Normalized(engine::Cross(dir, randomUnit()));
-            if (engine::SqrMagnitude(axis) < 0.5f) axis = engine::Normalized(engine::Cross(dir, engine::vec3::up));
+            if (engine::SqrMagnitude(axis) < 0.5f)
+                axis = engine::Normalized(engine::Cross(dir, engine::vec3::up));
             if (engine::SqrMagnitude(axis) < 0.5f) axis = engine::vec3::right;
             dir = engine::AngleAxis(rng.Range(-randomness, randomness), axis) * -dir;
         }
@@ -866,11 +875,17 @@ int Tweens::ActiveCount() {
     return n;
 }
 
-int Tweens::PoolSize() { return static_cast<int>(M().slots.size()); }
+int Tweens::PoolSize() {
+    return static_cast<int>(M().slots.size());
+}
 
-void Tweens::SetDefaultEase(Ease ease) { M().defaultEase = ease; }
+void Tweens::SetDefaultEase(Ease ease) {
+    M().defaultEase = ease;
+}
 
-Ease Tweens::DefaultEase() { return M().defaultEase; }
+Ease Tweens::DefaultEase() {
+    return M().defaultEase;
+}
 
 void Tweens::Clear() {
     Manager& m = M();

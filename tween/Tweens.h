@@ -60,13 +60,14 @@ public:
                               float duration, engine::Object* lifetime, const void* target);
     /// Oscillates the rotation read by `getter` by `punchDegrees` (Euler) and ends exactly on it.
     static Tween PunchRotation(std::function<engine::Quaternion()> getter,
-                               std::function<void(const engine::Quaternion&)> setter, engine::Vector3 punchDegrees,
-                               float duration, int vibrato, float elasticity, engine::Object* lifetime,
-                               const void* target);
+                               std::function<void(const engine::Quaternion&)> setter,
+                               engine::Vector3 punchDegrees, float duration, int vibrato, float elasticity,
+                               engine::Object* lifetime, const void* target);
     /// Shakes the position read by `getter` and ends exactly on it.
-    static Tween Shake(std::function<engine::Vector3()> getter, std::function<void(const engine::Vector3&)> setter,
-                       float duration, engine::Vector3 strength, int vibrato, float randomness, bool snapping,
-                       bool fadeOut, engine::Object* lifetime, const void* target);
+    static Tween Shake(std::function<engine::Vector3()> getter,
+                       std::function<void(const engine::Vector3&)> setter, float duration,
+                       engine::Vector3 strength, int vibrato, float randomness, bool snapping, bool fadeOut,
+                       engine::Object* lifetime, const void* target);
     static Sequence NewSequence();
 
 private:

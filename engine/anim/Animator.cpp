@@ -56,14 +56,17 @@ int Animator::StringToHash(std::string_view name) {
 bool Animator::SetController(AnimatorController controller) {
     std::string problem = controller.Validate();
     if (!problem.empty()) {
-        Log::Error("Animator on '{}': {}; it plays nothing", gameObject() ? gameObject()->Name() : "?", problem);
+        Log::Error("Animator on '{}': {}; it plays nothing", gameObject() ? gameObject()->Name() : "?",
+                   problem);
         controller = {};
     }
     controller_ = std::move(controller);
     stateData_.clear();
-    for (const AnimatorState& s : controller_.states) stateData_.push_back({StringToHash(s.name), StringToHash(s.tag)});
+    for (const AnimatorState& s : controller_.states)
+        stateData_.push_back({StringToHash(s.name), StringToHash(s.tag)});
     params_.clear();
-    for (const AnimatorParameter& p : controller_.parameters) params_.push_back({StringToHash(p.name), p.defaultValue});
+    for (const AnimatorParameter& p : controller_.parameters)
+        params_.push_back({StringToHash(p.name), p.defaultValue});
     auto stateIndex = [this](const std::string& name) {
         for (size_t i = 0; i < controller_.states.size(); ++i)
             if (controller_.states[i].name == name) return static_cast<int>(i);
@@ -71,8 +74,8 @@ bool Animator::SetController(AnimatorController controller) {
     };
     transitions_.clear();
     for (const AnimatorTransition& t : controller_.transitions)
-        transitions_.push_back({t.from == AnimatorTransition::kAnyState ? -1 : stateIndex(t.from), stateIndex(t.to),
-                                StringToHash(t.parameter), t.value, t.duration});
+        transitions_.push_back({t.from == AnimatorTransition::kAnyState ? -1 : stateIndex(t.from),
+                                stateIndex(t.to), StringToHash(t.parameter), t.value, t.duration});
     current_ = controller_.states.empty() ? -1 : std::max(0, stateIndex(controller_.defaultState));
     currentTime_ = 0;
     next_ = -1;
@@ -123,7 +126,9 @@ AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layer) const {
     return layer == 0 ? Info(next_, nextTime_) : AnimatorStateInfo{};
 }
 
-bool Animator::IsInTransition(int layer) const { return layer == 0 && next_ >= 0; }
+bool Animator::IsInTransition(int layer) const {
+    return layer == 0 && next_ >= 0;
+}
 
 bool Animator::Resolve(Binding& b) {
     if (b.owner.Get()) return true;
@@ -207,7 +212,8 @@ void Animator::Advance(float seconds) {
 }
 
 void Animator::ApplyPose() {
-    const float w = next_ >= 0 && transitionDuration_ > 0 ? Clamp01(transitionTime_ / transitionDuration_) : 0.0f;
+    const float w =
+        next_ >= 0 && transitionDuration_ > 0 ? Clamp01(transitionTime_ / transitionDuration_) : 0.0f;
     const AnimatorState& cur = controller_.states[current_];
     const float tc = LocalTime(cur, currentTime_);
     const float tn = next_ >= 0 ? LocalTime(controller_.states[next_], nextTime_) : 0.0f;
@@ -220,24 +226,31 @@ void Animator::ApplyPose() {
         if (bind.position) {
             Vector3 pa = a && !a->position.empty() ? Sample(a->position, tc) : bind.restPosition;
             Vector3 p = pa;
-            if (next_ >= 0) p = LerpUnclamped(pa, n && !n->position.empty() ? Sample(n->position, tn) : bind.restPosition, w);
+            if (next_ >= 0)
+                p = LerpUnclamped(pa, n && !n->position.empty() ? Sample(n->position, tn) : bind.restPosition,
+                                  w);
             t->SetLocalPosition(p);
         }
         if (bind.rotation) {
             Quaternion ra = a && !a->rotation.empty() ? Euler(Sample(a->rotation, tc)) : bind.restRotation;
             Quaternion r = ra;
-            if (next_ >= 0) r = Slerp(ra, n && !n->rotation.empty() ? Euler(Sample(n->rotation, tn)) : bind.restRotation, w);
+            if (next_ >= 0)
+                r = Slerp(ra, n && !n->rotation.empty() ? Euler(Sample(n->rotation, tn)) : bind.restRotation,
+                          w);
             t->SetLocalRotation(r);
         }
         if (bind.scale) {
             Vector3 sa = a && !a->scale.empty() ? Sample(a->scale, tc) : bind.restScale;
             Vector3 s = sa;
-            if (next_ >= 0) s = LerpUnclamped(sa, n && !n->scale.empty() ? Sample(n->scale, tn) : bind.restScale, w);
+            if (next_ >= 0)
+                s = LerpUnclamped(sa, n && !n->scale.empty() ? Sample(n->scale, tn) : bind.restScale, w);
             t->SetLocalScale(s);
         }
     }
 }
 
-void Animator::Update() { Advance(Time::DeltaTime()); }
+void Animator::Update() {
+    Advance(Time::DeltaTime());
+}
 
 }  // namespace engine

@@ -25,8 +25,8 @@
 namespace engine {
 
 struct AnimatorStateInfo {
-    int shortNameHash = 0;  ///< Animator::StringToHash of the state's name; 0 with no state
-    int tagHash = 0;        ///< Animator::StringToHash of its tag ("" hashes to 0)
+    int shortNameHash = 0;     ///< Animator::StringToHash of the state's name; 0 with no state
+    int tagHash = 0;           ///< Animator::StringToHash of its tag ("" hashes to 0)
     float normalizedTime = 0;  ///< loops played: 0..1 in the first, 1..2 in the second...
     float length = 0;          ///< seconds of one loop
 

@@ -21,7 +21,9 @@ struct ReadError : std::runtime_error {
     throw ReadError(where.empty() ? what : where + ": " + what);
 }
 
-std::string Join(const std::string& where, const std::string& key) { return where.empty() ? key : where + "." + key; }
+std::string Join(const std::string& where, const std::string& key) {
+    return where.empty() ? key : where + "." + key;
+}
 
 const nlohmann::json* Field(const nlohmann::json& obj, const char* key) {
     auto it = obj.find(key);
@@ -38,7 +40,8 @@ std::string ReadString(const nlohmann::json& obj, const char* key, const std::st
     return f->get<std::string>();
 }
 
-float ReadNumber(const nlohmann::json& obj, const char* key, const std::string& where, float fallback, bool required) {
+float ReadNumber(const nlohmann::json& obj, const char* key, const std::string& where, float fallback,
+                 bool required) {
     const nlohmann::json* f = Field(obj, key);
     if (!f) {
         if (required) Fail(Join(where, key), "missing");
@@ -156,7 +159,8 @@ std::string CheckKeys(const std::vector<AnimatorKey>& keys, float length, const 
         const AnimatorKey& k = keys[i];
         if (!std::isfinite(k.time) || k.time < 0 || k.time > length)
             return at + "[" + std::to_string(i) + "]: time must lie within the state's length";
-        if (i > 0 && k.time < keys[i - 1].time) return at + "[" + std::to_string(i) + "]: times must not go back";
+        if (i > 0 && k.time < keys[i - 1].time)
+            return at + "[" + std::to_string(i) + "]: times must not go back";
         for (int c = 0; c < 3; ++c)
             if (!std::isfinite(k.value[c])) return at + "[" + std::to_string(i) + "]: value must be finite";
     }
@@ -176,7 +180,8 @@ std::string AnimatorController::Validate() const {
     for (size_t i = 0; i < parameters.size(); ++i) {
         const std::string at = "parameters[" + std::to_string(i) + "]";
         if (parameters[i].name.empty()) return at + ": name is empty";
-        if (!names.insert(parameters[i].name).second) return at + ": parameter '" + parameters[i].name + "' repeats";
+        if (!names.insert(parameters[i].name).second)
+            return at + ": parameter '" + parameters[i].name + "' repeats";
     }
     std::set<std::string> stateNames;
     for (size_t i = 0; i < states.size(); ++i) {
@@ -187,9 +192,9 @@ std::string AnimatorController::Validate() const {
         if (!std::isfinite(s.length) || s.length <= 0) return at + ": length must be above 0 seconds";
         for (size_t k = 0; k < s.curves.size(); ++k) {
             const std::string cat = at + ".curves[" + std::to_string(k) + "]";
-            for (auto [keys, name] : {std::pair{&s.curves[k].position, "position"},
-                                      std::pair{&s.curves[k].rotation, "rotation"},
-                                      std::pair{&s.curves[k].scale, "scale"}}) {
+            for (auto [keys, name] :
+                 {std::pair{&s.curves[k].position, "position"}, std::pair{&s.curves[k].rotation, "rotation"},
+                  std::pair{&s.curves[k].scale, "scale"}}) {
                 std::string e = CheckKeys(*keys, s.length, cat + "." + name);
                 if (!e.empty()) return e;
             }

@@ -36,7 +36,7 @@ struct AnimatorKey {
 
 /// Keys of one transform. An empty channel is not animated by this state.
 struct AnimatorCurve {
-    std::string path;  ///< "a/b" below the animator's object; empty for the object itself
+    std::string path;                   ///< "a/b" below the animator's object; empty for the object itself
     std::vector<AnimatorKey> position;  ///< local position
     std::vector<AnimatorKey> rotation;  ///< local Euler angles, degrees
     std::vector<AnimatorKey> scale;     ///< local scale

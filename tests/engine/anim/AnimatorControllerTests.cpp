@@ -46,19 +46,24 @@ TEST(AnimatorController, BadInputGivesAClearErrorAndAnEmptyController) {
         const char* expected;  // part of the error
     };
     const Case cases[] = {
-        {"{ \"states\": [", "not valid JSON"},                                            // cut short
-        {"[1, 2]", "must be an object"},                                                  // wrong root
-        {"{ \"states\": 3 }", "states: must be an array"},                                // wrong type
-        {"{ \"states\": [ { \"length\": 1 } ] }", "states[0].name: missing"},             // no name
-        {"{ \"states\": [ { \"name\": \"A\" }, { \"name\": \"A\" } ] }", "repeats"},      // same name twice
+        {"{ \"states\": [", "not valid JSON"},                                        // cut short
+        {"[1, 2]", "must be an object"},                                              // wrong root
+        {"{ \"states\": 3 }", "states: must be an array"},                            // wrong type
+        {"{ \"states\": [ { \"length\": 1 } ] }", "states[0].name: missing"},         // no name
+        {"{ \"states\": [ { \"name\": \"A\" }, { \"name\": \"A\" } ] }", "repeats"},  // same name twice
         {"{ \"states\": [ { \"name\": \"A\", \"length\": 0 } ] }", "length must be above 0"},
-        {"{ \"states\": [ { \"name\": \"A\", \"length\": 1e400 } ] }", "not valid JSON"}, // overflows a double
-        {"{ \"states\": [ { \"name\": \"A\", \"length\": 1e300 } ] }", "out of range"},   // a float cannot hold it
-        {"{ \"states\": [ { \"name\": \"A\", \"curves\": [ { \"position\": [ { \"time\": 2, \"value\": [0,0,0] } ] } ] } ] }",
+        {"{ \"states\": [ { \"name\": \"A\", \"length\": 1e400 } ] }",
+         "not valid JSON"},  // overflows a double
+        {"{ \"states\": [ { \"name\": \"A\", \"length\": 1e300 } ] }",
+         "out of range"},  // a float cannot hold it
+        {"{ \"states\": [ { \"name\": \"A\", \"curves\": [ { \"position\": [ { \"time\": 2, \"value\": "
+         "[0,0,0] } ] } ] } ] }",
          "states[0].curves[0].position[0]: time must lie within"},
-        {"{ \"states\": [ { \"name\": \"A\", \"curves\": [ { \"scale\": [ { \"time\": 0, \"value\": [1,1] } ] } ] } ] }",
+        {"{ \"states\": [ { \"name\": \"A\", \"curves\": [ { \"scale\": [ { \"time\": 0, \"value\": [1,1] } "
+         "] } ] } ] }",
          "array of 3 numbers"},
-        {"{ \"states\": [ { \"name\": \"A\", \"curves\": [ { \"rotation\": [ { \"time\": 0.5, \"value\": [0,0,0] }, "
+        {"{ \"states\": [ { \"name\": \"A\", \"curves\": [ { \"rotation\": [ { \"time\": 0.5, \"value\": "
+         "[0,0,0] }, "
          "{ \"time\": 0.2, \"value\": [0,0,0] } ] } ] } ] }",
          "times must not go back"},
         {"{ \"parameters\": [ { \"name\": \"P\" } ], \"states\": [ { \"name\": \"A\" } ], "

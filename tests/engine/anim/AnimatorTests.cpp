@@ -23,7 +23,8 @@ AnimatorController DiggingController(float toDigging = 0.25f, float toIdle = 0.1
     blade.position = {{0.0f, {0, 0, 0}}, {0.25f, {0, -1, 0}}, {0.5f, {0, 0, 0}}};
     digging.curves.push_back(blade);
     c.states = {idle, digging};
-    c.transitions = {{"Idle", "Digging", "Digging", true, toDigging}, {"Digging", "Idle", "Digging", false, toIdle}};
+    c.transitions = {{"Idle", "Digging", "Digging", true, toDigging},
+                     {"Digging", "Idle", "Digging", false, toIdle}};
     c.defaultState = "Idle";
     return c;
 }

@@ -22,7 +22,9 @@ struct Event {
 class SequenceTest : public curlwood::test::TweenFixture {
 protected:
     std::function<void()> Record(const char* name, Transform* t = nullptr) {
-        return [this, name, t] { events.push_back({name, Time::TimeSinceStart(), t ? t->LocalPosition().y : 0.0f}); };
+        return [this, name, t] {
+            events.push_back({name, Time::TimeSinceStart(), t ? t->LocalPosition().y : 0.0f});
+        };
     }
     std::vector<std::string> Names() const {
         std::vector<std::string> out;
@@ -138,8 +140,8 @@ TEST_F(SequenceTest, ASequenceMayKillItselfFromItsOwnCallback) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"kill", false, {"first"}},                                   // the rest never runs
-        {"kill and complete", true, {"first", "second", "complete"}}, // the rest runs at once, once
+        {"kill", false, {"first"}},                                    // the rest never runs
+        {"kill and complete", true, {"first", "second", "complete"}},  // the rest runs at once, once
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

@@ -42,8 +42,8 @@ TEST_F(ShortcutsTest, PunchRotationSwingsAndReturnsToItsStart) {
             minAngle = std::min(minAngle, a);
             maxAngle = std::max(maxAngle, a);
         }
-        EXPECT_LT(minAngle, -40.0f);  // most of the punch is reached
-        EXPECT_GE(minAngle, -60.01f); // and never more than it
+        EXPECT_LT(minAngle, -40.0f);   // most of the punch is reached
+        EXPECT_GE(minAngle, -60.01f);  // and never more than it
         if (c.swingsBack)
             EXPECT_GT(maxAngle, 5.0f);
         else
@@ -109,7 +109,8 @@ TEST_F(ShortcutsTest, ValueTweensThroughGettersAndSetters) {
     auto setColor = [w](Color c) { w->color = c; };
     DOFade(getColor, setColor, 0.0f, 0.5f, w).SetEase(Ease::InQuart);
     DOFillAmount([w] { return w->fill; }, [w](float v) { w->fill = v; }, 7.0f, 0.5f, w);  // clamped to 1
-    DOFontSize([w] { return w->fontSize; }, [w](int v) { w->fontSize = v; }, 60, 0.5f, w).SetEase(Ease::Linear);
+    DOFontSize([w] { return w->fontSize; }, [w](int v) { w->fontSize = v; }, 60, 0.5f, w)
+        .SetEase(Ease::Linear);
     StepFrames(15);
     EXPECT_NEAR(w->color.a, 1.0f - 0.0625f, 1e-3f);
     EXPECT_EQ(w->fontSize, 50);

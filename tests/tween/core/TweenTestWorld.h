@@ -21,7 +21,8 @@ protected:
         EXPECT_EQ(tween::Tweens::ActiveCount(), 0) << "the runner going away drops every tween";
     }
 
-    engine::Transform* NewTransform(const char* name = "Box", engine::Vector3 localPosition = engine::vec3::zero) {
+    engine::Transform* NewTransform(const char* name = "Box",
+                                    engine::Vector3 localPosition = engine::vec3::zero) {
         engine::GameObject* go = engine::GameObject::Create(name);
         go->transform()->SetLocalPosition(localPosition);
         return go->transform();

@@ -46,8 +46,8 @@ TEST_F(TweenTest, ReadsItsStartValueWhenTheDelayEnds) {
     DOLocalMoveY(t, 10.0f, 1.0f).SetEase(Ease::Linear).SetDelay(0.5f);
     StepFrames(15);
     EXPECT_EQ(t->LocalPosition().y, 0.0f);  // waiting
-    t->SetLocalPosition({3, 6, 0});          // moved by someone else during the delay
-    StepFrames(15 + 30);                     // delay over, then half the move
+    t->SetLocalPosition({3, 6, 0});         // moved by someone else during the delay
+    StepFrames(15 + 30);                    // delay over, then half the move
     EXPECT_NEAR(t->LocalPosition().y, 8.0f, 0.2f);
     EXPECT_EQ(t->LocalPosition().x, 3.0f);  // only y is tweened
 }
@@ -80,7 +80,9 @@ TEST_F(TweenTest, KillWithCompleteJumpsToTheEndAndFiresOnCompleteOnce) {
         SCOPED_TRACE(c.name);
         Transform* t = NewTransform();
         int completed = 0;
-        Tween tw = DOLocalMove(t, {0, 0, 4}, 1.0f).SetDelay(c.delay).SetLoops(c.loops).OnComplete([&] { ++completed; });
+        Tween tw = DOLocalMove(t, {0, 0, 4}, 1.0f).SetDelay(c.delay).SetLoops(c.loops).OnComplete([&] {
+            ++completed;
+        });
         StepFrames(30);
         tw.Kill(true);
         EXPECT_EQ(t->LocalPosition(), Vector3(0, 0, 4));
@@ -214,9 +216,10 @@ TEST_F(TweenTest, CallbacksMayCreateAndKillTweens) {
     // A tween that completes itself from its own update fires on-complete once.
     int selfCompleted = 0;
     Tween self;
-    self = DOLocalMove(NewTransform("Self"), {5, 5, 5}, 1.0f).OnUpdate([&] { self.Kill(true); }).OnComplete([&] {
-        ++selfCompleted;
-    });
+    self =
+        DOLocalMove(NewTransform("Self"), {5, 5, 5}, 1.0f).OnUpdate([&] { self.Kill(true); }).OnComplete([&] {
+            ++selfCompleted;
+        });
     StepFrames(40);
     EXPECT_EQ(log, (std::vector<std::string>{"killed the victim", "first done", "second done"}));
     EXPECT_EQ(t->LocalPosition().y, 2.0f);
