@@ -94,6 +94,8 @@ constexpr float kTouchSlop = 0.005f;
 constexpr float kMinExtent = 1e-4f;
 constexpr float kHullMargin = 0.01f;
 constexpr float kMaxRayLength = 1e5f;
+// Bullet multiplies the two frictions of a contact; this gives 0.6 for a pair.
+constexpr float kFriction = 0.7746f;
 
 /// Rigid pose of a transform (scale dropped).
 btTransform FrameOf(const Transform* t) {
@@ -259,7 +261,7 @@ struct PhysicsWorld::Impl {
         if (!r.object) {
             r.object = std::make_unique<btCollisionObject>();
             r.object->setUserPointer(static_cast<detail::Owner*>(&r));
-            r.object->setFriction(0.6f);
+            r.object->setFriction(kFriction);
         }
         btCollisionObject* o = r.object.get();
         o->setCollisionShape(r.shape.get());
@@ -358,6 +360,7 @@ struct PhysicsWorld::Impl {
             group |= LayerMask(c->layer);
             mask |= owner.LayerCollisionMask(c->layer);
         }
+        const bool wasKinematic = body->isKinematicObject();
         int flags = body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
         if (rb->IsKinematic()) {
             body->setMassProps(0, btVector3(0, 0, 0));
@@ -375,6 +378,10 @@ struct PhysicsWorld::Impl {
                 if (!(inertia[i] > 1e-9f)) inertia[i] = 1e-9f;
             body->setMassProps(rb->Mass(), inertia);
             flags &= ~btCollisionObject::CF_STATIC_OBJECT;
+            if (wasKinematic) {  // a released brick starts at rest
+                body->setLinearVelocity(btVector3(0, 0, 0));
+                body->setAngularVelocity(btVector3(0, 0, 0));
+            }
         }
         body->setCollisionFlags(flags);
         body->setFlags(rb->UseGravity() ? (body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY)
@@ -382,6 +389,7 @@ struct PhysicsWorld::Impl {
         // Per-second drag turned into Bullet's per-second damping fraction.
         body->setDamping(1.0f - std::exp(-rb->Drag()), 1.0f - std::exp(-rb->AngularDrag()));
         body->setCenterOfMassTransform(FrameOf(rb->transform()));
+        body->setInterpolationWorldTransform(body->getWorldTransform());
         b.seenVersion = rb->transform()->Version();
         // Fast small rolls would tunnel through thin blocks without a swept test.
         if (!b.children.empty() && !rb->IsKinematic()) {
@@ -428,6 +436,9 @@ struct PhysicsWorld::Impl {
                 btTransform t = FrameOf(b.rb->transform());
                 if (!PoseDiffers(t, b.body->getWorldTransform())) continue;
                 b.body->setCenterOfMassTransform(t);
+                // A kinematic body set to a pose is placed there, not swept:
+                // without this Bullet would give it the velocity of the jump.
+                b.body->setInterpolationWorldTransform(t);
                 if (b.Dynamic()) b.body->activate(true);
                 world.updateSingleAabb(b.body.get());
             }
@@ -813,7 +824,7 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
     b->index = impl_->bodies.size();
     b->compound = std::make_unique<btCompoundShape>();
     btRigidBody::btRigidBodyConstructionInfo info(rb->Mass(), nullptr, b->compound.get(), btVector3(1, 1, 1));
-    info.m_friction = 0.6f;
+    info.m_friction = kFriction;
     b->body = std::make_unique<btRigidBody>(info);
     b->body->setUserPointer(static_cast<detail::Owner*>(b.get()));
     b->body->setLinearVelocity(ToBt(rb->velocity_));
