@@ -143,6 +143,7 @@ struct PhysicsWorld::Impl {
     bool structureDirty = true; ///< bodies came or went: every collider re-resolves its body
     bool matrixDirty = false;   ///< the layer matrix changed: every filter is rebuilt
     bool inStep = false;
+    bool tearingDown = false;
 
     // Query helpers, kept to spare allocations.
     btSphereShape querySphere{1.0f};
@@ -180,6 +181,7 @@ struct PhysicsWorld::Impl {
     }
 
     ~Impl() {
+        tearingDown = true;
         for (auto& c : colliders) Unplace(*c);
         for (auto& b : bodies)
             if (b->inWorld) world.removeRigidBody(b->body.get());
@@ -220,6 +222,22 @@ struct PhysicsWorld::Impl {
         pose = btTransform(ToBt(rot), ToBt(pos));
     }
 
+    /// Wakes the bodies near a static collider that moves or goes.
+    void WakeAround(const btCollisionObject* o) {
+        if (bodies.empty()) return;
+        btVector3 mn, mx;
+        o->getCollisionShape()->getAabb(o->getWorldTransform(), mn, mx);
+        const btVector3 pad(0.05f, 0.05f, 0.05f);
+        struct Waker : btBroadphaseAabbCallback {
+            bool process(const btBroadphaseProxy* proxy) override {
+                auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
+                if (!co->isStaticOrKinematicObject()) co->activate(true);
+                return true;
+            }
+        } waker;
+        broadphase.aabbTest(mn - pad, mx + pad, waker);
+    }
+
     void Unplace(ColliderRecord& r) {
         if (BodyRecord* b = r.body) {
             if (r.childIndex >= 0) {
@@ -236,6 +254,8 @@ struct PhysicsWorld::Impl {
             tr.erase(std::remove(tr.begin(), tr.end(), &r), tr.end());
         }
         if (r.inWorld) {
+            // Sleeping bodies do not notice a static collider leaving; wake them.
+            if (!r.body && !tearingDown) WakeAround(r.object.get());
             world.removeCollisionObject(r.object.get());
             r.inWorld = false;
         }
@@ -308,9 +328,11 @@ struct PhysicsWorld::Impl {
                     convex = true;
                 }
                 if (convex) {
+                    // Unscaled points and a shape scaling, so a scale change
+                    // (a roll's width springing out in flight) rebuilds nothing.
                     auto hull = std::make_unique<btConvexHullShape>();
                     for (Vector3 v : mc->Vertices())
-                        if (Finite(v)) hull->addPoint(ToBt(v * s), false);
+                        if (Finite(v)) hull->addPoint(ToBt(v), false);
                     if (hull->getNumPoints() == 0) break;
                     hull->recalcLocalAabb();
                     // Keep only the points on the hull: a roll's strip has
@@ -318,10 +340,10 @@ struct PhysicsWorld::Impl {
                     hull->optimizeConvexHull();
                     if (hull->getNumPoints() == 0) {
                         for (Vector3 v : mc->Vertices())
-                            if (Finite(v)) hull->addPoint(ToBt(v * s), false);
+                            if (Finite(v)) hull->addPoint(ToBt(v), false);
                     }
                     hull->setMargin(kHullMargin);
-                    hull->recalcLocalAabb();
+                    hull->setLocalScaling(ToBt(glm::max(s, Vector3(kMinExtent))));
                     return hull;
                 }
                 auto tris = std::make_unique<btTriangleMesh>();
@@ -464,8 +486,17 @@ struct PhysicsWorld::Impl {
             if ((moved && readTransforms) || replace) r.seenVersion = v;
             btTransform pose;
             Vector3 scale;
+            bool forcePose = false;
             ComputePose(r, r.trigger ? nullptr : body, pose, scale);
-            if (r.shape && ScaleDiffers(scale, r.shapeScale)) r.shapeDirty = true;
+            if (r.shape && ScaleDiffers(scale, r.shapeScale)) {
+                if (r.shape->getShapeType() == CONVEX_HULL_SHAPE_PROXYTYPE && !r.shapeDirty) {
+                    r.shape->setLocalScaling(ToBt(glm::max(glm::abs(scale), Vector3(kMinExtent))));
+                    r.shapeScale = scale;
+                    forcePose = true;
+                } else {
+                    r.shapeDirty = true;
+                }
+            }
             if (r.shapeDirty) {
                 Unplace(r);
                 r.shape = BuildShape(r, scale, body != nullptr && !r.trigger);
@@ -479,15 +510,17 @@ struct PhysicsWorld::Impl {
                 r.placeDirty = false;
                 continue;
             }
-            if (!r.shape || !PoseDiffers(pose, r.pose)) continue;
+            if (!r.shape || (!forcePose && !PoseDiffers(pose, r.pose))) continue;
             r.pose = pose;
             if (r.childIndex >= 0) {
                 r.body->compound->updateChildTransform(r.childIndex, pose, true);
                 if (r.body->Dynamic()) r.body->body->activate(true);
             } else if (r.inWorld) {
+                if (!r.body) WakeAround(r.object.get());  // what rested on it, where it was
                 r.object->setWorldTransform(pose);
                 r.object->setInterpolationWorldTransform(pose);
                 world.updateSingleAabb(r.object.get());
+                if (!r.body) WakeAround(r.object.get());  // and what it now reaches
             }
         }
         structureDirty = false;

@@ -145,5 +145,28 @@ TEST_F(MeshColliderTest, ANonConvexMeshOnABodyFallsBackToItsHull) {
     EXPECT_NEAR(go->transform()->Position().y, 0.3f, 0.05f) << "rests on the floor instead of falling through";
 }
 
+TEST_F(MeshColliderTest, AConvexColliderFollowsItsBodysScale) {
+    // A young roll is thrown at half width; its width may spring out in flight.
+    Mesh strip("strip");
+    FillSpiralStrip(strip);
+    GameObject* roll = GameObject::Create("Roll");
+    roll->transform()->SetLocalScale({0.5f, 1, 1});
+    GameObject* part = GameObject::Create("outside mesh", roll->transform());
+    auto* mc = part->AddComponent<MeshCollider>();
+    mc->SetSharedMesh(&strip);
+    mc->SetConvex(true);
+    roll->AddComponent<Rigidbody>()->SetUseGravity(false);
+    StepFrames(1);
+    // The strip is 0.6 wide: 0.15 each side at half scale, 0.3 at full.
+    const Vector3 from{0.25f, 5, 0};
+    RaycastHit hit;
+    EXPECT_FALSE(world->Raycast(from, {0, -1, 0}, hit, 10));
+    roll->transform()->SetLocalScale({1, 1, 1});
+    StepFrames(1);
+    ASSERT_TRUE(world->Raycast(from, {0, -1, 0}, hit, 10));
+    EXPECT_EQ(hit.collider, mc);
+    EXPECT_NEAR(hit.point.y, 0.63f, 0.03f) << "the outermost turn";
+}
+
 }  // namespace
 }  // namespace curlwood::test

@@ -215,5 +215,25 @@ TEST_F(RigidbodyTest, AnInactiveBodyLeavesTheWorldAndComesBack) {
     EXPECT_NEAR(box->transform()->Position().y, 0.5f, 0.02f);
 }
 
+TEST_F(RigidbodyTest, ASleepingBodyFallsWhenTheStaticColliderUnderItGoes) {
+    GameObject* floor = CreateFloor();
+    GameObject* box = CreateBox({0, 0.5f, 0}, {1, 1, 1}, 1);
+    Simulate(4.0f);
+    ASSERT_TRUE(BodyOf(box)->IsSleeping());
+
+    // Moved away: the body wakes and falls onto the ledge below.
+    GameObject* ledge = CreateBox({0, -3.5f, 0}, {4, 1, 4}, 0, Layers::Default, false, "Ledge");
+    floor->transform()->SetPosition({200, -0.5f, 0});
+    Simulate(1.5f);
+    EXPECT_NEAR(box->transform()->Position().y, -2.5f, 0.05f);
+    Simulate(4.0f);
+    ASSERT_TRUE(BodyOf(box)->IsSleeping());
+
+    // Disabled: the same.
+    ledge->GetComponent<BoxCollider>()->SetEnabled(false);
+    Simulate(0.5f);
+    EXPECT_LT(box->transform()->Position().y, -3.0f);
+}
+
 }  // namespace
 }  // namespace curlwood::test
