@@ -592,6 +592,7 @@ struct PhysicsWorld::Impl {
                 ColliderRecord* a = ColliderFor(m->getBody0(), p.m_index0);
                 ColliderRecord* b = ColliderFor(m->getBody1(), p.m_index1);
                 if (!a || !b || a == b) continue;
+                if (a->body && a->body == b->body) continue;  // a body's own trigger inside it
                 btVector3 point = (p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f;
                 btVector3 normal = p.m_normalWorldOnB;  // points from body1 towards body0
                 if (a->id > b->id) {

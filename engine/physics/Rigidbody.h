@@ -2,7 +2,8 @@
 // the next Rigidbody down) form its shape. Dynamic bodies are moved by the
 // simulation, which writes their pose back to the transform before the
 // update phase; moving the transform of a dynamic body teleports it.
-// Kinematic bodies follow their transform and push dynamic ones.
+// Kinematic bodies follow their transform: each pose is a placement, not a
+// sweep, so they shove dynamic bodies out of the way by overlap only.
 //
 // The body's origin is its object's origin (not a computed centre of mass).
 #pragma once

@@ -215,6 +215,28 @@ TEST_F(RigidbodyTest, AnInactiveBodyLeavesTheWorldAndComesBack) {
     EXPECT_NEAR(box->transform()->Position().y, 0.5f, 0.02f);
 }
 
+TEST_F(RigidbodyTest, ATriggerRidingOnABodyMeetsOthersButNotItsOwnBody) {
+    GameObject* coin = CreateSphere({0, 0.3f, 5}, 0.3f, 0, Layers::Coin, true, "Coin");
+    auto* coinRec = coin->AddComponent<ContactRecorder>();
+    GameObject* shovel = CreateBox({0, 0.5f, 0}, {1, 1, 1}, 1, Layers::Shovel, false, "Shovel");
+    auto* shovelRec = shovel->AddComponent<ContactRecorder>();
+    GameObject* sensor = CreateSphere({0, 0, 0}, 1.0f, 0, Layers::Shovel, true, "Sensor");
+    sensor->transform()->SetParent(shovel->transform(), false);
+    Rigidbody* rb = BodyOf(shovel);
+    rb->SetIsKinematic(true);
+    StepFrames(5);
+    EXPECT_EQ(shovelRec->TriggerCount(), 0) << "its own solid box is no news";
+    EXPECT_EQ(sensor->GetComponent<Collider>()->AttachedRigidbody(), rb);
+    // The kinematic shovel moves by its transform; its sensor reaches the coin.
+    for (int i = 0; i < 60; ++i) {
+        shovel->transform()->Translate({0, 0, 0.1f}, Space::World);
+        StepFrames(1);
+    }
+    EXPECT_EQ(coinRec->TriggerCount(), 2) << "the sensor, then the solid box";
+    ASSERT_GE(shovelRec->TriggerCount(), 1) << "the body's object hears of its child's trigger";
+    EXPECT_EQ(shovelRec->triggers[0].Get(), coin->GetComponent<Collider>());
+}
+
 TEST_F(RigidbodyTest, ASleepingBodyFallsWhenTheStaticColliderUnderItGoes) {
     GameObject* floor = CreateFloor();
     GameObject* box = CreateBox({0, 0.5f, 0}, {1, 1, 1}, 1);
