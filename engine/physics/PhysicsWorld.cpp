@@ -382,7 +382,6 @@ struct PhysicsWorld::Impl {
             group |= LayerMask(c->layer);
             mask |= owner.LayerCollisionMask(c->layer);
         }
-        const bool wasKinematic = body->isKinematicObject();
         int flags = body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
         if (rb->IsKinematic()) {
             body->setMassProps(0, btVector3(0, 0, 0));
@@ -400,10 +399,6 @@ struct PhysicsWorld::Impl {
                 if (!(inertia[i] > 1e-9f)) inertia[i] = 1e-9f;
             body->setMassProps(rb->Mass(), inertia);
             flags &= ~btCollisionObject::CF_STATIC_OBJECT;
-            if (wasKinematic) {  // a released brick starts at rest
-                body->setLinearVelocity(btVector3(0, 0, 0));
-                body->setAngularVelocity(btVector3(0, 0, 0));
-            }
         }
         body->setCollisionFlags(flags);
         body->setFlags(rb->UseGravity() ? (body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY)

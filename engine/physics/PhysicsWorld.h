@@ -11,9 +11,18 @@
 //   5. contacts that started in this step become trigger-enter and
 //      collision-enter notices, delivered after the step to every behaviour on
 //      the colliders' objects (and on the body's object for compound children).
+//      Disabled behaviours hear them too (so one can switch itself back on);
+//      destroyed behaviours and inactive objects do not. A notice whose
+//      collider was disabled or destroyed by an earlier callback is dropped.
+//
+// A contact starts when a pair first comes within a few millimetres and ends
+// when Bullet drops its last contact point; resting does not repeat it.
+// Trigger notices need a body (kinematic will do) on one side; collision
+// notices need a dynamic body on one side.
 //
 // Queries see the world as of the last step or SyncTransforms(): a static
 // collider moved since then is found at its old place until the next step.
+// Colliders added or edited since are placed before the query runs.
 //
 // Layer collision matrix (ApplyDefaultLayerCollisions, applied at creation):
 // every layer meets every layer, except

@@ -92,6 +92,19 @@ TEST_F(RigidbodyTest, AKinematicBrickSwitchedToDynamicFalls) {
     EXPECT_EQ(rb->Velocity(), Vector3(0, 0, 0));
 }
 
+TEST_F(RigidbodyTest, AVelocitySetWhenReleasedFromKinematicIsKept) {
+    GameObject* coin = CreateBox({0, 5, 0}, {0.2f, 0.2f, 0.2f}, 1);
+    Rigidbody* rb = BodyOf(coin);
+    rb->SetIsKinematic(true);
+    rb->SetVelocity({0, 0, 5});  // ignored while kinematic
+    StepFrames(2);
+    EXPECT_EQ(rb->Velocity(), Vector3(0, 0, 0));
+    rb->SetIsKinematic(false);
+    rb->SetVelocity({0, 0, -15});
+    StepFrames(1);
+    EXPECT_NEAR(rb->Velocity().z, -15.0f, 1e-4f);
+}
+
 TEST_F(RigidbodyTest, TorqueImpulseIsInWorldSpaceAndAppliedOnTheFrameTheBodyIsMade) {
     GameObject* box = CreateBox({0, 0, 0}, {1, 1, 1}, 0);
     box->transform()->SetRotation(AngleAxis(90, vec3::forward));  // the body's own axes differ from the world's
