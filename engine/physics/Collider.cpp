@@ -42,7 +42,9 @@ void Collider::OnDisable() {
         if (PhysicsWorld* w = PhysicsWorld::Current()) w->RemoveCollider(this);
 }
 
-void Collider::OnDestroy() { OnDisable(); }
+void Collider::OnDestroy() {
+    OnDisable();
+}
 
 void Collider::MarkShapeChanged() {
     if (record_)

@@ -24,7 +24,9 @@ public:
     bool Convex() const { return convex_; }
     void SetConvex(bool convex);
 
-    ColliderShape Shape() const override { return convex_ ? ColliderShape::ConvexMesh : ColliderShape::TriangleMesh; }
+    ColliderShape Shape() const override {
+        return convex_ ? ColliderShape::ConvexMesh : ColliderShape::TriangleMesh;
+    }
 
     /// The copied geometry the shape is built from.
     std::span<const Vector3> Vertices() const { return vertices_; }

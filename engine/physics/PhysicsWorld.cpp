@@ -37,8 +37,8 @@ struct BodyRecord;
 
 struct ColliderRecord : Owner {
     Collider* collider = nullptr;
-    uint64_t id = 0;    ///< unique per registration; contact pairs are keyed by it
-    size_t index = 0;   ///< position in Impl::colliders
+    uint64_t id = 0;             ///< unique per registration; contact pairs are keyed by it
+    size_t index = 0;            ///< position in Impl::colliders
     BodyRecord* body = nullptr;  ///< where it is placed (null: static or not placed)
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleMesh> triangles;  ///< storage behind a triangle-mesh shape
@@ -81,12 +81,22 @@ using detail::ColliderRecord;
 
 namespace {
 
-btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
-Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
-Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
+btVector3 ToBt(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+btQuaternion ToBt(Quaternion q) {
+    return {q.x, q.y, q.z, q.w};
+}
+Quaternion FromBt(const btQuaternion& q) {
+    return Quaternion(q.w(), q.x(), q.y(), q.z());
+}
 
-bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(Vector3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 // Contacts closer than this start a touch; a touch lasts while Bullet keeps
 // any contact point for the pair, so resting jitter does not re-fire.
@@ -106,7 +116,8 @@ btTransform FrameOf(const Transform* t) {
 void Decompose(const Matrix4x4& m, Quaternion& rot, Vector3& pos, Vector3& scale) {
     glm::mat3 r(m);
     scale = {glm::length(r[0]), glm::length(r[1]), glm::length(r[2])};
-    for (int i = 0; i < 3; ++i) r[i] = scale[i] > 1e-12f ? r[i] / scale[i] : glm::vec3(i == 0, i == 1, i == 2);
+    for (int i = 0; i < 3; ++i)
+        r[i] = scale[i] > 1e-12f ? r[i] / scale[i] : glm::vec3(i == 0, i == 1, i == 2);
     rot = glm::normalize(glm::quat_cast(r));
     pos = Vector3(m[3]);
 }
@@ -122,7 +133,9 @@ bool PoseDiffers(const btTransform& a, const btTransform& b) {
     return std::fabs(std::fabs(a.getRotation().dot(b.getRotation())) - 1.0f) > 1e-7f;
 }
 
-bool PairKeyLess(uint64_t a0, uint64_t a1, uint64_t b0, uint64_t b1) { return a0 != b0 ? a0 < b0 : a1 < b1; }
+bool PairKeyLess(uint64_t a0, uint64_t a1, uint64_t b0, uint64_t b1) {
+    return a0 != b0 ? a0 < b0 : a1 < b1;
+}
 
 }  // namespace
 
@@ -139,9 +152,9 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<ColliderRecord>> colliders;
     std::vector<std::unique_ptr<BodyRecord>> bodies;
     uint64_t nextColliderId = 1;
-    bool anyDirty = true;       ///< some record waits for placement or rebuild
-    bool structureDirty = true; ///< bodies came or went: every collider re-resolves its body
-    bool matrixDirty = false;   ///< the layer matrix changed: every filter is rebuilt
+    bool anyDirty = true;        ///< some record waits for placement or rebuild
+    bool structureDirty = true;  ///< bodies came or went: every collider re-resolves its body
+    bool matrixDirty = false;    ///< the layer matrix changed: every filter is rebuilt
     bool inStep = false;
     bool tearingDown = false;
 
@@ -200,7 +213,8 @@ struct PhysicsWorld::Impl {
     }
 
     /// Pose of the collider relative to `body` (world when null), and its scale.
-    void ComputePose(const ColliderRecord& r, const BodyRecord* body, btTransform& pose, Vector3& scale) const {
+    void ComputePose(const ColliderRecord& r, const BodyRecord* body, btTransform& pose,
+                     Vector3& scale) const {
         const Transform* t = r.collider->transform();
         Matrix4x4 m = t->LocalToWorldMatrix();
         if (body) {
@@ -214,9 +228,14 @@ struct PhysicsWorld::Impl {
         Decompose(m, rot, pos, scale);
         Vector3 center{0, 0, 0};
         switch (r.collider->Shape()) {
-            case ColliderShape::Box: center = static_cast<const BoxCollider*>(r.collider)->Center(); break;
-            case ColliderShape::Sphere: center = static_cast<const SphereCollider*>(r.collider)->Center(); break;
-            default: break;
+            case ColliderShape::Box:
+                center = static_cast<const BoxCollider*>(r.collider)->Center();
+                break;
+            case ColliderShape::Sphere:
+                center = static_cast<const SphereCollider*>(r.collider)->Center();
+                break;
+            default:
+                break;
         }
         pos += rot * (scale * center);
         pose = btTransform(ToBt(rot), ToBt(pos));
@@ -313,7 +332,8 @@ struct PhysicsWorld::Impl {
                 return box;
             }
             case ColliderShape::Sphere: {
-                float radius = std::fabs(static_cast<SphereCollider*>(c)->Radius()) * std::max({s.x, s.y, s.z});
+                float radius =
+                    std::fabs(static_cast<SphereCollider*>(c)->Radius()) * std::max({s.x, s.y, s.z});
                 return std::make_unique<btSphereShape>(std::max(radius, kMinExtent));
             }
             case ColliderShape::ConvexMesh:
@@ -322,8 +342,10 @@ struct PhysicsWorld::Impl {
                 bool convex = mc->Convex();
                 if (!convex && onBody) {
                     if (!r.loggedConcave)
-                        Log::Error("MeshCollider on '{}' is not convex but sits on a Rigidbody; its convex hull is used",
-                                   name);
+                        Log::Error(
+                            "MeshCollider on '{}' is not convex but sits on a Rigidbody; its convex hull is "
+                            "used",
+                            name);
                     r.loggedConcave = true;
                     convex = true;
                 }
@@ -684,7 +706,8 @@ struct PhysicsWorld::Impl {
             Behaviour* r = receivers[i].Get();
             // Disabled behaviours still hear of contacts (they may re-enable
             // themselves); destroyed ones and inactive objects do not.
-            if (!r || r->IsDestroying() || !r->gameObject() || !r->gameObject()->ActiveInHierarchy()) continue;
+            if (!r || r->IsDestroying() || !r->gameObject() || !r->gameObject()->ActiveInHierarchy())
+                continue;
             if (!Live(other) || !Live(self)) return;
             try {
                 if (e.trigger)
@@ -714,7 +737,9 @@ PhysicsWorld::~PhysicsWorld() {
     if (current_ == this) current_ = nullptr;
 }
 
-PhysicsWorld* PhysicsWorld::Current() { return current_; }
+PhysicsWorld* PhysicsWorld::Current() {
+    return current_;
+}
 
 void PhysicsWorld::Shutdown() {
     if (!impl_) return;
@@ -928,10 +953,18 @@ void PhysicsWorld::AddBodyForce(Rigidbody* rb, Vector3 f, ForceMode mode) {
     // Impulses wait for the next sync, when the body's mass and shape are final
     // (a body added this frame has not been built yet).
     switch (mode) {
-        case ForceMode::Force: b->force += ToBt(f); break;
-        case ForceMode::Acceleration: b->force += ToBt(f * rb->Mass()); break;
-        case ForceMode::Impulse: b->impulse += ToBt(f); break;
-        case ForceMode::VelocityChange: b->impulse += ToBt(f * rb->Mass()); break;
+        case ForceMode::Force:
+            b->force += ToBt(f);
+            break;
+        case ForceMode::Acceleration:
+            b->force += ToBt(f * rb->Mass());
+            break;
+        case ForceMode::Impulse:
+            b->impulse += ToBt(f);
+            break;
+        case ForceMode::VelocityChange:
+            b->impulse += ToBt(f * rb->Mass());
+            break;
     }
     impl_->anyDirty = true;
 }
@@ -940,10 +973,18 @@ void PhysicsWorld::AddBodyTorque(Rigidbody* rb, Vector3 t, ForceMode mode) {
     BodyRecord* b = rb->record_;
     if (!b || rb->IsKinematic()) return;
     switch (mode) {
-        case ForceMode::Force: b->torque += ToBt(t); break;
-        case ForceMode::Acceleration: b->torque += ToBt(t * rb->Mass()); break;
-        case ForceMode::Impulse: b->torqueImpulse += ToBt(t); break;
-        case ForceMode::VelocityChange: b->torqueImpulse += ToBt(t * rb->Mass()); break;
+        case ForceMode::Force:
+            b->torque += ToBt(t);
+            break;
+        case ForceMode::Acceleration:
+            b->torque += ToBt(t * rb->Mass());
+            break;
+        case ForceMode::Impulse:
+            b->torqueImpulse += ToBt(t);
+            break;
+        case ForceMode::VelocityChange:
+            b->torqueImpulse += ToBt(t * rb->Mass());
+            break;
     }
     impl_->anyDirty = true;
 }
@@ -960,8 +1001,12 @@ Rigidbody* PhysicsWorld::AttachedBody(const Collider* c) const {
     return c && c->record_ && c->record_->body ? c->record_->body->rb : nullptr;
 }
 
-int PhysicsWorld::ColliderCount() const { return impl_ ? static_cast<int>(impl_->colliders.size()) : 0; }
-int PhysicsWorld::BodyCount() const { return impl_ ? static_cast<int>(impl_->bodies.size()) : 0; }
+int PhysicsWorld::ColliderCount() const {
+    return impl_ ? static_cast<int>(impl_->colliders.size()) : 0;
+}
+int PhysicsWorld::BodyCount() const {
+    return impl_ ? static_cast<int>(impl_->bodies.size()) : 0;
+}
 
 void PhysicsWorld::SyncTransforms() {
     if (impl_ && !impl_->inStep) impl_->Sync(true);
@@ -993,8 +1038,8 @@ struct QueryFilter {
 
 }  // namespace
 
-bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
-                           QueryTriggerInteraction triggers) {
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
+                           uint32_t layerMask, QueryTriggerInteraction triggers) {
     if (!impl_ || impl_->inStep || !Finite(origin) || !Finite(direction) || !(maxDistance > 0)) return false;
     float len = glm::length(direction);
     if (!(len > 1e-12f)) return false;
@@ -1018,8 +1063,9 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
             m_closestHitFraction = rr.m_hitFraction;
             m_collisionObject = rr.m_collisionObject;
             best = r;
-            normal = normalInWorldSpace ? rr.m_hitNormalLocal
-                                        : rr.m_collisionObject->getWorldTransform().getBasis() * rr.m_hitNormalLocal;
+            normal = normalInWorldSpace
+                         ? rr.m_hitNormalLocal
+                         : rr.m_collisionObject->getWorldTransform().getBasis() * rr.m_hitNormalLocal;
             return rr.m_hitFraction;
         }
     } cb;
@@ -1067,8 +1113,8 @@ int PhysicsWorld::OverlapSphereNonAlloc(Vector3 center, float radius, Collider**
                                  const btCollisionObjectWrapper* w1, int, int i1) override {
             if (cp.getDistance() > 0 || count >= capacity) return 0;
             bool queryFirst = w0->getCollisionObject() == filter.self;
-            ColliderRecord* r = impl->ColliderFor(queryFirst ? w1->getCollisionObject() : w0->getCollisionObject(),
-                                                  queryFirst ? i1 : i0);
+            ColliderRecord* r = impl->ColliderFor(
+                queryFirst ? w1->getCollisionObject() : w0->getCollisionObject(), queryFirst ? i1 : i0);
             if (!filter.Accepts(r)) return 0;
             for (int i = 0; i < count; ++i)
                 if (out[i] == r->collider) return 0;

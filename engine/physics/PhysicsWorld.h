@@ -67,7 +67,7 @@ struct RaycastHit {
 namespace detail {
 struct ColliderRecord;
 struct BodyRecord;
-}
+}  // namespace detail
 
 class PhysicsWorld : public EngineModule {
 public:
@@ -113,8 +113,8 @@ public:
     bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit,
                  float maxDistance = std::numeric_limits<float>::infinity(), uint32_t layerMask = kAllLayers,
                  QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
-    bool Raycast(Vector3 origin, Vector3 direction, float maxDistance = std::numeric_limits<float>::infinity(),
-                 uint32_t layerMask = kAllLayers,
+    bool Raycast(Vector3 origin, Vector3 direction,
+                 float maxDistance = std::numeric_limits<float>::infinity(), uint32_t layerMask = kAllLayers,
                  QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
     /// Colliders touching or inside the sphere, each once, in no set order;

@@ -9,7 +9,9 @@
 namespace engine {
 
 namespace {
-bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(Vector3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 }  // namespace
 
 Rigidbody::~Rigidbody() {
@@ -24,8 +26,8 @@ void Rigidbody::Changed() {
 
 void Rigidbody::SetMass(float mass) {
     if (!(mass > 0) || !std::isfinite(mass)) {
-        Log::Error("Rigidbody on '{}': mass {} refused, it must be positive", gameObject() ? gameObject()->Name() : "",
-                   mass);
+        Log::Error("Rigidbody on '{}': mass {} refused, it must be positive",
+                   gameObject() ? gameObject()->Name() : "", mass);
         return;
     }
     mass_ = mass;
@@ -110,6 +112,8 @@ void Rigidbody::OnDisable() {
         if (PhysicsWorld* w = PhysicsWorld::Current()) w->RemoveBody(this);
 }
 
-void Rigidbody::OnDestroy() { OnDisable(); }
+void Rigidbody::OnDestroy() {
+    OnDisable();
+}
 
 }  // namespace engine

@@ -142,7 +142,8 @@ TEST_F(MeshColliderTest, ANonConvexMeshOnABodyFallsBackToItsHull) {
     Simulate(2.0f);
     EXPECT_TRUE(log.Contains("not convex", LogLevel::Error));
     // Tipped onto its flat side: half the strip's 0.6 width above the floor.
-    EXPECT_NEAR(go->transform()->Position().y, 0.3f, 0.05f) << "rests on the floor instead of falling through";
+    EXPECT_NEAR(go->transform()->Position().y, 0.3f, 0.05f)
+        << "rests on the floor instead of falling through";
 }
 
 TEST_F(MeshColliderTest, AConvexColliderFollowsItsBodysScale) {

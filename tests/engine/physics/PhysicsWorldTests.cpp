@@ -37,19 +37,22 @@ TEST_F(PhysicsWorldTest, RaycastHonoursMaskAndTriggersAndReportsTheNearestHit) {
         float distance;
     };
     const Case cases[] = {
-        {"all layers, triggers by default", kAllLayers, QueryTriggerInteraction::UseGlobal, true, 100, coin, 2.5f},
-        {"triggers ignored by the query", kAllLayers, QueryTriggerInteraction::Ignore, true, 100, stick, 4.5f},
-        {"triggers ignored by the global default", kAllLayers, QueryTriggerInteraction::UseGlobal, false, 100, stick,
+        {"all layers, triggers by default", kAllLayers, QueryTriggerInteraction::UseGlobal, true, 100, coin,
+         2.5f},
+        {"triggers ignored by the query", kAllLayers, QueryTriggerInteraction::Ignore, true, 100, stick,
          4.5f},
-        {"query collides with triggers despite the default", kAllLayers, QueryTriggerInteraction::Collide, false, 100,
-         coin, 2.5f},
-        {"stick layer only (paring ray mask)", LayerMask(Layers::Stick), QueryTriggerInteraction::UseGlobal, true,
-         100, stick, 4.5f},
-        {"default layer passes the nearer ones", LayerMask(Layers::Default), QueryTriggerInteraction::UseGlobal, true,
-         100, far, 7.5f},
-        {"coin layer with triggers ignored", LayerMask(Layers::Coin), QueryTriggerInteraction::Ignore, true, 100,
+        {"triggers ignored by the global default", kAllLayers, QueryTriggerInteraction::UseGlobal, false, 100,
+         stick, 4.5f},
+        {"query collides with triggers despite the default", kAllLayers, QueryTriggerInteraction::Collide,
+         false, 100, coin, 2.5f},
+        {"stick layer only (paring ray mask)", LayerMask(Layers::Stick), QueryTriggerInteraction::UseGlobal,
+         true, 100, stick, 4.5f},
+        {"default layer passes the nearer ones", LayerMask(Layers::Default),
+         QueryTriggerInteraction::UseGlobal, true, 100, far, 7.5f},
+        {"coin layer with triggers ignored", LayerMask(Layers::Coin), QueryTriggerInteraction::Ignore, true,
+         100, nullptr, 0},
+        {"too short to reach the first face", kAllLayers, QueryTriggerInteraction::UseGlobal, true, 2.4f,
          nullptr, 0},
-        {"too short to reach the first face", kAllLayers, QueryTriggerInteraction::UseGlobal, true, 2.4f, nullptr, 0},
         {"empty mask", 0, QueryTriggerInteraction::Collide, true, 100, nullptr, 0},
     };
     for (const Case& c : cases) {
@@ -269,7 +272,8 @@ TEST_F(PhysicsWorldTest, TriggerEnterFiresOncePerEntry) {
 /// A closed cube strip: eight corners, used as a convex hull source.
 static void FillCubeMesh(Mesh& mesh, float half) {
     std::vector<Vector3> v;
-    for (int i = 0; i < 8; ++i) v.push_back({i & 1 ? half : -half, i & 2 ? half : -half, i & 4 ? half : -half});
+    for (int i = 0; i < 8; ++i)
+        v.push_back({i & 1 ? half : -half, i & 2 ? half : -half, i & 4 ? half : -half});
     const int32_t t[] = {0, 1, 2, 1, 3, 2, 4, 6, 5, 5, 6, 7, 0, 4, 1, 1, 4, 5,
                          2, 3, 6, 3, 7, 6, 0, 2, 4, 2, 6, 4, 1, 5, 3, 3, 5, 7};
     mesh.SetVertices(v);

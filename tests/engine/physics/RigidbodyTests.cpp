@@ -107,7 +107,8 @@ TEST_F(RigidbodyTest, AVelocitySetWhenReleasedFromKinematicIsKept) {
 
 TEST_F(RigidbodyTest, TorqueImpulseIsInWorldSpaceAndAppliedOnTheFrameTheBodyIsMade) {
     GameObject* box = CreateBox({0, 0, 0}, {1, 1, 1}, 0);
-    box->transform()->SetRotation(AngleAxis(90, vec3::forward));  // the body's own axes differ from the world's
+    box->transform()->SetRotation(
+        AngleAxis(90, vec3::forward));  // the body's own axes differ from the world's
     auto* rb = box->AddComponent<Rigidbody>();
     rb->SetUseGravity(false);
     rb->SetAngularDrag(0);
@@ -184,9 +185,8 @@ TEST_F(RigidbodyTest, ACompoundOfChildCollidersMovesWithItsBody) {
         float top;
     };
     const Probe probes[] = {
-        {{1.5f, 5, 0}, "Right", 1.0f},
-        {{-1.5f, 5, 0}, "Left", 1.0f},
-        {{1.5f, 5, 0.8f}, "Right", 1.0f},  // inside the scaled depth
+        {{1.5f, 5, 0}, "Right", 1.0f},     {{-1.5f, 5, 0}, "Left", 1.0f},
+        {{1.5f, 5, 0.8f}, "Right", 1.0f},   // inside the scaled depth
         {{-1.5f, 5, 0.8f}, "Floor", 0.0f},  // beyond the unscaled one
         {{0, 5, 0}, "Floor", 0.0f},         // between the two
     };
