@@ -316,12 +316,16 @@ TEST_F(PhysicsWorldTest, CollisionEnterBetweenAThrownConvexBodyAndAStaticBox) {
     EXPECT_LT(roll->transform()->Position().z, 4.5f - 0.25f) << "stopped by the wall";
 }
 
-TEST_F(PhysicsWorldTest, RestingContactReportsOneCollisionEnter) {
+TEST_F(PhysicsWorldTest, RestingContactReportsOneCollisionEnterAndANewTouchAnother) {
     GameObject* floor = CreateFloor();
     auto* floorRec = floor->AddComponent<ContactRecorder>();
-    CreateBox({0, 1, 0}, {1, 1, 1}, 1);
+    GameObject* box = CreateBox({0, 1, 0}, {1, 1, 1}, 1);
     Simulate(3.0f);
     EXPECT_EQ(floorRec->CollisionCount(), 1);
+    // Lifted off and dropped again: a new contact.
+    box->transform()->SetPosition({0, 3, 0});
+    Simulate(2.0f);
+    EXPECT_EQ(floorRec->CollisionCount(), 2);
 }
 
 TEST_F(PhysicsWorldTest, KinematicAndStaticShapesMeetWithoutCollisionNotices) {
