@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
     game::StartupOptions startup;
     startup.editorResourceMode = o.editorMode;
     startup.traceEvents = o.traceEvents;
+    startup.assetRoot = o.assetsDir;
     game::BuildStartupScene(startup);
 
     int frames = o.frames;

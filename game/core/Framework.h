@@ -9,6 +9,7 @@ namespace framework {
 class BaseComponent;
 class EventComponent;
 class ProcedureComponent;
+class ResourceComponent;
 }  // namespace framework
 
 namespace game {
@@ -18,6 +19,7 @@ public:
     static framework::BaseComponent* Base() { return base; }
     static framework::EventComponent* Event() { return event; }
     static framework::ProcedureComponent* Procedure() { return procedure; }
+    static framework::ResourceComponent* Resource() { return resource; }
 
     void Start() override;
     void OnDestroy() override;
@@ -29,6 +31,7 @@ private:
     static framework::BaseComponent* base;
     static framework::EventComponent* event;
     static framework::ProcedureComponent* procedure;
+    static framework::ResourceComponent* resource;
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include "framework/core/BaseComponent.h"
 #include "framework/event/EventComponent.h"
 #include "framework/procedure/ProcedureComponent.h"
+#include "framework/resource/ResourceComponent.h"
 #include "game/core/Framework.h"
 #include "game/core/GameEventID.h"
 #include "game/core/SystemEntry.h"
@@ -34,6 +35,8 @@ engine::GameObject* BuildStartupScene(const StartupOptions& options) {
     base->SetEditorResourceMode(options.editorResourceMode);
     auto* event = GameObject::Create("Event", root->transform())->AddComponent<framework::EventComponent>();
     if (options.traceEvents) event->SetTracer(&PrintEvent);
+    auto* resource = GameObject::Create("Resource", root->transform())->AddComponent<framework::ResourceComponent>();
+    if (!options.assetRoot.empty()) resource->SetAssetRoot(options.assetRoot);
     auto* procedure =
         GameObject::Create("Procedure", root->transform())->AddComponent<framework::ProcedureComponent>();
     if (options.configureProcedures) options.configureProcedures(*procedure);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace engine {
 class GameObject;
@@ -16,6 +17,8 @@ namespace game {
 
 struct StartupOptions {
     bool editorResourceMode = false;
+    /// Folder that "Assets/" maps onto; empty keeps the built-in one.
+    std::string assetRoot;
     /// Print "event <Name>" for every delivered game event.
     bool traceEvents = false;
     /// Registers the procedures and the entrance; none leaves the machine idle.
