@@ -3,21 +3,14 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
-// TODO(merge): physics and tweens are not on main yet; drop the guards once they are.
-#if __has_include("engine/physics/Rigidbody.h")
 #include "engine/physics/Layers.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
-#define CURLWOOD_HAS_PHYSICS 1
-#endif
-#if __has_include("tween/Shortcuts.h")
-#include "tween/Shortcuts.h"
-#define CURLWOOD_HAS_TWEEN 1
-#endif
 #include "framework/event/EventComponent.h"
 #include "game/core/Framework.h"
 #include "game/core/GameEventArgs.h"
 #include "game/roll/Roll.h"
+#include "tween/Shortcuts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,8 +21,6 @@ using engine::Vector3;
 
 namespace {
 constexpr float kThrownRollMass = 1000.0f;
-constexpr int kNormalRollLayer = 9;  // TODO(merge): engine::Layers::NormalRoll
-constexpr int kEndRollLayer = 15;    // TODO(merge): engine::Layers::EndRoll
 }
 
 RollMeshGenerator::RollMeshGenerator(engine::Transform* root, std::shared_ptr<RollGenerateSetting> setting)
@@ -69,13 +60,7 @@ engine::Vector3 RollMeshGenerator::CurrentTermianalFaceTangent() const {
     return root ? root->Rotation() * currentSectionDirection : currentSectionDirection;
 }
 
-engine::Rigidbody* RollMeshGenerator::RollRigidbody() const {
-#ifdef CURLWOOD_HAS_PHYSICS
-    return rollRigidbody.Get();
-#else
-    return nullptr;
-#endif
-}
+engine::Rigidbody* RollMeshGenerator::RollRigidbody() const { return rollRigidbody.Get(); }
 
 engine::GameObject* RollMeshGenerator::CreateChildObject(const std::string& objectName) {
     return CreateChildObject(objectName, MeshRoot());
@@ -98,11 +83,7 @@ void RollMeshGenerator::GenerateDegreeDelta(float degreeDelta) {
         } else if (!isScaleUp) {
             isScaleUp = true;
             // Fire and forget: the tween stops by itself if the root goes.
-#ifdef CURLWOOD_HAS_TWEEN
             tween::DOScaleX(root, 1.0f, 1.0f).SetEase(tween::Ease::OutElastic);
-#else
-            root->SetLocalScale(Vector3(1, 1, 1));
-#endif
         }
     }
     FullRegenerateToDegree(generatedDegree);
@@ -177,11 +158,9 @@ void RollMeshGenerator::FullRegenerateToDegree(float D) {
 void RollMeshGenerator::AddConvexCollider(SubMeshGenerator& generator, int layer) {
     engine::GameObject* go = generator.RootObject();
     if (!go) return;
-#ifdef CURLWOOD_HAS_PHYSICS
     auto* collider = go->AddComponent<engine::MeshCollider>();
     collider->SetSharedMesh(generator.Mesh().get());
     collider->SetConvex(true);
-#endif
     go->SetLayer(layer);
 }
 
@@ -197,15 +176,13 @@ Roll* RollMeshGenerator::GenerateThrowOutRoll() {
     }
     isColliderGenerated = true;
 
-    int layer = generateSetting->isEndRoll ? kEndRollLayer : kNormalRollLayer;
+    int layer = generateSetting->isEndRoll ? engine::Layers::EndRoll : engine::Layers::NormalRoll;
     AddConvexCollider(*outsideSubMeshGenerator, layer);
     AddConvexCollider(*sideSubMeshGenerator, layer);
 
-#ifdef CURLWOOD_HAS_PHYSICS
     auto* body = root->AddComponent<engine::Rigidbody>();
     body->SetMass(kThrownRollMass);
     rollRigidbody = body;
-#endif
 
     // After the body, so the roll finds it.
     Roll* roll = root->AddComponent<Roll>();

@@ -2,6 +2,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/roll/Roll.h"
 #include "tests/game/roll/RollTestSupport.h"
 #include "tests/support/GameWorld.h"
@@ -231,12 +235,40 @@ TEST_F(RollMeshGeneratorTest, ThrowOutPutsEverythingOnTheRollLayer) {
         EXPECT_EQ(g.Side()->RootObject()->Layer(), c.layer);
         EXPECT_EQ(g.Inside()->RootObject()->Layer(), 0);
         EXPECT_EQ(g.Terminal()->RootObject()->Layer(), 0);
+        // a heavy body on the root, convex hulls from the outside and side meshes only
+        ASSERT_NE(g.RollRigidbody(), nullptr);
+        EXPECT_EQ(roll->Rigidbody(), g.RollRigidbody());
+        EXPECT_EQ(g.RollRigidbody()->Mass(), 1000.0f);
+        for (const SubMeshGenerator* s : {static_cast<const SubMeshGenerator*>(g.Outside()),
+                                          static_cast<const SubMeshGenerator*>(g.Side())}) {
+            auto* collider = s->RootObject()->GetComponent<engine::MeshCollider>();
+            ASSERT_NE(collider, nullptr);
+            EXPECT_TRUE(collider->Convex());
+            EXPECT_EQ(collider->Vertices().size(), s->Mesh()->Vertices().size());
+        }
+        EXPECT_EQ(g.Inside()->RootObject()->GetComponent<engine::MeshCollider>(), nullptr);
+        EXPECT_EQ(g.Terminal()->RootObject()->GetComponent<engine::MeshCollider>(), nullptr);
 
         engine::LogCapture log;
         EXPECT_EQ(g.GenerateThrowOutRoll(), nullptr);
         EXPECT_TRUE(log.Contains("roll已经生成了碰撞体,请勿重复生成", engine::LogLevel::Error));
         EXPECT_EQ(root->GetComponent<Roll>(), roll);  // nothing added the second time
     }
+}
+
+TEST_F(RollMeshGeneratorTest, ThrownRollFallsAndLandsOnItsHulls) {
+    engine->AddModule<engine::PhysicsWorld>();
+    engine::GameObject* floor = engine::GameObject::Create("floor");
+    floor->transform()->SetPosition(Vector3(0, -0.5f, 0));
+    floor->AddComponent<engine::BoxCollider>()->SetSize(Vector3(100, 1, 100));
+    root->transform()->SetPosition(Vector3(0, 10, 0));
+    RollMeshGenerator& g = Make();
+    g.GenerateDegreeDelta(360);  // radius 1.1 and 0.1 thick, half width
+    ASSERT_NE(g.GenerateThrowOutRoll(), nullptr);
+    StepSeconds(3);
+    float y = root->transform()->Position().y;
+    EXPECT_LT(y, 9.0f);   // it fell
+    EXPECT_GT(y, 0.2f);   // and rests on its hulls, not through the floor
 }
 
 TEST_F(RollMeshGeneratorTest, DisposeDestroysTheChildrenAndKeepsTheRoot) {
