@@ -30,10 +30,10 @@ bool ReadInt(const nlohmann::json& j, const char* name, int minimum, int& out) {
     auto it = j.find(name);
     if (it == j.end()) return true;  // missing: the new record's value stays
     if (!it->is_number_integer()) return false;
-    if (it->is_number_unsigned() ? it->get<uint64_t>() > static_cast<uint64_t>(INT_MAX)
-                                 : it->get<int64_t>() < minimum || it->get<int64_t>() > INT_MAX)
-        return false;
-    out = static_cast<int>(it->get<int64_t>());
+    if (it->is_number_unsigned() && it->get<uint64_t>() > static_cast<uint64_t>(INT_MAX)) return false;
+    int64_t v = it->get<int64_t>();
+    if (v < minimum || v > INT_MAX) return false;
+    out = static_cast<int>(v);
     return true;
 }
 
@@ -61,6 +61,11 @@ GameDataSystem::GameDataSystem(const fs::path& dataFolder, const SaveDataSetting
     avaliable = true;
     LoadData();
     Subscribe();
+}
+
+GameDataSystem::~GameDataSystem() {
+    // A system dropped without OnRemove (shutdown, tests) must not stay subscribed.
+    if (subscribed) GameDataSystem::OnRemove();
 }
 
 void GameDataSystem::Subscribe() {
