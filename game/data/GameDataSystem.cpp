@@ -9,13 +9,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace game {
 
@@ -150,9 +150,10 @@ void GameDataSystem::LoadData() {
     if (!sound) {
         // Keep what is sound; the bad members keep the new record's values.
         engine::Log::Error("{}", kDamagedMessage);
-        engine::Log::Warning("Save file '{}': a member has the wrong type or an impossible value; it starts "
-                             "from the new record's value",
-                             saveFilePath);
+        engine::Log::Warning(
+            "Save file '{}': a member has the wrong type or an impossible value; it starts "
+            "from the new record's value",
+            saveFilePath);
     }
 }
 
@@ -163,8 +164,8 @@ bool GameDataSystem::SaveData() {
     fs::path target(saveFilePath);
     fs::path folder = target.parent_path();
     auto fail = [&](const std::string& what, int err) {
-        engine::Log::Error("Cannot write the saved game '{}': {}: {}; the progress stays in memory", saveFilePath,
-                           what, std::strerror(err));
+        engine::Log::Error("Cannot write the saved game '{}': {}: {}; the progress stays in memory",
+                           saveFilePath, what, std::strerror(err));
         return false;
     };
 

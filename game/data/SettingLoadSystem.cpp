@@ -7,9 +7,13 @@
 
 namespace game {
 
-SettingLoadSystem::SettingLoadSystem() { SettingLoaders::Register(); }
+SettingLoadSystem::SettingLoadSystem() {
+    SettingLoaders::Register();
+}
 
-SettingLoadSystem::~SettingLoadSystem() { *alive = false; }
+SettingLoadSystem::~SettingLoadSystem() {
+    *alive = false;
+}
 
 void SettingLoadSystem::OnRemove() {
     SystemBase::OnRemove();
@@ -28,9 +32,10 @@ void SettingLoadSystem::RequestAsset(const char* assetPath, std::type_index type
         engine::Log::Error("SettingLoadSystem: no resource loader; '{}' cannot load", assetPath);
         return;
     }
-    resource->LoadAsset(assetPath, type, [onArrive = std::move(onArrive)](const std::string&, std::shared_ptr<void> a) {
-        onArrive(std::move(a));
-    });
+    resource->LoadAsset(assetPath, type,
+                        [onArrive = std::move(onArrive)](const std::string&, std::shared_ptr<void> a) {
+                            onArrive(std::move(a));
+                        });
 }
 
 void SettingLoadSystem::ReleaseAsset(const void* asset) {
@@ -59,11 +64,12 @@ void SettingLoadSystem::LoadSettings(std::function<void()> onComplete) {
     };
     std::shared_ptr<bool> life = alive;
 
-    RequestAsset(kLevelSegmentNamesPath, typeid(game::LevelSegmentNames), [this, life, arrive](std::shared_ptr<void> a) {
-        if (!*life) return DropLate(a);
-        levelSegmentNames = std::static_pointer_cast<game::LevelSegmentNames>(std::move(a));
-        arrive();
-    });
+    RequestAsset(kLevelSegmentNamesPath, typeid(game::LevelSegmentNames),
+                 [this, life, arrive](std::shared_ptr<void> a) {
+                     if (!*life) return DropLate(a);
+                     levelSegmentNames = std::static_pointer_cast<game::LevelSegmentNames>(std::move(a));
+                     arrive();
+                 });
     RequestAsset(kGameSettingPath, typeid(game::GameSetting), [this, life, arrive](std::shared_ptr<void> a) {
         if (!*life) return DropLate(a);
         gameSetting = std::static_pointer_cast<game::GameSetting>(std::move(a));

@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
 #include <unistd.h>
+#include <cstdlib>
 
 using namespace game;
 using curlwood::test::ReadFile;
@@ -91,8 +91,9 @@ TEST_F(GameDataSystemTest, RoundTripsScrambledOnDevicesAndPlainInEditorMode) {
         }
         std::string bytes = ReadFile(SavePath());
         std::string text = GameDataSystem::Serialize(record);
-        EXPECT_EQ(text, "{\n    \"level\": 7,\n    \"coinCount\": 123,\n    \"bestScore\": 4567,\n"
-                        "    \"vibrationOn\": false\n}");
+        EXPECT_EQ(text,
+                  "{\n    \"level\": 7,\n    \"coinCount\": 123,\n    \"bestScore\": 4567,\n"
+                  "    \"vibrationOn\": false\n}");
         if (editor) {
             EXPECT_EQ(bytes, text);
         } else {
@@ -126,7 +127,10 @@ TEST_F(GameDataSystemTest, DamagedFilesStartFromANewRecord) {
         {"JSON null", Scrambled("null"), {}, true},
         {"missing members", Scrambled(R"({"coinCount": 9})"), {1, 9, 0, true}, false},
         {"wrong-typed member", Scrambled(R"({"level": "3", "coinCount": 9})"), {1, 9, 0, true}, true},
-        {"impossible values", Scrambled(R"({"level": 0, "coinCount": -4, "bestScore": 8})"), {1, 0, 8, true}, true},
+        {"impossible values",
+         Scrambled(R"({"level": 0, "coinCount": -4, "bestScore": 8})"),
+         {1, 0, 8, true},
+         true},
         {"beyond int", Scrambled(R"({"level": 2, "bestScore": 99999999999})"), {2, 0, 0, true}, true},
     };
     for (const Case& c : cases) {
@@ -154,7 +158,8 @@ TEST_F(GameDataSystemTest, ALeftoverTemporaryNeverShadowsTheSave) {
     GameData record{3, 30, 300, true};
     WriteFile(SavePath(), Scrambled(GameDataSystem::Serialize(record)));
     // What a kill between write and rename leaves behind.
-    WriteFile(folder.Path() / "save.config.tmp.Ab12Cd", Scrambled(GameDataSystem::Serialize({9, 9, 9, false})));
+    WriteFile(folder.Path() / "save.config.tmp.Ab12Cd",
+              Scrambled(GameDataSystem::Serialize({9, 9, 9, false})));
     WriteFile(folder.Path() / "save.config.tmp", "torn");
     auto system = Make();
     EXPECT_TRUE(Same(system->Data(), record));
@@ -188,8 +193,8 @@ TEST_F(GameDataSystemTest, AFailingWriteIsLoggedAndKeepsTheRecordInMemory) {
         {"read-only folder",
          [](const std::filesystem::path& root) {
              std::filesystem::create_directories(root / "readonly");
-             std::filesystem::permissions(root / "readonly", std::filesystem::perms::owner_read |
-                                                                 std::filesystem::perms::owner_exec);
+             std::filesystem::permissions(
+                 root / "readonly", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
              return root / "readonly";
          },
          true},
@@ -278,10 +283,10 @@ TEST(DataFolder, FollowsXdgThenHomeAndTheOverrideWins) {
         const char* home;
         const char* expected;
     } cases[] = {
-        {"/xdg/data", "/home/p", "/xdg/data/Curlwood"},       // XDG first
-        {nullptr, "/home/p", "/home/p/.local/share/Curlwood"},  // else HOME
+        {"/xdg/data", "/home/p", "/xdg/data/Curlwood"},                // XDG first
+        {nullptr, "/home/p", "/home/p/.local/share/Curlwood"},         // else HOME
         {"relative/dir", "/home/p", "/home/p/.local/share/Curlwood"},  // a relative XDG path is ignored
-        {"", "/home/p", "/home/p/.local/share/Curlwood"},     // so is an empty one
+        {"", "/home/p", "/home/p/.local/share/Curlwood"},              // so is an empty one
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);

@@ -18,13 +18,13 @@ bool SameShovel(const ShovelSetting& a, const ShovelSetting& b) {
     return a.moveSpeed == b.moveSpeed && a.throwTorqueForce == b.throwTorqueForce &&
            a.throwVelocity == b.throwVelocity &&
            a.rollBottomTangentToHorizontalAngle == b.rollBottomTangentToHorizontalAngle &&
-           a.forwardBlockCheckDistance == b.forwardBlockCheckDistance && a.coinCheckRadius == b.coinCheckRadius &&
-           a.blockOnStickCheckRadius == b.blockOnStickCheckRadius && a.invincibleTime == b.invincibleTime &&
-           a.invincibleFlickerInterval == b.invincibleFlickerInterval;
+           a.forwardBlockCheckDistance == b.forwardBlockCheckDistance &&
+           a.coinCheckRadius == b.coinCheckRadius && a.blockOnStickCheckRadius == b.blockOnStickCheckRadius &&
+           a.invincibleTime == b.invincibleTime && a.invincibleFlickerInterval == b.invincibleFlickerInterval;
 }
 bool SameGame(const GameSetting& a, const GameSetting& b) {
-    return a.firstSegmentPositionZ == b.firstSegmentPositionZ && a.segmentShowDistance == b.segmentShowDistance &&
-           a.segmentHideDistance == b.segmentHideDistance &&
+    return a.firstSegmentPositionZ == b.firstSegmentPositionZ &&
+           a.segmentShowDistance == b.segmentShowDistance && a.segmentHideDistance == b.segmentHideDistance &&
            a.normalSegmentMinSequence == b.normalSegmentMinSequence &&
            a.normalSegmentMaxSequence == b.normalSegmentMaxSequence &&
            a.scoreIncreaseTimePerSeconds == b.scoreIncreaseTimePerSeconds &&
@@ -32,14 +32,16 @@ bool SameGame(const GameSetting& a, const GameSetting& b) {
            a.vibrationInterval == b.vibrationInterval;
 }
 bool SameRoll(const RollGenerateSetting& a, const RollGenerateSetting& b) {
-    return a.rollWidth == b.rollWidth && a.minThickness == b.minThickness && a.maxThickness == b.maxThickness &&
-           a.radiusIncreasePerRound == b.radiusIncreasePerRound &&
+    return a.rollWidth == b.rollWidth && a.minThickness == b.minThickness &&
+           a.maxThickness == b.maxThickness && a.radiusIncreasePerRound == b.radiusIncreasePerRound &&
            a.radiusIncreaseValueIncreasePerRound == b.radiusIncreaseValueIncreasePerRound &&
            a.thicknessIncreasePerRound == b.thicknessIncreasePerRound &&
            a.meshFragmentDegree == b.meshFragmentDegree && a.isEndRoll == b.isEndRoll &&
            a.rollOutsideMaterialPath == b.rollOutsideMaterialPath &&
-           a.rollInsideMaterialPath == b.rollInsideMaterialPath && a.rollSideMaterialPath == b.rollSideMaterialPath &&
-           a.rollTerminalFaceMaterialPath == b.rollTerminalFaceMaterialPath && a.initialScaleX == b.initialScaleX &&
+           a.rollInsideMaterialPath == b.rollInsideMaterialPath &&
+           a.rollSideMaterialPath == b.rollSideMaterialPath &&
+           a.rollTerminalFaceMaterialPath == b.rollTerminalFaceMaterialPath &&
+           a.initialScaleX == b.initialScaleX &&
            a.scaleXToOneWhenGenerateAngleReach == b.scaleXToOneWhenGenerateAngleReach;
 }
 
@@ -99,22 +101,24 @@ TEST(SettingLoaders, WrongTypedOrUnsoundFieldsAreReportedAndKeepTheDefault) {
         const char* json;
         const char* field;
     } cases[] = {
-        {Game, R"({"segmentShowDistance": "far"})", "segmentShowDistance"},            // string for a number
-        {Game, R"({"normalSegmentMinSequence": 1.5})", "normalSegmentMinSequence"},    // fraction for a whole number
+        {Game, R"({"segmentShowDistance": "far"})", "segmentShowDistance"},  // string for a number
+        {Game, R"({"normalSegmentMinSequence": 1.5})",
+         "normalSegmentMinSequence"},  // fraction for a whole number
         {Game, R"({"scoreIncreaseTimePerSeconds": 0})", "scoreIncreaseTimePerSeconds"},  // tick interval 1/0
         {Game, R"({"normalSegmentMaxSequence": 99999999999})", "normalSegmentMaxSequence"},  // beyond int
-        {Game, R"({"normalSegmentMinSequence": 6, "normalSegmentMaxSequence": 3})", "normalSegmentMinSequence"},  // min above max
+        {Game, R"({"normalSegmentMinSequence": 6, "normalSegmentMaxSequence": 3})",
+         "normalSegmentMinSequence"},                                                  // min above max
         {Game, R"({"vibrationInterval": 1e300})", "vibrationInterval"},                // beyond float
         {Shovel, R"({"throwVelocity": [1, 2]})", "throwVelocity"},                     // two components
         {Shovel, R"({"throwTorqueForce": [1, "2", 3]})", "throwTorqueForce"},          // a string component
         {Shovel, R"({"moveSpeed": -1})", "moveSpeed"},                                 // backwards
         {Shovel, R"({"invincibleFlickerInterval": 0})", "invincibleFlickerInterval"},  // endless flicker
-        {Roll, R"({"meshFragmentDegree": 0})", "meshFragmentDegree"},                  // endless cross-sections
-        {Roll, R"({"isEndRoll": 1})", "isEndRoll"},                                    // number for a bool
-        {Roll, R"({"rollOutsideMaterial": 3})", "rollOutsideMaterial"},                // not a reference
-        {Roll, R"({"minThickness": 2, "maxThickness": 1})", "minThickness"},           // min above max
-        {Names, R"({"normalSegmentNameList": "WoodStick"})", "normalSegmentNameList"},    // not a list
-        {Names, R"({"endSegmentNameList": ["End", 4]})", "endSegmentNameList"},            // a number in the list
+        {Roll, R"({"meshFragmentDegree": 0})", "meshFragmentDegree"},         // endless cross-sections
+        {Roll, R"({"isEndRoll": 1})", "isEndRoll"},                           // number for a bool
+        {Roll, R"({"rollOutsideMaterial": 3})", "rollOutsideMaterial"},       // not a reference
+        {Roll, R"({"minThickness": 2, "maxThickness": 1})", "minThickness"},  // min above max
+        {Names, R"({"normalSegmentNameList": "WoodStick"})", "normalSegmentNameList"},  // not a list
+        {Names, R"({"endSegmentNameList": ["End", 4]})", "endSegmentNameList"},  // a number in the list
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
@@ -178,7 +182,8 @@ TEST_F(ShippedSettings, EveryShippedRecordLoadsWithoutComplaint) {
     resource->SetAssetRoot(std::string(CURLWOOD_SOURCE_DIR) + "/assets");
     LogCapture log;
     std::string error;
-    auto names = resource->LoadAssetNow<LevelSegmentNames>("Assets/Game/Setting/LevelSegmentNames.asset", error);
+    auto names =
+        resource->LoadAssetNow<LevelSegmentNames>("Assets/Game/Setting/LevelSegmentNames.asset", error);
     ASSERT_TRUE(names) << error;
     EXPECT_FALSE(names->normalSegmentNameList.empty());
     EXPECT_FALSE(names->specialSegmentNameList.empty());
