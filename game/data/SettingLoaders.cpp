@@ -82,7 +82,9 @@ public:
         const json* v = Find(name);
         if (!v) return;
         std::string def = fmt::format("[{}, {}, {}]", out.x, out.y, out.z);
-        if (!v->is_array() || v->size() != 3) return WrongType(name, "an array of 3 numbers", *v, def);
+        if (!v->is_array()) return WrongType(name, "an array of 3 numbers", *v, def);
+        if (v->size() != 3)
+            return Bad(name, fmt::format("has {} components; it should be an array of 3 numbers", v->size()), def);
         float xyz[3];
         for (size_t i = 0; i < 3; ++i) {
             const json& c = (*v)[i];
