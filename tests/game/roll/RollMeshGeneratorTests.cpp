@@ -19,6 +19,16 @@ using engine::Vector3;
 
 namespace {
 
+/// Notes the sender and the generator carried by OnRollStartGenerate.
+struct StartListener {
+    void* sender = nullptr;
+    RollMeshGenerator* carried = nullptr;
+    void On(void* s, const framework::GameEventArgs& e) {
+        sender = s;
+        carried = static_cast<const OnRollStartGenerateEventArgs&>(e).rollMeshGenerator;
+    }
+};
+
 // The roll's normals are radial; its surfaces tilt against them as the radius
 // grows, and the inner surface leaves the axis tangentially, so its first
 // triangles stand at right angles to their normals. A reversed triangle
@@ -59,6 +69,9 @@ protected:
 
 TEST_F(RollMeshGeneratorTest, NewRollAnnouncesItselfAndHasNoMesh) {
     curlwood::test::RecordingListener rec;
+    StartListener start;
+    auto handler = framework::EventHandler::Bind<&StartListener::On>(&start);
+    Framework::Event()->Subscribe(GameEventID::OnRollStartGenerate, handler);
     RollMeshGenerator& g = Make();
     EXPECT_FLOAT_EQ(g.CurrentOuterRadius(), setting->minThickness);
     EXPECT_EQ(g.GeneratedDegree(), 0.0f);
@@ -75,6 +88,9 @@ TEST_F(RollMeshGeneratorTest, NewRollAnnouncesItselfAndHasNoMesh) {
     EXPECT_TRUE(rec.Names().empty());  // queued, not delivered inside the constructor
     StepFrames(1);
     EXPECT_EQ(rec.Count("OnRollStartGenerate"), 1);
+    EXPECT_EQ(start.sender, &g);
+    EXPECT_EQ(start.carried, &g);
+    Framework::Event()->Unsubscribe(GameEventID::OnRollStartGenerate, handler);
 }
 
 TEST_F(RollMeshGeneratorTest, ZeroGrowthGivesOneCappedFaceAtAngleZero) {
@@ -294,4 +310,16 @@ TEST_F(RollMeshGeneratorTest, TerminalTangentIsInWorldSpace) {
 TEST_F(RollMeshGeneratorTest, ArcLengthIsTheTrapezoid) {
     EXPECT_FLOAT_EQ(RollMeshGenerator::CalculateArcLength(1, 1, 360), 6.2831855f);
     EXPECT_FLOAT_EQ(RollMeshGenerator::CalculateArcLength(0, 2, 90), 0.5f * (2 * 6.2831855f * 0.25f));
+}
+
+// Tools and geometry tests grow rolls without the framework running.
+using RollMeshGeneratorWithoutFramework = curlwood::test::EngineFixture;
+
+TEST_F(RollMeshGeneratorWithoutFramework, GrowsWithoutAnEventPool) {
+    ASSERT_EQ(Framework::Event(), nullptr);
+    engine::GameObject* root = engine::GameObject::Create("roll");
+    RollMeshGenerator g(root->transform(), std::make_shared<RollGenerateSetting>());
+    g.GenerateDegreeDelta(90);
+    EXPECT_EQ(g.ValidFaceCount(), 91);
+    StepFrames(1);
 }
