@@ -33,7 +33,8 @@ constexpr float kMoveSpeed = 5.0f;  // world units per second
 constexpr float kFrame = 1.0f / 60.0f;
 
 size_t MeshBytes(const engine::Mesh& m) {
-    return m.Vertices().size_bytes() + m.Normals().size_bytes() + m.Uvs().size_bytes() + m.Triangles().size_bytes();
+    return m.Vertices().size_bytes() + m.Normals().size_bytes() + m.Uvs().size_bytes() +
+           m.Triangles().size_bytes();
 }
 
 size_t RollBytes(const game::RollMeshGenerator& g) {
@@ -54,7 +55,8 @@ void BM_RollGrowth(benchmark::State& state) {
     std::vector<size_t> bytes;
     while (gen.GeneratedDegree() < target) {
         float outer = gen.CurrentOuterRadius();
-        float delta = std::min(kMoveSpeed * kFrame / (outer * game::RollMeshGenerator::kTwoPi) * 360.0f, 360.0f);
+        float delta =
+            std::min(kMoveSpeed * kFrame / (outer * game::RollMeshGenerator::kTwoPi) * 360.0f, 360.0f);
         gen.GenerateDegreeDelta(std::min(delta, target - gen.GeneratedDegree()));
         angles.push_back(gen.GeneratedDegree());
         bytes.push_back(RollBytes(gen));

@@ -8,7 +8,9 @@ namespace game {
 
 Roll::Roll() = default;
 
-engine::Rigidbody* Roll::Rigidbody() const { return rigidbody.Get(); }
+engine::Rigidbody* Roll::Rigidbody() const {
+    return rigidbody.Get();
+}
 
 void Roll::Awake() {
     if (!rigidbody) FindRigidbody();

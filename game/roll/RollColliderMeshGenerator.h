@@ -21,16 +21,18 @@ public:
     /// The whole disc about `pieNormal`, one entry per 41 sectors of `sectorDegree`
     /// degrees; an entry is null when its mesh was refused. A non-positive or
     /// non-finite `sectorDegree` is refused (logged) with an empty list.
-    static std::vector<std::shared_ptr<engine::Mesh>> GeneratePieCollideMesh(float pieThickness, float pieRadius,
-                                                                              float sectorDegree,
-                                                                              engine::Vector3 pieNormal);
+    static std::vector<std::shared_ptr<engine::Mesh>> GeneratePieCollideMesh(float pieThickness,
+                                                                             float pieRadius,
+                                                                             float sectorDegree,
+                                                                             engine::Vector3 pieNormal);
     /// The part of the disc from `startDegree` to `endDegree`; null (logged)
     /// when it would have 256 triangles or more.
     static std::shared_ptr<engine::Mesh> GenerateSubSectorMeshInPieShape(float startDegree, float endDegree,
-                                                                         float sectorDegree, float pieThickness,
-                                                                         float pieRadius, engine::Vector3 pieNormal);
-    static void AddQuad(int32_t leftBottomIndex, int32_t leftTopIndex, int32_t rightTopIndex, int32_t rightBottomIndex,
-                        std::vector<int32_t>& triangleList);
+                                                                         float sectorDegree,
+                                                                         float pieThickness, float pieRadius,
+                                                                         engine::Vector3 pieNormal);
+    static void AddQuad(int32_t leftBottomIndex, int32_t leftTopIndex, int32_t rightTopIndex,
+                        int32_t rightBottomIndex, std::vector<int32_t>& triangleList);
 };
 
 }  // namespace game

@@ -39,7 +39,8 @@ RollMeshGenerator::RollMeshGenerator(engine::Transform* root, std::shared_ptr<Ro
         std::make_unique<OutsideSubMeshGenerator>(CreateChildObject("outside mesh"), s.rollOutsideMaterial);
     insideSubMeshGenerator =
         std::make_unique<InsideSubMeshGenerator>(CreateChildObject("inside mesh"), s.rollInsideMaterial);
-    sideSubMeshGenerator = std::make_unique<SideSubMeshGenerator>(CreateChildObject("side mesh"), s.rollSideMaterial);
+    sideSubMeshGenerator =
+        std::make_unique<SideSubMeshGenerator>(CreateChildObject("side mesh"), s.rollSideMaterial);
     terminalSectionSubMeshGenerator = std::make_unique<TerminalSectionSubMeshGenerator>(
         CreateChildObject("terminal face mesh"), s.rollTerminalFaceMaterial);
 
@@ -60,13 +61,16 @@ engine::Vector3 RollMeshGenerator::CurrentTermianalFaceTangent() const {
     return root ? root->Rotation() * currentSectionDirection : currentSectionDirection;
 }
 
-engine::Rigidbody* RollMeshGenerator::RollRigidbody() const { return rollRigidbody.Get(); }
+engine::Rigidbody* RollMeshGenerator::RollRigidbody() const {
+    return rollRigidbody.Get();
+}
 
 engine::GameObject* RollMeshGenerator::CreateChildObject(const std::string& objectName) {
     return CreateChildObject(objectName, MeshRoot());
 }
 
-engine::GameObject* RollMeshGenerator::CreateChildObject(const std::string& objectName, engine::Transform* parent) {
+engine::GameObject* RollMeshGenerator::CreateChildObject(const std::string& objectName,
+                                                         engine::Transform* parent) {
     engine::GameObject* go = engine::GameObject::Create(objectName, parent);
     engine::Transform* t = go->transform();
     t->SetLocalPositionAndRotation(engine::vec3::zero, engine::IdentityRotation());
@@ -120,8 +124,10 @@ void RollMeshGenerator::FullRegenerateToDegree(float D) {
             float a = std::min(p + f, D);
 
             float t = (a * T) / 360.0f;
-            if (t < tMin) t = tMin;
-            else if (t > tMax) t = tMax;
+            if (t < tMin)
+                t = tMin;
+            else if (t > tMax)
+                t = tMax;
             currentThickness = t;
 
             float rad = a * engine::kDeg2Rad;
@@ -138,7 +144,8 @@ void RollMeshGenerator::FullRegenerateToDegree(float D) {
 
             if (n > 1)
                 currentRollLength +=
-                    ((a - p) / 360.0f * (r * kTwoPi) + (a - p) / 360.0f * (currentInnerRadius * kTwoPi)) * 0.5f;
+                    ((a - p) / 360.0f * (r * kTwoPi) + (a - p) / 360.0f * (currentInnerRadius * kTwoPi)) *
+                    0.5f;
             face.SetDistanceToOriginAlongRoll(currentRollLength);
             currentInnerRadius = r;
 
@@ -167,7 +174,8 @@ void RollMeshGenerator::AddConvexCollider(SubMeshGenerator& generator, int layer
 Roll* RollMeshGenerator::GenerateThrowOutRoll() {
     engine::GameObject* root = meshRoot.Get();
     if (isColliderGenerated) {
-        engine::Log::Error("{}已经生成了碰撞体,请勿重复生成", root ? root->Name() : std::string("<destroyed roll>"));
+        engine::Log::Error("{}已经生成了碰撞体,请勿重复生成",
+                           root ? root->Name() : std::string("<destroyed roll>"));
         return nullptr;
     }
     if (!root || disposed) {

@@ -47,7 +47,8 @@ void SubMeshGenerator::SetUpMeshInfos() {
 int SubMeshGenerator::ValidCount(std::span<CrossSectionFace> faces, int validFaceCount) {
     if (validFaceCount < 0) return 0;
     if (static_cast<size_t>(validFaceCount) > faces.size()) {
-        engine::Log::Error("Roll sub-mesh: {} valid faces asked of a list of {}", validFaceCount, faces.size());
+        engine::Log::Error("Roll sub-mesh: {} valid faces asked of a list of {}", validFaceCount,
+                           faces.size());
         return static_cast<int>(faces.size());
     }
     return validFaceCount;
@@ -67,7 +68,8 @@ void SubMeshGenerator::Dispose() {
 
 // ---------------------------------------------------------------- outside
 
-OutsideSubMeshGenerator::OutsideSubMeshGenerator(engine::GameObject* root, std::shared_ptr<engine::Material> mat)
+OutsideSubMeshGenerator::OutsideSubMeshGenerator(engine::GameObject* root,
+                                                 std::shared_ptr<engine::Material> mat)
     : SubMeshGenerator(root, std::move(mat)) {
     mesh->SetName("Outside Mesh");
 }
@@ -88,7 +90,8 @@ void OutsideSubMeshGenerator::GenerateMesh(std::span<CrossSectionFace> f, int va
 
 // ----------------------------------------------------------------- inside
 
-InsideSubMeshGenerator::InsideSubMeshGenerator(engine::GameObject* root, std::shared_ptr<engine::Material> mat)
+InsideSubMeshGenerator::InsideSubMeshGenerator(engine::GameObject* root,
+                                               std::shared_ptr<engine::Material> mat)
     : SubMeshGenerator(root, std::move(mat)) {
     mesh->SetName("Inside Mesh");
 }
@@ -101,8 +104,8 @@ void InsideSubMeshGenerator::GenerateMesh(std::span<CrossSectionFace> f, int val
         f[i].bottomLeftDownVertexInfo.uv = Vector2(0, d);
         f[i].bottomRightDownVertexInfo.uv = Vector2(1, d);
         if (i > 0)
-            AddQuad(f[i].bottomRightDownVertexInfo, f[i].bottomLeftDownVertexInfo, f[i - 1].bottomLeftDownVertexInfo,
-                    f[i - 1].bottomRightDownVertexInfo);
+            AddQuad(f[i].bottomRightDownVertexInfo, f[i].bottomLeftDownVertexInfo,
+                    f[i - 1].bottomLeftDownVertexInfo, f[i - 1].bottomRightDownVertexInfo);
     }
     SetUpMeshInfos();
 }
@@ -145,7 +148,8 @@ TerminalSectionSubMeshGenerator::TerminalSectionSubMeshGenerator(engine::GameObj
 void TerminalSectionSubMeshGenerator::GenerateMesh(std::span<CrossSectionFace> f, int validFaceCount) {
     int n = ValidCount(f, validFaceCount);
     ClearMeshInfo();
-    for (VertexInfo* v : {&bottomLeftVertexInfo, &topLeftVertexInfo, &topRightVertexInfo, &bottomRightVertexInfo})
+    for (VertexInfo* v :
+         {&bottomLeftVertexInfo, &topLeftVertexInfo, &topRightVertexInfo, &bottomRightVertexInfo})
         v->index.reset();
     if (n < 1) {
         // Nothing to cap: a roll without mesh content.
@@ -153,10 +157,11 @@ void TerminalSectionSubMeshGenerator::GenerateMesh(std::span<CrossSectionFace> f
         return;
     }
     const CrossSectionFace& last = f[n - 1];
-    engine::Vector3 normal = engine::Cross(last.topRightRightVertexInfo.normal, last.topRightUpVertexInfo.normal);
+    engine::Vector3 normal =
+        engine::Cross(last.topRightRightVertexInfo.normal, last.topRightUpVertexInfo.normal);
     float v = last.DistanceToOriginAlongRoll();
-    bottomLeftVertexInfo.normal = topLeftVertexInfo.normal = topRightVertexInfo.normal = bottomRightVertexInfo.normal =
-        normal;
+    bottomLeftVertexInfo.normal = topLeftVertexInfo.normal = topRightVertexInfo.normal =
+        bottomRightVertexInfo.normal = normal;
     bottomLeftVertexInfo.uv = Vector2(0, v);
     topLeftVertexInfo.uv = Vector2(1, v);
     topRightVertexInfo.uv = Vector2(1, v);

@@ -54,8 +54,8 @@ protected:
         normalList.push_back(vertexInfo.normal);
         uvList.push_back(vertexInfo.uv);
     }
-    void AddQuad(VertexInfo& leftBottomVertexInfo, VertexInfo& leftTopVertexInfo, VertexInfo& rightTopVertexInfo,
-                 VertexInfo& rightBottomVertexInfo) {
+    void AddQuad(VertexInfo& leftBottomVertexInfo, VertexInfo& leftTopVertexInfo,
+                 VertexInfo& rightTopVertexInfo, VertexInfo& rightBottomVertexInfo) {
         TryIndexVertex(leftBottomVertexInfo);
         TryIndexVertex(leftTopVertexInfo);
         TryIndexVertex(rightTopVertexInfo);
@@ -108,7 +108,8 @@ public:
 /// The cap on the last (growing) face; the first face stays open.
 class TerminalSectionSubMeshGenerator : public SubMeshGenerator {
 public:
-    TerminalSectionSubMeshGenerator(engine::GameObject* rootObject, std::shared_ptr<engine::Material> material);
+    TerminalSectionSubMeshGenerator(engine::GameObject* rootObject,
+                                    std::shared_ptr<engine::Material> material);
     void GenerateMesh(std::span<CrossSectionFace> sectionFaceList, int validFaceCount) override;
 
 private:

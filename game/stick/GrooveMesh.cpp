@@ -52,8 +52,12 @@ void GrooveMesh::SetVisible(bool visible) {
     if (engine::MeshRenderer* r = meshRenderer.Get()) r->SetEnabled(visible);
 }
 #else
-bool GrooveMesh::Visible() const { return !disposed && visibleSeam; }
-void GrooveMesh::SetVisible(bool visible) { visibleSeam = visible; }
+bool GrooveMesh::Visible() const {
+    return !disposed && visibleSeam;
+}
+void GrooveMesh::SetVisible(bool visible) {
+    visibleSeam = visible;
+}
 #endif
 
 void GrooveMesh::FillEmptyMesh() {
@@ -112,9 +116,13 @@ void GrooveMesh::SetMeshVertexPosition(float s, float e) {
     mesh->RecalculateBounds();
 }
 
-void GrooveMesh::SetMeshVertexStartPosition(float s) { SetMeshVertexPosition(s, endLocalPositionZ); }
+void GrooveMesh::SetMeshVertexStartPosition(float s) {
+    SetMeshVertexPosition(s, endLocalPositionZ);
+}
 
-void GrooveMesh::SetMeshVertexEndPosition(float e) { SetMeshVertexPosition(startLocalPositionZ, e); }
+void GrooveMesh::SetMeshVertexEndPosition(float e) {
+    SetMeshVertexPosition(startLocalPositionZ, e);
+}
 
 void GrooveMesh::SetMeshVertexStartDepth(float depth) {
     if (disposed) return;

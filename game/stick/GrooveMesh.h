@@ -66,7 +66,8 @@ public:
 
 private:
     void FillEmptyMesh();
-    void AddQuad(int32_t leftBottomIndex, int32_t leftTopIndex, int32_t rightTopIndex, int32_t rightBottomIndex);
+    void AddQuad(int32_t leftBottomIndex, int32_t leftTopIndex, int32_t rightTopIndex,
+                 int32_t rightBottomIndex);
     void MeshApply();
 
     engine::Ref<engine::GameObject> grooveObject;

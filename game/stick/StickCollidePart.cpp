@@ -5,6 +5,8 @@
 
 namespace game {
 
-StickPattern* StickCollidePart::OwnerPattern() const { return ownerPattern.Get(); }
+StickPattern* StickCollidePart::OwnerPattern() const {
+    return ownerPattern.Get();
+}
 
 }  // namespace game

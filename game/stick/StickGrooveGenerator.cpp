@@ -15,7 +15,9 @@ namespace game {
 
 StickGrooveGenerator::StickGrooveGenerator(StickPattern* owner) : ownerPattern(owner) {}
 
-StickGrooveGenerator::~StickGrooveGenerator() { Dispose(); }
+StickGrooveGenerator::~StickGrooveGenerator() {
+    Dispose();
+}
 
 GrooveMesh* StickGrooveGenerator::AddStretch(bool pared) {
     auto stretch = std::make_unique<GrooveMesh>(

@@ -26,7 +26,9 @@ void StickPattern::OnSegmentHide() {
     grooveGenerator.reset();
 }
 
-void StickPattern::OnDestroy() { OnSegmentHide(); }
+void StickPattern::OnDestroy() {
+    OnSegmentHide();
+}
 
 float StickPattern::LocalZ(engine::Vector3 worldPosition) const {
     return transform()->InverseTransformPoint(worldPosition).z;

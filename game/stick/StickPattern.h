@@ -37,7 +37,9 @@ public:
     void StopParing(bool pareRemainGroove);
 
     /// Shared by the patterns that continue one roll (same setting = same roll).
-    const std::shared_ptr<game::RollGenerateSetting>& RollGenerateSetting() const { return rollGenerateSetting; }
+    const std::shared_ptr<game::RollGenerateSetting>& RollGenerateSetting() const {
+        return rollGenerateSetting;
+    }
     const std::shared_ptr<engine::Material>& GrooveParedMaterial() const { return grooveParedMaterial; }
     const std::shared_ptr<engine::Material>& GrooveNormalMaterial() const { return grooveNormalMaterial; }
     float GrooveDepth() const { return grooveDepth; }

@@ -22,14 +22,14 @@ TEST(CrossSectionFace, PlacesEachRecordWithItsSurfaceNormal) {
     f.UpdateVerticesPosition(bl, br, tl, tr);
     const Vector3 up(0, 1, 0), left(1, 0, 0);
     Records rs[] = {
-        {&f.bottomLeftDownVertexInfo, bl, -up},    // inside surface
-        {&f.bottomLeftLeftVertexInfo, bl, left},   // left side
-        {&f.bottomRightDownVertexInfo, br, -up},   // inside surface
+        {&f.bottomLeftDownVertexInfo, bl, -up},      // inside surface
+        {&f.bottomLeftLeftVertexInfo, bl, left},     // left side
+        {&f.bottomRightDownVertexInfo, br, -up},     // inside surface
         {&f.bottomRightRightVertexInfo, br, -left},  // right side
-        {&f.topLeftUpVertexInfo, tl, up},          // outside surface
-        {&f.topLeftLeftVertexInfo, tl, left},      // left side
-        {&f.topRightUpVertexInfo, tr, up},         // outside surface
-        {&f.topRightRightVertexInfo, tr, -left},   // right side
+        {&f.topLeftUpVertexInfo, tl, up},            // outside surface
+        {&f.topLeftLeftVertexInfo, tl, left},        // left side
+        {&f.topRightUpVertexInfo, tr, up},           // outside surface
+        {&f.topRightRightVertexInfo, tr, -left},     // right side
     };
     for (auto& r : rs) {
         EXPECT_EQ(r.v->position, r.position);

@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-using game::RollColliderMeshGenerator;
 using engine::Vector3;
+using game::RollColliderMeshGenerator;
 
 TEST(RollColliderMeshGenerator, TenDegreeSectorsMakeOneMesh) {
     auto meshes = RollColliderMeshGenerator::GeneratePieCollideMesh(0.4f, 2, 10, Vector3(1, 0, 0));
@@ -44,7 +44,8 @@ TEST(RollColliderMeshGenerator, OneDegreeSectorsMakeNineMeshes) {
 }
 
 TEST(RollColliderMeshGenerator, UnevenRangeEndsWithAShortStepAndTooManySectorsAreRefused) {
-    auto mesh = RollColliderMeshGenerator::GenerateSubSectorMeshInPieShape(0, 25, 10, 0.4f, 2, Vector3(1, 0, 0));
+    auto mesh =
+        RollColliderMeshGenerator::GenerateSubSectorMeshInPieShape(0, 25, 10, 0.4f, 2, Vector3(1, 0, 0));
     ASSERT_NE(mesh, nullptr);
     EXPECT_EQ(mesh->VertexCount(), 4 * 4);  // 0, 10, 20, 25
     float a = 25 * engine::kDeg2Rad;
@@ -52,7 +53,8 @@ TEST(RollColliderMeshGenerator, UnevenRangeEndsWithAShortStepAndTooManySectorsAr
 
     engine::LogCapture log;
     // 43 sectors = 258 triangles
-    EXPECT_EQ(RollColliderMeshGenerator::GenerateSubSectorMeshInPieShape(0, 43, 1, 0.4f, 2, Vector3(1, 0, 0)), nullptr);
+    EXPECT_EQ(RollColliderMeshGenerator::GenerateSubSectorMeshInPieShape(0, 43, 1, 0.4f, 2, Vector3(1, 0, 0)),
+              nullptr);
     EXPECT_TRUE(log.Contains("生成卷碰撞mesh出错,三角形个数超过了255. start degree: 0. end degree: 43.",
                              engine::LogLevel::Error));
     // a non-positive sector would never end

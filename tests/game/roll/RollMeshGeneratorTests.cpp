@@ -75,10 +75,9 @@ TEST_F(RollMeshGeneratorTest, NewRollAnnouncesItselfAndHasNoMesh) {
     RollMeshGenerator& g = Make();
     EXPECT_FLOAT_EQ(g.CurrentOuterRadius(), setting->minThickness);
     EXPECT_EQ(g.GeneratedDegree(), 0.0f);
-    for (const SubMeshGenerator* s : {static_cast<const SubMeshGenerator*>(g.Outside()),
-                                      static_cast<const SubMeshGenerator*>(g.Inside()),
-                                      static_cast<const SubMeshGenerator*>(g.Side()),
-                                      static_cast<const SubMeshGenerator*>(g.Terminal())})
+    for (const SubMeshGenerator* s :
+         {static_cast<const SubMeshGenerator*>(g.Outside()), static_cast<const SubMeshGenerator*>(g.Inside()),
+          static_cast<const SubMeshGenerator*>(g.Side()), static_cast<const SubMeshGenerator*>(g.Terminal())})
         EXPECT_EQ(s->Mesh()->VertexCount(), 0);
     const char* names[] = {"outside mesh", "inside mesh", "side mesh", "terminal face mesh"};
     ASSERT_EQ(root->transform()->ChildCount(), 4);
@@ -123,7 +122,8 @@ TEST_F(RollMeshGeneratorTest, FacesSitOnEveryStepAndOnTheEnd) {
     // arc lengths: the first face is the origin, then the trapezoid sums
     EXPECT_EQ(g.CrossSectionFaces()[0].DistanceToOriginAlongRoll(), 0.0f);
     float r1 = 1.0f * (0.1f + 1.0f / 360.0f) / 360.0f;
-    EXPECT_FLOAT_EQ(g.CrossSectionFaces()[1].DistanceToOriginAlongRoll(), RollMeshGenerator::CalculateArcLength(0, r1, 1));
+    EXPECT_FLOAT_EQ(g.CrossSectionFaces()[1].DistanceToOriginAlongRoll(),
+                    RollMeshGenerator::CalculateArcLength(0, r1, 1));
 }
 
 TEST_F(RollMeshGeneratorTest, RadiusAndThicknessAfterWholeTurns) {
@@ -167,10 +167,10 @@ TEST_F(RollMeshGeneratorTest, ThicknessIsClamped) {
     struct Case {
         float tMin, tMax, perRound, degree, expected;
     } cases[] = {
-        {0.1f, 1, 0.1f, 180, 0.1f},   // 0.05 below the minimum
-        {0.1f, 1, 0.1f, 720, 0.2f},   // within the range
+        {0.1f, 1, 0.1f, 180, 0.1f},       // 0.05 below the minimum
+        {0.1f, 1, 0.1f, 720, 0.2f},       // within the range
         {0.1f, 0.15f, 0.1f, 720, 0.15f},  // 0.2 above the maximum
-        {0.1f, 1, 3.6f, 360, 1.0f},   // fast growth stops at the maximum
+        {0.1f, 1, 3.6f, 360, 1.0f},       // fast growth stops at the maximum
     };
     for (auto& c : cases) {
         setting->minThickness = c.tMin;
@@ -191,10 +191,9 @@ TEST_F(RollMeshGeneratorTest, SmallerRegenerationKeepsFacesButDrawsOnlyValidOnes
     EXPECT_EQ(g.ValidFaceCount(), 11);
     EXPECT_EQ(g.Outside()->Mesh()->VertexCount(), 22);
     EXPECT_EQ(g.Side()->Mesh()->VertexCount(), 44);
-    for (const SubMeshGenerator* s : {static_cast<const SubMeshGenerator*>(g.Outside()),
-                                      static_cast<const SubMeshGenerator*>(g.Inside()),
-                                      static_cast<const SubMeshGenerator*>(g.Side()),
-                                      static_cast<const SubMeshGenerator*>(g.Terminal())})
+    for (const SubMeshGenerator* s :
+         {static_cast<const SubMeshGenerator*>(g.Outside()), static_cast<const SubMeshGenerator*>(g.Inside()),
+          static_cast<const SubMeshGenerator*>(g.Side()), static_cast<const SubMeshGenerator*>(g.Terminal())})
         EXPECT_TRUE(curlwood::test::WindingMatchesNormals(*s->Mesh(), kRollMinCos));
     EXPECT_FLOAT_EQ(g.CurrentInnerRadius(), 10 * (0.1f + 10.0f / 360.0f) / 360.0f);
 }
@@ -202,10 +201,9 @@ TEST_F(RollMeshGeneratorTest, SmallerRegenerationKeepsFacesButDrawsOnlyValidOnes
 TEST_F(RollMeshGeneratorTest, RollBeyondOneTurnWindsLikeItsNormals) {
     RollMeshGenerator& g = Make();
     g.FullRegenerateToDegree(900);
-    for (const SubMeshGenerator* s : {static_cast<const SubMeshGenerator*>(g.Outside()),
-                                      static_cast<const SubMeshGenerator*>(g.Inside()),
-                                      static_cast<const SubMeshGenerator*>(g.Side()),
-                                      static_cast<const SubMeshGenerator*>(g.Terminal())})
+    for (const SubMeshGenerator* s :
+         {static_cast<const SubMeshGenerator*>(g.Outside()), static_cast<const SubMeshGenerator*>(g.Inside()),
+          static_cast<const SubMeshGenerator*>(g.Side()), static_cast<const SubMeshGenerator*>(g.Terminal())})
         EXPECT_TRUE(curlwood::test::WindingMatchesNormals(*s->Mesh(), kRollMinCos));
 }
 
@@ -283,8 +281,8 @@ TEST_F(RollMeshGeneratorTest, ThrownRollFallsAndLandsOnItsHulls) {
     ASSERT_NE(g.GenerateThrowOutRoll(), nullptr);
     StepSeconds(3);
     float y = root->transform()->Position().y;
-    EXPECT_LT(y, 9.0f);   // it fell
-    EXPECT_GT(y, 0.2f);   // and rests on its hulls, not through the floor
+    EXPECT_LT(y, 9.0f);  // it fell
+    EXPECT_GT(y, 0.2f);  // and rests on its hulls, not through the floor
 }
 
 TEST_F(RollMeshGeneratorTest, DisposeDestroysTheChildrenAndKeepsTheRoot) {
@@ -304,7 +302,8 @@ TEST_F(RollMeshGeneratorTest, TerminalTangentIsInWorldSpace) {
     RollMeshGenerator& g = Make();
     root->transform()->SetRotation(engine::AngleAxis(90, Vector3(0, 1, 0)));
     g.GenerateDegreeDelta(90);  // local d = -z
-    EXPECT_TRUE(engine::Approximately(g.CurrentTermianalFaceTangent(), root->transform()->Rotation() * Vector3(0, 0, -1)));
+    EXPECT_TRUE(engine::Approximately(g.CurrentTermianalFaceTangent(),
+                                      root->transform()->Rotation() * Vector3(0, 0, -1)));
 }
 
 TEST_F(RollMeshGeneratorTest, ArcLengthIsTheTrapezoid) {

@@ -32,11 +32,12 @@ class SubMeshGeneratorTest : public curlwood::test::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        outside = std::make_unique<OutsideSubMeshGenerator>(engine::GameObject::Create("outside mesh"), nullptr);
+        outside =
+            std::make_unique<OutsideSubMeshGenerator>(engine::GameObject::Create("outside mesh"), nullptr);
         inside = std::make_unique<InsideSubMeshGenerator>(engine::GameObject::Create("inside mesh"), nullptr);
         side = std::make_unique<SideSubMeshGenerator>(engine::GameObject::Create("side mesh"), nullptr);
-        cap = std::make_unique<TerminalSectionSubMeshGenerator>(engine::GameObject::Create("terminal face mesh"),
-                                                                nullptr);
+        cap = std::make_unique<TerminalSectionSubMeshGenerator>(
+            engine::GameObject::Create("terminal face mesh"), nullptr);
     }
     void TearDown() override {
         outside.reset();
@@ -47,7 +48,8 @@ protected:
     }
     void BuildAll(std::vector<CrossSectionFace>& faces, int valid) {
         // Each build starts from freshly placed faces, as the roll generator guarantees.
-        for (auto* g : std::initializer_list<SubMeshGenerator*>{outside.get(), inside.get(), side.get(), cap.get()})
+        for (auto* g :
+             std::initializer_list<SubMeshGenerator*>{outside.get(), inside.get(), side.get(), cap.get()})
             g->GenerateMesh(faces, valid);
     }
     std::unique_ptr<OutsideSubMeshGenerator> outside;
@@ -63,9 +65,9 @@ TEST_F(SubMeshGeneratorTest, CountsForKFaces) {
         int k;
         int outsideVerts, outsideIdx, sideVerts, sideIdx, capVerts, capIdx;
     } cases[] = {
-        {0, 0, 0, 0, 0, 0, 0},            // no faces: everything empty, the cap too
-        {1, 0, 0, 0, 0, 4, 6},            // one face: only the cap
-        {2, 4, 6, 8, 12, 4, 6},           // one quad per surface
+        {0, 0, 0, 0, 0, 0, 0},                // no faces: everything empty, the cap too
+        {1, 0, 0, 0, 0, 4, 6},                // one face: only the cap
+        {2, 4, 6, 8, 12, 4, 6},               // one quad per surface
         {721, 1442, 4320, 2884, 8640, 4, 6},  // two full turns at 1 degree
     };
     for (auto& c : cases) {
@@ -90,7 +92,7 @@ TEST_F(SubMeshGeneratorTest, OutsideEmitsVerticesInQuadOrderAndSharesThem) {
     const engine::Mesh& m = *outside->Mesh();
     Vector3 expected[] = {
         faces[1].TopLeftPosition(), faces[1].TopRightPosition(), faces[0].TopRightPosition(),
-        faces[0].TopLeftPosition(), faces[2].TopLeftPosition(), faces[2].TopRightPosition(),
+        faces[0].TopLeftPosition(), faces[2].TopLeftPosition(),  faces[2].TopRightPosition(),
         faces[3].TopLeftPosition(), faces[3].TopRightPosition(),
     };
     ASSERT_EQ(m.VertexCount(), 8);
@@ -126,7 +128,8 @@ TEST_F(SubMeshGeneratorTest, WindingMatchesNormalsOnEverySurface) {
     // radius 1 growing 1/360 per degree: surfaces tilt by up to 9 degrees
     auto faces = SpiralFaces(400);
     BuildAll(faces, 400);
-    for (auto* g : std::initializer_list<SubMeshGenerator*>{outside.get(), inside.get(), side.get(), cap.get()}) {
+    for (auto* g :
+         std::initializer_list<SubMeshGenerator*>{outside.get(), inside.get(), side.get(), cap.get()}) {
         ASSERT_GT(g->Mesh()->Triangles().size(), 0u);
         EXPECT_TRUE(curlwood::test::WindingMatchesNormals(*g->Mesh(), 0.98f));
     }

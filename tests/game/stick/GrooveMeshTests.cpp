@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-using game::GrooveMesh;
 using engine::Vector3;
+using game::GrooveMesh;
 
 namespace {
 

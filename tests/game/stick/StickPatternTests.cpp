@@ -38,8 +38,8 @@ protected:
         std::vector<Span> out;
         for (auto& g : Gen().GrooveMeshList())
             if (!g->IsDisposed())
-                out.push_back({g->StartLocalPositionZ(), g->EndLocalPositionZ(), g->StartDepth(), g->EndDepth(),
-                               g->Visible()});
+                out.push_back({g->StartLocalPositionZ(), g->EndLocalPositionZ(), g->StartDepth(),
+                               g->EndDepth(), g->Visible()});
         return out;
     }
     static void ExpectSpans(const std::vector<Span>& got, const std::vector<Span>& want) {
