@@ -1,0 +1,161 @@
+// Renders real frames through Mesa's software GL (offscreen or under Xvfb)
+// and checks pixels. Skipped, with the reason, where no GL 3.3 exists.
+#include "engine/core/GameObject.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ImageFile.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/TextMesh.h"
+#include "tests/support/TestWorld.h"
+
+#include <filesystem>
+
+using namespace engine;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+    int Sum() const { return r + g + b; }
+    bool operator==(const Rgb&) const = default;
+};
+
+class RendererTest : public curlwood::test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        std::string error;
+        window = Window::Open(*engine, WindowOptions{"test", 270, 480, false, false, true}, &error);
+        if (!window) GTEST_SKIP() << "no OpenGL 3.3 here: " << error;
+    }
+
+    // A camera at the origin looking along +z with a plain background.
+    Camera* AddCamera() {
+        auto* go = GameObject::Create("Camera");
+        auto* cam = go->AddComponent<Camera>();
+        cam->backgroundColor = Color(0.1f, 0.1f, 0.1f, 1);
+        cam->fieldOfView = 50;
+        return cam;
+    }
+    GameObject* AddBox(Vector3 pos, Quaternion rot, Color c) {
+        auto* go = GameObject::Create("Box");
+        go->transform()->SetPositionAndRotation(pos, rot);
+        go->AddComponent<MeshFilter>(std::make_shared<Mesh>(primitives::Box({2, 2, 2})));
+        go->AddComponent<MeshRenderer>(std::make_shared<Material>(c));
+        return go;
+    }
+    Light* AddSun(Vector3 direction) {
+        auto* go = GameObject::Create("Sun");
+        go->transform()->SetRotation(LookRotation(direction));
+        return go->AddComponent<Light>();
+    }
+    void Frame() {
+        StepFrames(1);
+        int w = 0, h = 0;
+        ASSERT_TRUE(window->GetRenderer().ReadPixels(pixels, &w, &h));
+        width = w;
+        height = h;
+    }
+    // x, y in 0..1 from the top-left of the image.
+    Rgb At(float x, float y) const {
+        int px = Clamp(static_cast<int>(x * width), 0, width - 1), py = Clamp(static_cast<int>(y * height), 0, height - 1);
+        const uint8_t* p = &pixels[(static_cast<size_t>(py) * width + px) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    void Save(const char* name) {
+        std::filesystem::create_directories(CURLWOOD_BINARY_DIR "/test-output");
+        std::string error;
+        ImageFile::WritePng(std::string(CURLWOOD_BINARY_DIR "/test-output/") + name, width, height, pixels, &error);
+    }
+
+    Window* window = nullptr;
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+};
+
+TEST_F(RendererTest, LitBoxCoversCentreAndIsDarkerAwayFromTheLight) {
+    AddCamera();
+    // Turned 45 degrees so two side faces meet at the centre line.
+    AddBox({0, 0, 6}, Euler(0, 45, 0), Color(0.9f, 0.6f, 0.3f));
+    AddSun(Normalized(Vector3(1, -0.3f, 0.4f)));  // travels right: lights the left face
+    Frame();
+    Save("lit_box.png");
+
+    const Rgb background = At(0.02f, 0.02f);
+    EXPECT_EQ(background, (Rgb{26, 26, 26}));
+    EXPECT_FALSE(At(0.5f, 0.5f) == background) << "the box must cover the centre";
+    Rgb lit = At(0.42f, 0.5f), unlit = At(0.58f, 0.5f);
+    EXPECT_GT(lit.Sum(), unlit.Sum() + 60) << "left face faces the light";
+    EXPECT_GT(unlit.Sum(), background.Sum()) << "ambient still shows the dark face";
+}
+
+TEST_F(RendererTest, BackFacesAreCulledAndFarPlaneClips) {
+    Camera* cam = AddCamera();
+    cam->farClipPlane = 4;  // the box at 6 lies beyond it
+    AddBox({0, 0, 6}, IdentityRotation(), Color(1, 1, 1));
+    Frame();
+    EXPECT_EQ(At(0.5f, 0.5f), (Rgb{26, 26, 26}));
+
+    // From inside a box only back faces face the camera: nothing is drawn.
+    cam->farClipPlane = 100;
+    AddBox({0, 0, 0}, IdentityRotation(), Color(1, 0, 0));
+    Frame();
+    Rgb centre = At(0.5f, 0.5f);
+    EXPECT_NE(centre.r, 255) << "inside faces must be culled";
+    EXPECT_GT(centre.Sum(), 26 * 3) << "the far box shows through";
+}
+
+TEST_F(RendererTest, ScreenAndWorldTextDrawPixels) {
+    AddCamera();
+    // A Chinese character is not in the font: skipped, the rest still draws.
+    window->GetRenderer().DrawScreenText("Score 分 123", {20, 40}, 40, Color::White());
+    auto* go = GameObject::Create("Label");
+    go->transform()->SetPosition({0, 1, 6});
+    auto* text = go->AddComponent<TextMesh>();
+    text->text = "x2";
+    text->color = Color(1, 1, 0);
+    Frame();
+    Save("text.png");
+
+    auto countBright = [&](float x0, float y0, float x1, float y1) {
+        int n = 0;
+        for (float y = y0; y < y1; y += 1.0f / height)
+            for (float x = x0; x < x1; x += 1.0f / width)
+                if (At(x, y).Sum() > 300) ++n;
+        return n;
+    };
+    EXPECT_GT(countBright(0.0f, 0.8f, 0.9f, 0.98f), 50) << "screen text at the bottom-left";
+    EXPECT_GT(countBright(0.35f, 0.25f, 0.65f, 0.5f), 20) << "3D text above the centre";
+}
+
+TEST_F(RendererTest, MeshesUploadOnlyWhenChanged) {
+    AddCamera();
+    GameObject* box = AddBox({0, 0, 6}, IdentityRotation(), Color(1, 1, 1));
+    StepFrames(1);
+    StepFrames(1);
+    EXPECT_EQ(window->GetRenderer().Stats().meshUploads, 0);
+    Mesh* mesh = box->GetComponent<MeshFilter>()->mesh();
+    mesh->MarkChanged();
+    StepFrames(1);
+    EXPECT_EQ(window->GetRenderer().Stats().meshUploads, 1);
+}
+
+TEST_F(RendererTest, ScreenshotWritesAPng) {
+    AddCamera();
+    std::string path = CURLWOOD_BINARY_DIR "/test-output/screenshot_test.png";
+    std::filesystem::create_directories(CURLWOOD_BINARY_DIR "/test-output");
+    std::filesystem::remove(path);
+    window->RequestScreenshot(path);
+    StepFrames(1);
+    EXPECT_TRUE(window->ScreenshotWritten()) << window->ScreenshotError();
+    EXPECT_GT(std::filesystem::file_size(path), 100u);
+
+    window->RequestScreenshot("/nonexistent-dir/x.png");
+    StepFrames(1);
+    EXPECT_FALSE(window->ScreenshotWritten());
+}
+
+}  // namespace
