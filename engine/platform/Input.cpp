@@ -12,6 +12,7 @@ struct PendingEvent {
     int finger;
     TouchPhase phase;
     Vector2 position;
+    uint64_t queuedAt;  ///< frame counter when queued; applies from the next frame
 };
 
 struct State {
@@ -24,6 +25,7 @@ struct State {
     // Buttons 1 and 2: held now, and the frame of the last change.
     bool held[3] = {};
     bool pendingHeld[3] = {};
+    uint64_t pendingHeldAt[3] = {};
     uint64_t changedFrame[3] = {UINT64_MAX, UINT64_MAX, UINT64_MAX};
 };
 
@@ -68,6 +70,7 @@ void Input::Sync() {
     int applied = 0;
     for (; applied < s.pendingCount; ++applied) {
         const PendingEvent& e = s.pending[applied];
+        if (e.queuedAt >= frame) break;  // queued during this frame: next frame's
         int idx = FindTouch(s, e.finger);
         if (e.phase == TouchPhase::Began) {
             if (idx >= 0 && (s.touches[idx].phase == TouchPhase::Ended || s.touches[idx].phase == TouchPhase::Canceled))
@@ -103,7 +106,7 @@ void Input::Sync() {
     s.pendingCount -= applied;
 
     for (int b = 1; b < 3; ++b)
-        if (s.pendingHeld[b] != s.held[b]) {
+        if (s.pendingHeld[b] != s.held[b] && s.pendingHeldAt[b] < frame) {
             s.held[b] = s.pendingHeld[b];
             s.changedFrame[b] = frame;
         }
@@ -171,11 +174,13 @@ void Input::InjectTouch(int fingerId, TouchPhase phase, Vector2 position) {
             }
         if (s.pendingCount == static_cast<int>(s.pending.size())) return;
     }
-    s.pending[s.pendingCount++] = {fingerId, phase, position};
+    s.pending[s.pendingCount++] = {fingerId, phase, position, CurrentFrame()};
 }
 
 void Input::InjectMouseButton(int button, bool down) {
-    if (button >= 1 && button <= 2) S().pendingHeld[button] = down;
+    if (button < 1 || button > 2) return;
+    S().pendingHeld[button] = down;
+    S().pendingHeldAt[button] = CurrentFrame();
 }
 
 void Input::InjectMousePosition(Vector2 position) { S().mouse = position; }

@@ -3,9 +3,11 @@
 // area with the origin at the bottom-left.
 //
 // Events (from the window, or injected by tests) queue up and take effect
-// at the first query of the next frame, so every behaviour of one frame
-// sees the same touches: a touch is Began in exactly one frame and Ended in
-// exactly one frame, even when it went down and up between two frames.
+// in the frame after the one they were queued in (window events are polled
+// before the frame counter moves, so they land in the frame being polled).
+// Every behaviour of one frame sees the same touches: a touch is Began in
+// exactly one frame and Ended in exactly one frame, even when it went down
+// and up between two frames.
 #pragma once
 
 #include "engine/core/Math.h"
