@@ -731,7 +731,9 @@ void Renderer::RenderFrame(int width, int height) {
     cams.clear();
     for (Camera* c : Camera::All())
         if (c->gameObject() && c->IsActiveAndEnabled()) cams.push_back(c);
-    std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    // Insertion sort: stable (equal depths keep creation order) and allocation-free.
+    for (size_t i = 1; i < cams.size(); ++i)
+        for (size_t j = i; j > 0 && cams[j]->depth < cams[j - 1]->depth; --j) std::swap(cams[j], cams[j - 1]);
 
     if (width <= 0 || height <= 0 || !EnsureTarget(width, height)) return;
     glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);

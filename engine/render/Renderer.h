@@ -108,7 +108,7 @@ private:
 
     unsigned meshProgram_ = 0, shadowProgram_ = 0, spriteProgram_ = 0;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
-    int shadowSize_ = 2048;
+    int shadowSize_ = 1024;
     unsigned spriteVao_ = 0, spriteVbo_ = 0;
     size_t spriteVboCapacity_ = 0;
     unsigned fontTex_ = 0, whiteTex_ = 0;

@@ -1,0 +1,22 @@
+// The render viewer: a small lit scene to try the renderer and input by hand.
+#pragma once
+
+#include <string>
+
+namespace curlwood {
+
+struct DemoOptions {
+    int frames = 0;           ///< 0: until the window closes (headless: 600)
+    bool headless = false;    ///< no window, no GL
+    float fixedDt = 0.0f;     ///< seconds per frame; 0 = real time
+    std::string screenshotPath;  ///< PNG of the last frame
+    bool fullscreen = false;
+    bool stats = false;       ///< print the average frame time at exit
+    int width = 540, height = 960;
+};
+
+/// Runs the viewer; returns the process exit code (non-zero when a requested
+/// window or screenshot could not be made).
+int RunDemo(const DemoOptions& options);
+
+}  // namespace curlwood
