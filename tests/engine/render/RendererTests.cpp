@@ -7,6 +7,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleDrawList.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/TextMesh.h"
 #include "tests/support/TestWorld.h"
@@ -60,6 +61,9 @@ protected:
         height = h;
     }
     // x, y in 0..1 from the top-left of the image.
+    static bool Near(Rgb a, Rgb b, int tolerance = 8) {
+        return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+    }
     Rgb At(float x, float y) const {
         int px = Clamp(static_cast<int>(x * width), 0, width - 1), py = Clamp(static_cast<int>(y * height), 0, height - 1);
         const uint8_t* p = &pixels[(static_cast<size_t>(py) * width + px) * 4];
@@ -156,6 +160,84 @@ TEST_F(RendererTest, ScreenshotWritesAPng) {
     window->RequestScreenshot("/nonexistent-dir/x.png");
     StepFrames(1);
     EXPECT_FALSE(window->ScreenshotWritten());
+}
+
+
+TEST_F(RendererTest, PointLightsSwitchOnAndOff) {
+    AddCamera();
+    auto* ground = GameObject::Create("Ground");
+    ground->transform()->SetPosition({0, -1, 6});
+    ground->AddComponent<MeshFilter>(std::make_shared<Mesh>(primitives::Plane({20, 20})));
+    ground->AddComponent<MeshRenderer>(std::make_shared<Material>(Color(1, 1, 1)));
+    auto* lampGo = GameObject::Create("Lamp");
+    lampGo->transform()->SetPosition({0, 0, 6});
+    auto* lamp = lampGo->AddComponent<Light>();
+    lamp->type = LightType::Point;
+    lamp->range = 4;
+    lamp->intensity = 2;
+
+    Frame();
+    Rgb on = At(0.5f, 0.7f), far = At(0.5f, 0.98f);
+    lamp->SetEnabled(false);
+    Frame();
+    Rgb off = At(0.5f, 0.7f);
+    EXPECT_GT(on.Sum(), off.Sum() + 100) << "the lamp lights the ground below it";
+    EXPECT_EQ(off, far) << "without the lamp only ambient light remains";
+    EXPECT_GT(on.Sum(), far.Sum() + 100) << "out of range the lamp adds nothing";
+}
+
+TEST_F(RendererTest, TransparentMeshesBlendBackToFront) {
+    AddCamera();
+    auto quad = [](Vector3 pos, Color c) {
+        auto* go = GameObject::Create("Quad");
+        go->transform()->SetPosition(pos);
+        go->AddComponent<MeshFilter>(std::make_shared<Mesh>(primitives::Quad({20, 20})));
+        go->AddComponent<MeshRenderer>(std::make_shared<Material>(c, Shading::Unlit, true));
+    };
+    // Created near first: drawing in creation order would put blue on top.
+    quad({0, 0, 5}, Color(1, 0, 0, 0.6f));
+    quad({0, 0, 8}, Color(0, 0, 1, 0.6f));
+    Frame();
+    Rgb c = At(0.5f, 0.5f);
+    EXPECT_GT(c.r, c.b + 40) << "the nearer red quad is drawn last";
+    EXPECT_GT(c.b, 30) << "the blue one shows through";
+}
+
+TEST_F(RendererTest, TexturesMapUvOriginToTheBottomLeft) {
+    AddCamera();
+    // Rows from the top: red green / blue white.
+    auto tex = std::make_shared<Texture>(2, 2, std::vector<uint8_t>{255, 0, 0, 255, 0, 255, 0, 255,  //
+                                                                    0, 0, 255, 255, 255, 255, 255, 255});
+    auto mat = std::make_shared<Material>(Color::White(), Shading::Unlit);
+    mat->texture = tex;
+    auto* go = GameObject::Create("Picture");
+    go->transform()->SetPosition({0, 0, 3});
+    go->AddComponent<MeshFilter>(std::make_shared<Mesh>(primitives::Quad({1, 1})));
+    go->AddComponent<MeshRenderer>(mat);
+    Frame();
+    // The quad spans the middle of the view; sample the centre of each quarter.
+    float dx = 0.5f / (3 * std::tan(25 * kDeg2Rad) * 2 * width / height) / 2;
+    float dy = 0.5f / (3 * std::tan(25 * kDeg2Rad) * 2) / 2;
+    EXPECT_TRUE(Near(At(0.5f - dx, 0.5f - dy), Rgb{255, 0, 0})) << "top-left";
+    EXPECT_TRUE(Near(At(0.5f + dx, 0.5f - dy), Rgb{0, 255, 0})) << "top-right";
+    EXPECT_TRUE(Near(At(0.5f - dx, 0.5f + dy), Rgb{0, 0, 255})) << "bottom-left";
+    EXPECT_TRUE(Near(At(0.5f + dx, 0.5f + dy), Rgb{255, 255, 255})) << "bottom-right";
+}
+
+TEST_F(RendererTest, ParticleListsDrawWhileVisible) {
+    AddCamera();
+    auto* go = GameObject::Create("Sparks");
+    ParticleDrawList list(go);
+    list.particles.push_back({{0, 0, 5}, 2.0f, Color(0, 1, 0, 1), 0});
+    Frame();
+    EXPECT_GT(At(0.5f, 0.5f).g, 150);
+    list.visible = false;
+    Frame();
+    EXPECT_EQ(At(0.5f, 0.5f), (Rgb{26, 26, 26}));
+    list.visible = true;
+    go->SetActive(false);
+    Frame();
+    EXPECT_EQ(At(0.5f, 0.5f), (Rgb{26, 26, 26})) << "an inactive owner hides its particles";
 }
 
 }  // namespace
