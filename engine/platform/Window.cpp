@@ -10,6 +10,12 @@
 
 #include <cstdlib>
 
+#if defined(__SANITIZE_ADDRESS__)
+// SDL's X11 path opens a D-Bus connection (screensaver, input methods) that
+// libdbus never frees; that is the library's, not ours, so leak checks skip it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
+
 namespace engine {
 
 namespace {
@@ -21,19 +27,24 @@ bool InitVideo(std::string* error) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
-    std::string first = SDL_GetError();
-    // No display at all: SDL's offscreen driver renders through EGL, which
+    // Pick the driver from what the environment offers instead of letting SDL
+    // probe each one (a failed probe loads and drops client libraries). With
+    // no display at all, SDL's offscreen driver renders through EGL, which
     // Mesa's software GL serves without X.
-    const char* forced = std::getenv("SDL_VIDEODRIVER");
-    if (!forced || !*forced) {
-        SDL_InitSubSystem(SDL_INIT_EVENTS);
-        if (SDL_VideoInit("offscreen") == 0) {
-            Log::Info("no display ({}); rendering offscreen", first);
-            return true;
-        }
+    auto set = [](const char* name) { return name && *name; };
+    if (!set(std::getenv("SDL_VIDEODRIVER")) && !set(std::getenv("WAYLAND_DISPLAY"))) {
+        bool x11 = set(std::getenv("DISPLAY"));
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 ? "x11" : "offscreen");
+        if (!x11) Log::Info("no display; rendering offscreen");
     }
-    if (error) *error = "no video device: " + first;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
+        // Hold the GL library for the whole run: SDL would unload the driver
+        // with the last window, and reloading it per window is slow and
+        // leaves the driver's own allocations stranded.
+        if (SDL_GL_LoadLibrary(nullptr) != 0) Log::Warning("GL library: {}", SDL_GetError());
+        return true;
+    }
+    if (error) *error = std::string("no video device: ") + SDL_GetError();
     return false;
 }
 }  // namespace
@@ -99,7 +110,8 @@ void Window::Shutdown() {
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     SDL_DestroyWindow(W(window_));
     window_ = context_ = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The video subsystem stays up: quitting it unloads the GL driver, and a
+    // later window (tests open many) would load it again for nothing.
 }
 
 void Window::UpdateDrawableSize() {
