@@ -157,61 +157,69 @@ void BuildScene() {
 
 }  // namespace
 
-int RunDemo(const DemoOptions& o) {
-    EngineConfig config;
-    config.headless = o.headless;
-    config.fixedDeltaTime = o.fixedDt;
-    Engine engine(config);
+Window* OpenWindow(Engine& engine, const DemoOptions& o) {
+    if (o.headless) return nullptr;
+    WindowOptions wo;
+    wo.title = "Curlwood";
+    wo.width = o.width;
+    wo.height = o.height;
+    wo.fullscreen = o.fullscreen;
+    wo.vsync = o.frames <= 0;  // timed and scripted runs measure the frame, not the display
+    wo.hidden = !o.screenshotPath.empty() && o.frames > 0;
+    std::string error;
+    Window* window = Window::Open(engine, wo, &error);
+    if (!window) Log::Error("cannot open the window: {}", error);
+    return window;
+}
 
-    Window* window = nullptr;
-    if (!o.headless) {
-        WindowOptions wo;
-        wo.title = "Curlwood viewer";
-        wo.width = o.width;
-        wo.height = o.height;
-        wo.fullscreen = o.fullscreen;
-        wo.vsync = o.frames <= 0;  // timed and scripted runs measure the frame, not the display
-        wo.hidden = !o.screenshotPath.empty() && o.frames > 0;
-        std::string error;
-        window = Window::Open(engine, wo, &error);
-        if (!window) {
-            Log::Error("cannot open the window: {}", error);
-            return 1;
-        }
-    } else if (!o.screenshotPath.empty()) {
-        Log::Error("--screenshot needs a window; it cannot be combined with --headless");
-        return 2;
-    }
-
-    BuildScene();
-
-    int frames = o.frames > 0 ? o.frames : (o.headless ? 600 : 0);
+int RunFrames(Engine& engine, int frames, double& seconds) {
     auto start = std::chrono::steady_clock::now();
     int ran = 0;
     for (; (frames == 0 || ran < frames) && !engine.QuitRequested(); ++ran) engine.Step();
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return ran;
+}
 
+int FinishRun(Window* window, const DemoOptions& o, int ran, double seconds) {
     int code = 0;
-    if (window && !o.screenshotPath.empty()) {
+    if (!o.screenshotPath.empty()) {
         std::vector<uint8_t> rgba;
         int w = 0, h = 0;
         std::string error;
-        if (!window->GetRenderer().ReadPixels(rgba, &w, &h)) error = "no frame was rendered";
-        if (error.empty() && ImageFile::WritePng(o.screenshotPath, w, h, rgba, &error))
+        if (!window) error = "there is no window (headless run)";
+        else if (!window->GetRenderer().ReadPixels(rgba, &w, &h)) error = "no frame was rendered";
+        if (error.empty() && ImageFile::WritePng(o.screenshotPath, w, h, rgba, &error)) {
             std::printf("screenshot: %s (%dx%d)\n", o.screenshotPath.c_str(), w, h);
-        else {
+        } else {
             Log::Error("screenshot \"{}\" failed: {}", o.screenshotPath, error);
             code = 3;
         }
     }
     if (o.stats && ran > 0) {
-        std::printf("average frame time: %.3f ms over %d frames (%s)\n", seconds * 1000.0 / ran, ran,
-                    window ? (std::to_string(window->PixelWidth()) + "x" + std::to_string(window->PixelHeight()) +
-                              ", " + window->GlRendererName())
-                                 .c_str()
-                           : "headless");
+        std::string where = window ? std::to_string(window->PixelWidth()) + "x" + std::to_string(window->PixelHeight()) +
+                                         ", " + window->GlRendererName()
+                                   : "headless";
+        std::printf("average frame time: %.3f ms over %d frames (%s)\n", seconds * 1000.0 / ran, ran, where.c_str());
     }
     return code;
+}
+
+int RunDemo(const DemoOptions& o) {
+    if (o.headless && !o.screenshotPath.empty()) {
+        Log::Error("--screenshot needs a window; it cannot be combined with --headless");
+        return 2;
+    }
+    EngineConfig config;
+    config.headless = o.headless;
+    config.fixedDeltaTime = o.fixedDt;
+    Engine engine(config);
+    Window* window = OpenWindow(engine, o);
+    if (!o.headless && !window) return 1;
+
+    BuildScene();
+    double seconds = 0;
+    int ran = RunFrames(engine, o.frames > 0 ? o.frames : (o.headless ? 600 : 0), seconds);
+    return FinishRun(window, o, ran, seconds);
 }
 
 }  // namespace curlwood

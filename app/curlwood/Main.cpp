@@ -1,67 +1,64 @@
-// Curlwood's entry point. For now only the render viewer (--demo) runs.
+// The curlwood program: boots the engine and the start-up scene, then runs
+// frames until the window closes or --frames have run.
 #include "app/curlwood/Demo.h"
+#include "app/curlwood/Options.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "game/core/StartupScene.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
-#include <string_view>
-
-namespace {
-
-bool ParseInt(const char* s, int& out) {
-    char* end = nullptr;
-    long v = std::strtol(s, &end, 10);
-    if (!s[0] || *end || v < 0 || v > 100000000) return false;
-    out = static_cast<int>(v);
-    return true;
-}
-
-bool ParseFloat(const char* s, float& out) {
-    char* end = nullptr;
-    float v = std::strtof(s, &end);
-    if (!s[0] || *end || !(v >= 0 && v <= 1)) return false;
-    out = v;
-    return true;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
-    curlwood::DemoOptions o;
-    bool demo = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view a = argv[i];
-        auto value = [&]() -> const char* {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "%s needs a value\n", argv[i]);
-                std::exit(2);
-            }
-            return argv[++i];
-        };
-        if (a == "--demo") demo = true;
-        else if (a == "--headless") o.headless = true;
-        else if (a == "--fullscreen") o.fullscreen = true;
-        else if (a == "--stats") o.stats = true;
-        else if (a == "--screenshot") o.screenshotPath = value();
-        else if (a == "--frames" || a == "--width" || a == "--height") {
-            int v = 0;
-            const char* s = value();
-            if (!ParseInt(s, v) || (a != "--frames" && v < 16)) {
-                std::fprintf(stderr, "bad value for %s: %s\n", argv[i - 1], s);
-                return 2;
-            }
-            (a == "--frames" ? o.frames : a == "--width" ? o.width : o.height) = v;
-        } else if (a == "--fixed-dt") {
-            const char* s = value();
-            if (!ParseFloat(s, o.fixedDt)) {
-                std::fprintf(stderr, "bad value for --fixed-dt (seconds, 0..1): %s\n", s);
-                return 2;
-            }
-        } else {
-            std::fprintf(stderr, "unknown option: %s\n", argv[i]);
-            return 2;
-        }
+    std::string error;
+    auto parsed = app::ParseOptions(argc, argv, error);
+    if (!parsed) {
+        std::fprintf(stderr, "curlwood: %s\n", error.c_str());
+        return 2;
     }
-    if (demo) return curlwood::RunDemo(o);
-    return 0;
+    const app::Options& o = *parsed;
+    if (o.help) {
+        std::fputs(app::UsageText().c_str(), stdout);
+        return 0;
+    }
+
+    curlwood::DemoOptions display;
+    display.frames = o.frames;
+    display.headless = o.headless;
+    display.fixedDt = o.fixedDt;
+    display.screenshotPath = o.screenshot;
+    display.fullscreen = o.fullscreen;
+    display.stats = o.stats;
+    if (!o.demo.empty()) return curlwood::RunDemo(display);
+    if (o.headless && !o.screenshot.empty()) {
+        std::fprintf(stderr, "curlwood: --screenshot needs a window; it cannot be combined with --headless\n");
+        return 2;
+    }
+    bool headless = o.headless;
+
+    engine::EngineConfig config;
+    config.headless = headless;
+    config.fixedDeltaTime = o.fixedDt;
+    config.seed = o.seed;
+    engine::Engine engine(config);
+    engine::Window* window = curlwood::OpenWindow(engine, display);
+    if (!headless && !window) {
+        if (!o.screenshot.empty()) return 1;
+        // No display or no GL: the game still plays, headless.
+        engine::Log::Info("No window; running headless");
+        headless = true;
+    }
+
+    game::StartupOptions startup;
+    startup.editorResourceMode = o.editorMode;
+    startup.traceEvents = o.traceEvents;
+    startup.assetRoot = o.assetsDir;
+    game::BuildStartupScene(startup);
+
+    int frames = o.frames;
+    if (headless && frames == 0) frames = 600;  // a headless run always ends
+    double seconds = 0;
+    int ran = curlwood::RunFrames(engine, frames, seconds);
+    engine::Log::Info("Ran {} frames ({:.2f} s of game time)", engine.FrameCount(), engine.TimeSinceStart());
+    return curlwood::FinishRun(window, display, ran, seconds);
 }

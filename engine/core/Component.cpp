@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
 
 #include <exception>
@@ -20,16 +21,7 @@ bool Behaviour::IsActiveAndEnabled() const {
     return enabled_ && !destroying_ && gameObject_ && gameObject_->ActiveInHierarchy();
 }
 
-namespace {
-template <typename F>
-void Guarded(const char* hook, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& ex) {
-        Log::Error("{} failed: {}", hook, ex.what());
-    }
-}
-}  // namespace
+using detail::Guarded;
 
 void Behaviour::RefreshState() {
     if (!gameObject_) return;

@@ -1,5 +1,6 @@
 #include "engine/core/Engine.h"
 
+#include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 
@@ -10,16 +11,7 @@ namespace engine {
 
 Engine* Engine::instance_ = nullptr;
 
-namespace {
-template <typename F>
-void Guarded(const char* hook, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& ex) {
-        Log::Error("{} failed: {}", hook, ex.what());
-    }
-}
-}  // namespace
+using detail::Guarded;
 
 Engine::Engine(EngineConfig config) : config_(config) {
     if (instance_) Log::Error("A second engine was created; the first one is replaced");
@@ -182,16 +174,7 @@ void Engine::DestroyGameObject(GameObject* go) {
     // children first
     while (!go->transform_.children_.empty()) DestroyGameObject(go->transform_.children_.back()->gameObject());
     for (size_t i = go->components_.size(); i-- > 0;) {
-        if (auto* b = dynamic_cast<Behaviour*>(go->components_[i].get())) {
-            b->destroying_ = true;
-            if (b->enableCalled_) {
-                b->enableCalled_ = false;
-                Guarded("OnDisable", [b] { b->OnDisable(); });
-            }
-            if (b->awoken_) Guarded("OnDestroy", [b] { b->OnDestroy(); });
-            StopRoutines(b);
-            std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
-        }
+        if (auto* b = dynamic_cast<Behaviour*>(go->components_[i].get())) TearDownBehaviour(b);
     }
     go->transform_.DetachFromParent();
     auto it = std::find_if(objects_.begin(), objects_.end(), [go](auto& p) { return p.get() == go; });
@@ -204,18 +187,21 @@ void Engine::DestroyGameObject(GameObject* go) {
         behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
 }
 
+void Engine::TearDownBehaviour(Behaviour* b) {
+    b->destroying_ = true;
+    if (b->enableCalled_) {
+        b->enableCalled_ = false;
+        Guarded("OnDisable", [b] { b->OnDisable(); });
+    }
+    if (b->awoken_) Guarded("OnDestroy", [b] { b->OnDestroy(); });
+    StopRoutines(b);
+    std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+}
+
 void Engine::DestroyComponent(Component* c) {
     GameObject* go = c->gameObject_;
     c->destroying_ = true;
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
-        if (b->enableCalled_) {
-            b->enableCalled_ = false;
-            Guarded("OnDisable", [b] { b->OnDisable(); });
-        }
-        if (b->awoken_) Guarded("OnDestroy", [b] { b->OnDestroy(); });
-        StopRoutines(b);
-        std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
-    }
+    if (auto* b = dynamic_cast<Behaviour*>(c)) TearDownBehaviour(b);
     if (go) {
         auto& v = go->components_;
         auto it = std::find_if(v.begin(), v.end(), [c](auto& p) { return p.get() == c; });

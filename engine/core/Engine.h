@@ -129,6 +129,7 @@ private:
     void DestroyMarked();
     void DestroyGameObject(GameObject* go);
     void DestroyComponent(Component* c);
+    void TearDownBehaviour(Behaviour* b);
     void FinishRoutine(RoutineEntry& e);
     bool RoutineReady(const Routine::promise_type& p) const;
     void CompactRoutines();

@@ -4,9 +4,14 @@
 //
 //     Routine Fade(Ref<Image> img) {
 //         co_await WaitForSeconds(0.2f);   // scaled game time
-//         co_await WaitUntil([img] { return !img; });
+//         auto gone = [img] { return !img; };
+//         co_await WaitUntil(gone);
 //         co_await NextFrame();
 //     }
+//
+// Name a capturing lambda before awaiting on it: g++ 12 destroys a
+// temporary closure inside a co_await expression twice (its captures are
+// released twice). WaitUntil refuses such temporaries at compile time.
 //
 // Rules that keep them safe: take arguments by value, keep state shared with
 // callbacks in a shared_ptr, never make a capturing lambda itself a coroutine.
@@ -18,6 +23,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 
 namespace engine {
 
@@ -97,7 +103,12 @@ struct WaitForSeconds {
 /// Resume in the first later frame in which `condition` answers true.
 struct WaitUntil {
     std::function<bool()> condition;
-    explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
+    template <typename F>
+    explicit WaitUntil(F&& f) : condition(std::forward<F>(f)) {
+        static_assert(std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>,
+                      "name the capturing lambda first (auto ready = [...] { ... }; co_await WaitUntil(ready);): "
+                      "g++ 12 destroys a temporary closure inside co_await twice");
+    }
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h);
     void await_resume() const noexcept {}

@@ -1,8 +1,8 @@
 #include "engine/platform/Window.h"
 
+#include "engine/app/Application.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
-#include "engine/platform/FocusState.h"
 #include "engine/render/ImageFile.h"
 
 #include <SDL.h>
@@ -151,16 +151,16 @@ void Window::Poll() {
                 break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: FocusState::SetFocus(true); break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST: FocusState::SetFocus(false); break;
-                    case SDL_WINDOWEVENT_MINIMIZED: FocusState::SetPaused(true); break;
-                    case SDL_WINDOWEVENT_RESTORED: FocusState::SetPaused(false); break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: Application::SetFocus(true); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: Application::SetFocus(false); break;
+                    case SDL_WINDOWEVENT_MINIMIZED: Application::SetPaused(true); break;
+                    case SDL_WINDOWEVENT_RESTORED: Application::SetPaused(false); break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateDrawableSize(); break;
                     default: break;
                 }
                 break;
-            case SDL_APP_WILLENTERBACKGROUND: FocusState::SetPaused(true); break;
-            case SDL_APP_DIDENTERFOREGROUND: FocusState::SetPaused(false); break;
+            case SDL_APP_WILLENTERBACKGROUND: Application::SetPaused(true); break;
+            case SDL_APP_DIDENTERFOREGROUND: Application::SetPaused(false); break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 if (e.button.which == SDL_TOUCH_MOUSEID) break;

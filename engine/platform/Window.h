@@ -1,6 +1,6 @@
 // The game window as an engine module: an SDL2 window with an OpenGL 3.3
 // core context and the forward renderer.
-//   Poll()    pumps SDL events: quit, focus and minimise (FocusState),
+//   Poll()    pumps SDL events: quit, focus and minimise (Application),
 //             mouse and touch fingers (Input), resizes
 //   Render()  draws every camera, writes a requested screenshot, swaps
 //

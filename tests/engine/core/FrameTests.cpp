@@ -30,7 +30,8 @@ Routine Steps(std::shared_ptr<int> stage) {
     gTrace->push_back("routine.2");
     co_await WaitForSeconds(0.5f);
     *stage = 3;
-    co_await WaitUntil([stage] { return *stage == 4; });
+    auto four = [stage] { return *stage == 4; };
+    co_await WaitUntil(four);
     *stage = 5;
 }
 

@@ -1,0 +1,118 @@
+#include "app/curlwood/Options.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace app {
+
+namespace {
+bool ParseInt(const char* s, long long lo, long long hi, long long& out) {
+    char* end = nullptr;
+    long long v = std::strtoll(s, &end, 10);
+    if (!end || *end || end == s || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+bool ParseFloat(const char* s, float lo, float hi, float& out) {
+    char* end = nullptr;
+    float v = std::strtof(s, &end);
+    if (!end || *end || end == s || !(v >= lo && v <= hi)) return false;
+    out = v;
+    return true;
+}
+}  // namespace
+
+std::string UsageText() {
+    return "Usage: curlwood [options]\n"
+           "\n"
+           "  --help               show this text and exit\n"
+           "  --headless           run without a window (nothing is drawn)\n"
+           "  --frames N           run N frames, then exit (default: until the window closes)\n"
+           "  --fixed-dt SECONDS   advance every frame by this step (repeatable runs)\n"
+           "  --seed N             seed of the random generator (default 1)\n"
+           "  --data-dir DIR       folder of the saved game (default: $XDG_DATA_HOME/Curlwood)\n"
+           "  --assets DIR         asset root holding Game/... (default: the installed assets)\n"
+           "  --editor-mode        read assets straight from their folder; save file in plain text\n"
+           "  --trace-events       print one line 'event <Name>' per delivered game event\n"
+           "  --autoplay           a simple bot plays (for headless runs)\n"
+           "  --screenshot PATH    write the last frame as a PNG\n"
+           "  --demo [NAME]        open a viewer scene instead of the game\n"
+           "  --stats              print the average frame time at exit\n"
+           "  --fullscreen         open the window full screen\n";
+}
+
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
+    Options o;
+    auto need = [&](int& i, const char* name) -> const char* {
+        if (i + 1 >= argc) {
+            error = std::string(name) + " needs a value";
+            return nullptr;
+        }
+        return argv[++i];
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--frames") {
+            const char* v = need(i, "--frames");
+            long long n;
+            if (!v) return std::nullopt;
+            if (!ParseInt(v, 0, 100000000, n)) {
+                error = "--frames takes a whole number from 0 to 100000000, not '" + std::string(v) + "'";
+                return std::nullopt;
+            }
+            o.frames = static_cast<int>(n);
+        } else if (a == "--fixed-dt") {
+            const char* v = need(i, "--fixed-dt");
+            if (!v) return std::nullopt;
+            if (!ParseFloat(v, 0.0001f, 1.0f, o.fixedDt)) {
+                error = "--fixed-dt takes seconds from 0.0001 to 1, not '" + std::string(v) + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--seed") {
+            const char* v = need(i, "--seed");
+            long long n;
+            if (!v) return std::nullopt;
+            if (!ParseInt(v, 0, 4294967295LL, n)) {
+                error = "--seed takes a whole number from 0 to 4294967295, not '" + std::string(v) + "'";
+                return std::nullopt;
+            }
+            o.seed = static_cast<uint32_t>(n);
+        } else if (a == "--data-dir") {
+            const char* v = need(i, "--data-dir");
+            if (!v) return std::nullopt;
+            o.dataDir = v;
+        } else if (a == "--assets") {
+            const char* v = need(i, "--assets");
+            if (!v) return std::nullopt;
+            o.assetsDir = v;
+        } else if (a == "--editor-mode") {
+            o.editorMode = true;
+        } else if (a == "--trace-events") {
+            o.traceEvents = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--screenshot") {
+            const char* v = need(i, "--screenshot");
+            if (!v) return std::nullopt;
+            o.screenshot = v;
+        } else if (a == "--demo") {
+            o.demo = "scene";
+            if (i + 1 < argc && argv[i + 1][0] != '-') o.demo = argv[++i];
+        } else if (a == "--stats") {
+            o.stats = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else {
+            error = "unknown option '" + std::string(a) + "' (see --help)";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace app

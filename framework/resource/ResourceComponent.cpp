@@ -1,0 +1,188 @@
+#include "framework/resource/ResourceComponent.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace framework {
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr std::string_view kPrefix = "Assets/";
+
+void RegisterBuiltInLoaders() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    AssetLoaders::Register<BytesAsset>([](const std::string&, std::string_view bytes, std::string&) {
+        auto a = std::make_shared<BytesAsset>();
+        a->bytes.assign(bytes.begin(), bytes.end());
+        return a;
+    });
+    AssetLoaders::Register<TextAsset>([](const std::string&, std::string_view bytes, std::string&) {
+        auto a = std::make_shared<TextAsset>();
+        a->text.assign(bytes.begin(), bytes.end());
+        return a;
+    });
+}
+
+uint64_t CurrentFrame() { return engine::Engine::Instance() ? engine::Engine::Instance()->FrameCount() : 0; }
+}  // namespace
+
+ResourceComponent::ResourceComponent() : root_(CURLWOOD_DEFAULT_ASSET_DIR) { RegisterBuiltInLoaders(); }
+
+std::optional<fs::path> ResourceComponent::ResolvePath(const std::string& assetPath, std::string& error) const {
+    if (assetPath.compare(0, kPrefix.size(), kPrefix) != 0) {
+        error = "the path does not start with \"Assets/\"";
+        return std::nullopt;
+    }
+    std::string_view rest(assetPath);
+    rest.remove_prefix(kPrefix.size());
+    if (rest.empty() || rest.find('\0') != std::string_view::npos || rest.find('\\') != std::string_view::npos) {
+        error = "the path is empty or holds characters that are not allowed";
+        return std::nullopt;
+    }
+    fs::path relative(rest);
+    if (relative.is_absolute() || relative.has_root_name() || relative.has_root_directory()) {
+        error = "the path is absolute";
+        return std::nullopt;
+    }
+    for (const auto& part : relative) {
+        if (part == ".." || part == ".") {
+            error = "the path steps out of its folder";
+            return std::nullopt;
+        }
+    }
+    fs::path full = root_ / relative;
+    // A link may still lead outside: compare the real locations.
+    std::error_code ec;
+    fs::path realRoot = fs::weakly_canonical(root_, ec);
+    if (ec) {
+        error = "the asset root '" + root_.string() + "' cannot be read";
+        return std::nullopt;
+    }
+    fs::path realFull = fs::weakly_canonical(full, ec);
+    if (ec) {
+        error = "the file cannot be located";
+        return std::nullopt;
+    }
+    auto rootStr = realRoot.native();
+    auto fullStr = realFull.native();
+    if (fullStr.compare(0, rootStr.size(), rootStr) != 0 ||
+        (fullStr.size() > rootStr.size() && rootStr.back() != '/' && fullStr[rootStr.size()] != '/')) {
+        error = "the path leads outside the asset root";
+        return std::nullopt;
+    }
+    return full;
+}
+
+bool ResourceComponent::ReadBytes(const std::string& assetPath, std::string& out, std::string& error) const {
+    auto file = ResolvePath(assetPath, error);
+    if (!file) return false;
+    std::error_code ec;
+    if (!fs::is_regular_file(*file, ec)) {
+        error = "no such file";
+        return false;
+    }
+    std::ifstream in(*file, std::ios::binary);
+    if (!in) {
+        error = "the file cannot be opened";
+        return false;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) {
+        error = "the file cannot be read";
+        return false;
+    }
+    out = ss.str();
+    return true;
+}
+
+void ResourceComponent::InitResources(std::function<void()> onComplete) {
+    // Assets are plain files under the root; nothing to unpack, but the
+    // answer still comes in a later frame like every other completion.
+    initCallbacks_.emplace_back(CurrentFrame(), std::move(onComplete));
+}
+
+void ResourceComponent::LoadAsset(const std::string& assetPath, std::type_index type, SuccessCallback onSuccess,
+                                  FailureCallback onFailure) {
+    requests_.push_back({assetPath, type, std::move(onSuccess), std::move(onFailure), CurrentFrame()});
+}
+
+std::shared_ptr<void> ResourceComponent::LoadAssetNow(const std::string& assetPath, std::type_index type,
+                                                      std::string& error) {
+    CacheKey key{assetPath, type};
+    auto it = cache_.find(key);
+    if (it != cache_.end()) return it->second;
+    const AssetLoaders::Loader* loader = AssetLoaders::Find(type);
+    if (!loader) {
+        error = std::string("no loader for asset type '") + type.name() + "'";
+        return nullptr;
+    }
+    std::string bytes;
+    if (!ReadBytes(assetPath, bytes, error)) return nullptr;
+    std::shared_ptr<void> asset = (*loader)(assetPath, bytes, error);
+    if (!asset) {
+        if (error.empty()) error = "the file could not be read as that type";
+        return nullptr;
+    }
+    cache_[key] = asset;
+    return asset;
+}
+
+void ResourceComponent::UnloadAsset(const void* asset) {
+    if (!asset) return;
+    for (auto it = cache_.begin(); it != cache_.end(); ++it) {
+        if (it->second.get() == asset) {
+            cache_.erase(it);
+            return;
+        }
+    }
+}
+
+void ResourceComponent::Update() {
+    uint64_t frame = CurrentFrame();
+    if (!initCallbacks_.empty()) {
+        std::vector<std::function<void()>> due;
+        for (auto it = initCallbacks_.begin(); it != initCallbacks_.end();) {
+            if (it->first < frame) {
+                due.push_back(std::move(it->second));
+                it = initCallbacks_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (!due.empty()) ready_ = true;
+        for (auto& cb : due)
+            if (cb) cb();
+    }
+    if (requests_.empty()) return;
+    // Only requests from earlier frames; callbacks may request more.
+    processing_.clear();
+    for (auto it = requests_.begin(); it != requests_.end();) {
+        if (it->frame < frame) {
+            processing_.push_back(std::move(*it));
+            it = requests_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    auto batch = std::move(processing_);
+    processing_.clear();
+    for (auto& r : batch) {
+        std::string error;
+        std::shared_ptr<void> asset = LoadAssetNow(r.path, r.type, error);
+        if (!asset) {
+            engine::Log::Error("Cannot load asset '{}': {}", r.path, error);
+            if (r.onFailure) r.onFailure(r.path, error);
+            continue;
+        }
+        if (r.onSuccess) r.onSuccess(r.path, asset);
+    }
+}
+
+}  // namespace framework

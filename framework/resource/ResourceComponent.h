@@ -1,0 +1,99 @@
+// Loads assets by their path ("Assets/Game/...") from the asset root on
+// disk, asynchronously: a request is answered in a later frame, never inside
+// the call. Loaded assets are cached per path and type until unloaded, so
+// templates that share a setting share one record.
+//
+// Paths are the game's own, but they still come from data files, so each
+// one is checked: it must stay inside the asset root (no "..", no absolute
+// path, no link that leads outside).
+#pragma once
+
+#include "framework/core/FrameworkComponent.h"
+#include "framework/resource/AssetLoaders.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace framework {
+
+class ResourceComponent : public FrameworkComponent {
+public:
+    using SuccessCallback = std::function<void(const std::string& assetPath, std::shared_ptr<void> asset)>;
+    using FailureCallback = std::function<void(const std::string& assetPath, const std::string& error)>;
+
+    ResourceComponent();
+
+    /// The folder that "Assets/" maps onto (holds Game/...).
+    void SetAssetRoot(std::filesystem::path root) { root_ = std::move(root); }
+    const std::filesystem::path& AssetRoot() const { return root_; }
+
+    /// The file behind an asset path, or nothing (and `error`) when the path
+    /// is malformed or leaves the asset root.
+    std::optional<std::filesystem::path> ResolvePath(const std::string& assetPath, std::string& error) const;
+    /// Reads a whole asset file now (tools, tests, template loading inside a request).
+    bool ReadBytes(const std::string& assetPath, std::string& out, std::string& error) const;
+
+    /// Prepares the resource package; completes in a later frame.
+    void InitResources(std::function<void()> onComplete);
+    bool ResourcesReady() const { return ready_; }
+
+    /// Requests `assetPath` as `type`. Success gets the asset; failure logs the
+    /// path and the reason and, when given, calls `onFailure`.
+    void LoadAsset(const std::string& assetPath, std::type_index type, SuccessCallback onSuccess,
+                   FailureCallback onFailure = {});
+    template <typename T>
+    void LoadAsset(const std::string& assetPath, std::function<void(std::shared_ptr<T>)> onSuccess,
+                   FailureCallback onFailure = {}) {
+        LoadAsset(
+            assetPath, typeid(T),
+            [onSuccess](const std::string&, std::shared_ptr<void> a) {
+                if (onSuccess) onSuccess(std::static_pointer_cast<T>(a));
+            },
+            std::move(onFailure));
+    }
+    /// Loads now, bypassing the queue (references inside a template being loaded).
+    std::shared_ptr<void> LoadAssetNow(const std::string& assetPath, std::type_index type, std::string& error);
+    template <typename T>
+    std::shared_ptr<T> LoadAssetNow(const std::string& assetPath, std::string& error) {
+        return std::static_pointer_cast<T>(LoadAssetNow(assetPath, typeid(T), error));
+    }
+
+    /// Drops the cache's hold on an asset (holders keep theirs).
+    void UnloadAsset(const void* asset);
+    size_t CachedCount() const { return cache_.size(); }
+    size_t PendingCount() const { return requests_.size(); }
+
+    void Update() override;
+
+private:
+    struct Request {
+        std::string path;
+        std::type_index type;
+        SuccessCallback onSuccess;
+        FailureCallback onFailure;
+        uint64_t frame;
+    };
+    struct CacheKey {
+        std::string path;
+        std::type_index type;
+        bool operator==(const CacheKey& o) const { return path == o.path && type == o.type; }
+    };
+    struct CacheKeyHash {
+        size_t operator()(const CacheKey& k) const { return std::hash<std::string>()(k.path) ^ k.type.hash_code(); }
+    };
+
+    std::filesystem::path root_;
+    std::vector<Request> requests_;
+    std::vector<Request> processing_;
+    std::unordered_map<CacheKey, std::shared_ptr<void>, CacheKeyHash> cache_;
+    std::vector<std::pair<uint64_t, std::function<void()>>> initCallbacks_;
+    bool ready_ = false;
+};
+
+}  // namespace framework

@@ -1,0 +1,32 @@
+#include "game/core/Framework.h"
+
+#include "framework/core/BaseComponent.h"
+#include "framework/event/EventComponent.h"
+#include "framework/procedure/ProcedureComponent.h"
+#include "framework/resource/ResourceComponent.h"
+
+namespace game {
+
+framework::BaseComponent* Framework::base = nullptr;
+framework::EventComponent* Framework::event = nullptr;
+framework::ProcedureComponent* Framework::procedure = nullptr;
+framework::ResourceComponent* Framework::resource = nullptr;
+
+void Framework::CacheComponents() {
+    using framework::FrameworkEntry;
+    base = FrameworkEntry::GetComponent<framework::BaseComponent>();
+    event = FrameworkEntry::GetComponent<framework::EventComponent>();
+    procedure = FrameworkEntry::GetComponent<framework::ProcedureComponent>();
+    resource = FrameworkEntry::GetComponent<framework::ResourceComponent>();
+}
+
+void Framework::Start() { CacheComponents(); }
+
+void Framework::OnDestroy() {
+    base = nullptr;
+    event = nullptr;
+    procedure = nullptr;
+    resource = nullptr;
+}
+
+}  // namespace game

@@ -1,0 +1,37 @@
+// The game's one door to the framework: the framework components it talks
+// to, looked up by type once when this behaviour starts (before the first
+// procedure is entered) and kept for the rest of the program.
+#pragma once
+
+#include "engine/core/Component.h"
+
+namespace framework {
+class BaseComponent;
+class EventComponent;
+class ProcedureComponent;
+class ResourceComponent;
+}  // namespace framework
+
+namespace game {
+
+class Framework : public engine::Behaviour {
+public:
+    static framework::BaseComponent* Base() { return base; }
+    static framework::EventComponent* Event() { return event; }
+    static framework::ProcedureComponent* Procedure() { return procedure; }
+    static framework::ResourceComponent* Resource() { return resource; }
+
+    void Start() override;
+    void OnDestroy() override;
+
+    /// Looks the components up now (tests and tools that skip the frame).
+    static void CacheComponents();
+
+private:
+    static framework::BaseComponent* base;
+    static framework::EventComponent* event;
+    static framework::ProcedureComponent* procedure;
+    static framework::ResourceComponent* resource;
+};
+
+}  // namespace game

@@ -1,0 +1,49 @@
+#include "game/core/StartupScene.h"
+
+#include "engine/core/GameObject.h"
+#include "framework/core/BaseComponent.h"
+#include "framework/event/EventComponent.h"
+#include "framework/procedure/ProcedureComponent.h"
+#include "framework/resource/ResourceComponent.h"
+#include "game/core/Framework.h"
+#include "game/core/GameEventID.h"
+#include "game/core/SystemEntry.h"
+
+#include <cstdio>
+
+namespace game {
+
+namespace {
+void PrintEvent(const framework::GameEventArgs& e) {
+    const char* name = GameEventID::Name(e.Id());
+    if (*name) std::printf("event %s\n", name);
+    std::fflush(stdout);
+}
+}  // namespace
+
+engine::GameObject* BuildStartupScene(const StartupOptions& options) {
+    using engine::GameObject;
+    // Creation order is update order: the registry, then the framework
+    // (event dispatch, procedures), then the accessor.
+    GameObject* entry = GameObject::Create("SystemEntry");
+    entry->AddComponent<SystemEntry>();
+    GameObject::DontDestroyOnLoad(entry);
+
+    GameObject* root = GameObject::Create("GameFramework");
+    GameObject::DontDestroyOnLoad(root);
+    auto* base = GameObject::Create("Base", root->transform())->AddComponent<framework::BaseComponent>();
+    base->SetEditorResourceMode(options.editorResourceMode);
+    auto* event = GameObject::Create("Event", root->transform())->AddComponent<framework::EventComponent>();
+    if (options.traceEvents) event->SetTracer(&PrintEvent);
+    auto* resource = GameObject::Create("Resource", root->transform())->AddComponent<framework::ResourceComponent>();
+    if (!options.assetRoot.empty()) resource->SetAssetRoot(options.assetRoot);
+    auto* procedure =
+        GameObject::Create("Procedure", root->transform())->AddComponent<framework::ProcedureComponent>();
+    if (options.configureProcedures) options.configureProcedures(*procedure);
+
+    GameObject* accessor = GameObject::Create("Framework", root->transform());
+    accessor->AddComponent<Framework>();
+    return root;
+}
+
+}  // namespace game

@@ -1,0 +1,32 @@
+// The start-up scene: the framework's root object with the framework
+// components, the system registry and the game's Framework accessor. The
+// program builds it before the first frame; tests build it the same way.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace engine {
+class GameObject;
+}
+namespace framework {
+class ProcedureComponent;
+}
+
+namespace game {
+
+struct StartupOptions {
+    bool editorResourceMode = false;
+    /// Folder that "Assets/" maps onto; empty keeps the built-in one.
+    std::string assetRoot;
+    /// Print "event <Name>" for every delivered game event.
+    bool traceEvents = false;
+    /// Registers the procedures and the entrance; none leaves the machine idle.
+    std::function<void(framework::ProcedureComponent&)> configureProcedures;
+};
+
+/// Builds the start-up scene's objects (they survive scene changes) and
+/// returns the framework root.
+engine::GameObject* BuildStartupScene(const StartupOptions& options);
+
+}  // namespace game

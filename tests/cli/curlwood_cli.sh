@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# The program's command line from outside: help, a short headless run, bad input.
+set -u
+bin="$1/curlwood"
+fail=0
+check() { if ! eval "$2"; then echo "FAIL: $1"; fail=1; fi; }
+
+out=$("$bin" --help); rc=$?
+check "--help exits 0" '[ $rc -eq 0 ]'
+check "--help lists --headless" 'grep -q -- "--headless" <<<"$out"'
+check "--help lists --frames" 'grep -q -- "--frames" <<<"$out"'
+
+"$bin" --headless --frames 30 --fixed-dt 0.0166667 >/dev/null 2>&1; rc=$?
+check "headless run exits 0" '[ $rc -eq 0 ]'
+
+err=$("$bin" --frames nope 2>&1 >/dev/null); rc=$?
+check "bad --frames exits 2" '[ $rc -eq 2 ]'
+check "bad --frames says why" 'grep -q "whole number" <<<"$err"'
+err=$("$bin" --bogus 2>&1 >/dev/null); rc=$?
+check "unknown option exits 2" '[ $rc -eq 2 ]'
+
+exit $fail
