@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
@@ -18,8 +19,13 @@
 #include "engine/render/Primitives.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextMesh.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 namespace curlwood {
@@ -101,6 +107,63 @@ public:
     }
 };
 
+// The HUD fills its bar and ring over a few seconds, then starts again.
+class HudPulse : public Behaviour {
+public:
+    Ref<Image> bar, ring;
+    Ref<Text> score;
+    float t = 0;
+    char digits[32] = {};
+    void Update() override {
+        t += Time::DeltaTime();
+        float f = std::fmod(t, 4.0f) / 4.0f;
+        if (bar) bar->SetFillAmount(f);
+        if (ring) ring->SetFillAmount(1 - f);
+        if (score) {
+            std::snprintf(digits, sizeof digits, "%d", static_cast<int>(t * 37));
+            score->text = digits;
+        }
+    }
+};
+
+RectTransform* UiRect(Transform* parent, const char* name, Vector2 anchor, Vector2 pos, Vector2 size) {
+    auto* go = GameObject::Create(name, parent);
+    RectTransform* rt = RectTransform::Of(go);
+    rt->SetAnchorMin(anchor);
+    rt->SetAnchorMax(anchor);
+    rt->SetSize(size);
+    rt->SetAnchoredPosition(pos);
+    return rt;
+}
+
+void BuildHud() {
+    auto* canvasGo = GameObject::Create("HUD");
+    canvasGo->AddComponent<Canvas>();
+    Transform* root = canvasGo->transform();
+    auto* back = UiRect(root, "Bar back", {0.5f, 1}, {0, -120}, {700, 44})->gameObject()->AddComponent<Image>();
+    back->color = Color(0, 0, 0, 0.35f);
+    auto* bar = UiRect(root, "Bar", {0.5f, 1}, {0, -120}, {680, 28})->gameObject()->AddComponent<Image>();
+    bar->color = Color(1, 0.8f, 0.2f, 1);
+    bar->type = Image::Type::Filled;
+    auto* ring = UiRect(root, "Ring", {1, 1}, {-110, -260}, {140, 140})->gameObject()->AddComponent<Image>();
+    ring->color = Color(1, 1, 1, 0.85f);
+    ring->type = Image::Type::Filled;
+    ring->fillMethod = Image::FillMethod::Radial360;
+    ring->fillOrigin = Image::Top;
+    auto* score = UiRect(root, "Score", {0.5f, 1}, {0, -210}, {600, 100})->gameObject()->AddComponent<Text>();
+    score->fontSize = 80;
+    score->color = Color(1, 1, 1, 1);
+    auto* level = UiRect(root, "Level", {0, 1}, {200, -50}, {360, 60})->gameObject()->AddComponent<Text>();
+    level->text = "关卡 Level 3";  // the font has no Chinese: those glyphs are skipped
+    level->fontSize = 44;
+    level->alignment = TextAnchor::MiddleLeft;
+    level->color = Color(0.15f, 0.2f, 0.35f, 1);
+    auto* pulse = canvasGo->AddComponent<HudPulse>();
+    pulse->bar = bar;
+    pulse->ring = ring;
+    pulse->score = score;
+}
+
 GameObject* Shape(const char* name, Mesh mesh, Color color, Vector3 pos, Quaternion rot = IdentityRotation(),
                   bool transparent = false) {
     auto* go = GameObject::Create(name);
@@ -152,7 +215,21 @@ void BuildScene() {
     text->color = Color(1, 0.95f, 0.3f, 1);
     text->billboard = true;
 
+    auto* chipsGo = GameObject::Create("Chips");
+    chipsGo->transform()->SetPositionAndRotation({-2.2f, 0.9f, 0.2f}, Euler(-60, 0, 0));
+    auto* chips = chipsGo->AddComponent<ParticleSystem>();
+    chips->startLifetime = {0.6f, 1.0f};
+    chips->startSpeed = {1.5f, 2.5f};
+    chips->startSize = {0.08f, 0.16f};
+    chips->startColor = Color(0.95f, 0.8f, 0.55f, 1);
+    chips->gravityModifier = 0.6f;
+    chips->rateOverTime = 60;
+    chips->radius = 0.2f;
+    chips->simulationSpace = ParticleSimulationSpace::World;
+    chips->randomSeed = 3;
+
     GameObject::Create("Input")->AddComponent<DemoInput>()->lamp = lamp;
+    BuildHud();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
 #include "engine/render/ImageFile.h"
+#include "engine/ui/Canvas.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -110,6 +111,7 @@ void Window::Shutdown() {
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     SDL_DestroyWindow(W(window_));
     window_ = context_ = nullptr;
+    Canvas::SetScreenSize(kReferenceResolution);
     // The video subsystem stays up: quitting it unloads the GL driver, and a
     // later window (tests open many) would load it again for nothing.
 }
@@ -121,6 +123,8 @@ void Window::UpdateDrawableSize() {
         pixelWidth_ = windowWidth_;
         pixelHeight_ = windowHeight_;
     }
+    // The UI lays out against the real screen.
+    Canvas::SetScreenSize({static_cast<float>(pixelWidth_), static_cast<float>(pixelHeight_)});
 }
 
 Vector2 Window::ToPixels(int x, int y) const {

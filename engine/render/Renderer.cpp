@@ -1,7 +1,9 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -687,6 +689,21 @@ void Renderer::RenderCamera(Camera& cam, bool clearColour) {
         }
         ranges.push_back({pl, first, static_cast<int>(sprites_.size()) - first});
     }
+    const int systemsFirst = static_cast<int>(sprites_.size());
+    for (ParticleSystem* ps : particleSystems_) {
+        if (!DrawableLayer(ps->gameObject(), cam.cullingMask)) continue;
+        for (const Particle& p : ps->Particles()) {
+            Vector3 pos = ps->WorldPosition(p);
+            float half = p.size * 0.5f;
+            Vector3 r = right * half, u = upAxis * half;
+            Vector3 c[4] = {pos - r - u, pos + r - u, pos + r + u, pos - r + u};
+            Vector2 t[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            const int order[6] = {0, 1, 2, 0, 2, 3};
+            for (int k : order)
+                sprites_.push_back({c[k].x, c[k].y, c[k].z, t[k].x, t[k].y, p.color.r, p.color.g, p.color.b, p.color.a});
+        }
+    }
+    const int systemsCount = static_cast<int>(sprites_.size()) - systemsFirst;
     UploadSprites();
 
     // Transparent pass, farthest first.
@@ -716,6 +733,7 @@ void Renderer::RenderCamera(Camera& cam, bool clearColour) {
         DrawSprites(pr.first, pr.count, textured ? TextureId(pr.list->texture) : whiteTex_, textured ? 1 : 2, viewProj_);
     }
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    DrawSprites(systemsFirst, systemsCount, whiteTex_, 2, viewProj_);
     glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -742,6 +760,7 @@ void Renderer::RenderFrame(int width, int height) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
+    CollectParticleSystems();
     bool first = true;
     for (Camera* c : cams) {
         c->SetTargetSize(width, height);
@@ -749,26 +768,7 @@ void Renderer::RenderFrame(int width, int height) {
         first = false;
     }
 
-    // Screen-space overlay: pixels, bottom-left origin.
-    Font* font = Font::Default();
-    if (font && !screenTexts_.empty()) {
-        glViewport(0, 0, width, height);
-        sprites_.clear();
-        Matrix4x4 ortho = glm::orthoLH_NO(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
-        for (const ScreenText& st : screenTexts_) {
-            float s = st.pixelSize / font->LineHeight();
-            Matrix4x4 m = glm::translate(Matrix4x4(1), Vector3(st.position, 0)) * glm::scale(Matrix4x4(1), Vector3(s, s, 1));
-            AppendText(*font, std::string_view(screenChars_).substr(st.offset, st.length), st.alignment, m, st.color, 0);
-        }
-        UploadSprites();
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        DrawSprites(0, static_cast<int>(sprites_.size()), FontTexture(), 0, ortho);
-        glDisable(GL_BLEND);
-        glEnable(GL_DEPTH_TEST);
-    }
+    DrawOverlay(width, height);
     screenTexts_.clear();
     screenChars_.clear();
 

@@ -7,7 +7,9 @@
 //   2. opaque       lit and unlit meshes; back faces culled, fronts clockwise
 //   3. transparent  blended meshes and 3D texts, back to front
 //   4. particles    camera-facing quads of every visible ParticleDrawList
-// then screen-space texts queued with DrawScreenText, over everything.
+// then the UI: root canvases from the lowest sorting order up, each tree in
+// hierarchy order (images with colour, sprite and fill; texts), and last the
+// screen-space texts queued with DrawScreenText, over everything.
 //
 // Mesh buffers are re-uploaded only when Mesh::Version() changed, textures
 // when Texture::Version() did; entries unused for a while are freed. Once
@@ -27,7 +29,12 @@
 namespace engine {
 
 class Camera;
+class Canvas;
+class GameObject;
+class Image;
 class Mesh;
+class ParticleSystem;
+class Text;
 class Texture;
 class Material;
 
@@ -91,7 +98,22 @@ private:
         TextAlignment alignment;
     };
 
+    struct UiCommand {
+        int first, count;
+        unsigned texture;
+        int mode;
+    };
+
     void RenderCamera(Camera& cam, bool clearColour);
+    void CollectParticleSystems();
+    void DrawOverlay(int width, int height);
+    void AppendCanvas(Canvas& canvas);
+    void AppendImage(const Image& image, float scale);
+    void AppendUiText(const Text& text, float scale);
+    /// One quad in screen pixels; corners bottom-left, top-left, top-right, bottom-right.
+    void AppendQuad(const Vector2 corners[4], Vector2 uvMin, Vector2 uvMax, Color c);
+    void Command(int first, unsigned texture, int mode);
+    std::shared_ptr<Texture> Sprite(const std::string& assetPath);
     void RenderShadowMap(Camera& cam, const Vector3& lightDir);
     void DrawMesh(const Mesh& mesh, const Matrix4x4& model, const Material& mat, bool receiveShadows);
     GpuMesh* Upload(const Mesh& mesh);
@@ -126,6 +148,11 @@ private:
     std::vector<ScreenText> screenTexts_;
     std::string screenChars_;
     std::shared_ptr<Material> fallback_;
+    std::vector<ParticleSystem*> particleSystems_;
+    std::vector<Canvas*> canvases_;
+    std::vector<const GameObject*> uiStack_;
+    std::vector<UiCommand> uiCommands_;
+    std::unordered_map<std::string, std::shared_ptr<Texture>> sprites_cache_;
 
     Matrix4x4 view_{1}, proj_{1}, viewProj_{1}, lightViewProj_{1};
     Vector3 cameraPos_{0, 0, 0};

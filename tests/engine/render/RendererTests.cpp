@@ -10,6 +10,10 @@
 #include "engine/render/ParticleDrawList.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/TextMesh.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "tests/support/TestWorld.h"
 
 #include <filesystem>
@@ -238,6 +242,54 @@ TEST_F(RendererTest, ParticleListsDrawWhileVisible) {
     go->SetActive(false);
     Frame();
     EXPECT_EQ(At(0.5f, 0.5f), (Rgb{26, 26, 26})) << "an inactive owner hides its particles";
+}
+
+TEST_F(RendererTest, CanvasesDrawImagesFillsAndTextOverTheScene) {
+    AddCamera();
+    AddBox({0, 0, 6}, IdentityRotation(), Color(1, 1, 1));
+    auto makeCanvas = [](int order) {
+        auto* go = GameObject::Create("Canvas");
+        auto* canvas = go->AddComponent<Canvas>();
+        canvas->SetSortingOrder(order);
+        return canvas;
+    };
+    // A rect anchored to stretch over the whole canvas.
+    auto fullRect = [](Canvas* canvas, const char* name) {
+        auto* go = GameObject::Create(name, canvas->transform());
+        RectTransform* rt = RectTransform::Of(go);
+        rt->SetAnchorMin({0, 0});
+        rt->SetAnchorMax({1, 1});
+        rt->SetSizeDelta({0, 0});
+        rt->SetAnchoredPosition({0, 0});
+        return go;
+    };
+    Canvas* top = makeCanvas(10);
+    Canvas* bottom = makeCanvas(0);  // created later but ordered below
+    auto* bar = fullRect(top, "Bar")->AddComponent<Image>();
+    bar->color = Color(1, 0, 0, 1);
+    bar->type = Image::Type::Filled;
+    bar->fillMethod = Image::FillMethod::Horizontal;
+    bar->SetFillAmount(0.5f);
+    auto* under = fullRect(bottom, "Under")->AddComponent<Image>();
+    under->color = Color(0, 0, 1, 1);
+    auto* label = fullRect(top, "Label")->AddComponent<Text>();
+    label->text = "88 分";
+    label->fontSize = 300;
+    label->color = Color(0, 1, 0, 1);
+    label->alignment = TextAnchor::LowerLeft;
+    Frame();
+    Save("canvas.png");
+
+    EXPECT_TRUE(Near(At(0.25f, 0.3f), Rgb{255, 0, 0})) << "left half: the filled bar over the blue canvas";
+    EXPECT_TRUE(Near(At(0.75f, 0.3f), Rgb{0, 0, 255})) << "right half: the lower canvas, over the box";
+    int green = 0;
+    for (float y = 0.8f; y < 1.0f; y += 1.0f / height)
+        for (float x = 0; x < 0.5f; x += 1.0f / width) green += At(x, y).g > 200;
+    EXPECT_GT(green, 100) << "the label at the lower left";
+
+    bar->gameObject()->SetActive(false);
+    Frame();
+    EXPECT_TRUE(Near(At(0.25f, 0.3f), Rgb{0, 0, 255})) << "an inactive image draws nothing";
 }
 
 }  // namespace
