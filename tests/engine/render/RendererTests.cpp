@@ -1,6 +1,8 @@
 // Renders real frames through Mesa's software GL (offscreen or under Xvfb)
 // and checks pixels. Skipped, with the reason, where no GL 3.3 exists.
+#include "engine/app/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/Input.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ImageFile.h"
@@ -15,6 +17,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "tests/support/TestWorld.h"
+
+#include <SDL.h>
 
 #include <filesystem>
 
@@ -290,6 +294,36 @@ TEST_F(RendererTest, CanvasesDrawImagesFillsAndTextOverTheScene) {
     bar->gameObject()->SetActive(false);
     Frame();
     EXPECT_TRUE(Near(At(0.25f, 0.3f), Rgb{0, 0, 255})) << "an inactive image draws nothing";
+}
+
+TEST_F(RendererTest, WindowEventsBecomeFingersFocusAndQuit) {
+    Input::Reset();
+    Application::ResetForTests();
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 10;
+    e.button.y = 20;  // window y runs down from the top
+    SDL_PushEvent(&e);
+    SDL_Event f{};
+    f.type = SDL_WINDOWEVENT;
+    f.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&f);
+    StepFrames(1);
+    ASSERT_EQ(Input::TouchCount(), 1);
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    Vector2 p = Input::GetTouch(0).position;
+    EXPECT_FLOAT_EQ(p.x, 10.5f);
+    EXPECT_FLOAT_EQ(p.y, 480 - 20 - 0.5f) << "pixels from the bottom";
+    EXPECT_FALSE(Application::IsFocused());
+
+    SDL_Event q{};
+    q.type = SDL_QUIT;
+    SDL_PushEvent(&q);
+    StepFrames(1);
+    EXPECT_TRUE(engine->QuitRequested());
+    Input::Reset();
+    Application::ResetForTests();
 }
 
 }  // namespace
