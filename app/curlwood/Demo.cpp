@@ -37,7 +37,9 @@ namespace {
 class Spinner : public Behaviour {
 public:
     float degreesPerSecond = 60;
-    void Update() override { transform()->Rotate(vec3::up, degreesPerSecond * Time::DeltaTime(), Space::World); }
+    void Update() override {
+        transform()->Rotate(vec3::up, degreesPerSecond * Time::DeltaTime(), Space::World);
+    }
 };
 
 // A click or tap switches the point light; the readout shows every finger.
@@ -102,7 +104,8 @@ public:
         drawList->particles.clear();
         for (const Spark& s : sparks) {
             float t = s.age / s.life;
-            drawList->particles.push_back({s.position, 0.18f * (1 - t * 0.5f), Color(1, 0.75f - 0.4f * t, 0.3f, 1 - t), 0});
+            drawList->particles.push_back(
+                {s.position, 0.18f * (1 - t * 0.5f), Color(1, 0.75f - 0.4f * t, 0.3f, 1 - t), 0});
         }
     }
 };
@@ -140,7 +143,8 @@ void BuildHud() {
     auto* canvasGo = GameObject::Create("HUD");
     canvasGo->AddComponent<Canvas>();
     Transform* root = canvasGo->transform();
-    auto* back = UiRect(root, "Bar back", {0.5f, 1}, {0, -120}, {700, 44})->gameObject()->AddComponent<Image>();
+    auto* back =
+        UiRect(root, "Bar back", {0.5f, 1}, {0, -120}, {700, 44})->gameObject()->AddComponent<Image>();
     back->color = Color(0, 0, 0, 0.35f);
     auto* bar = UiRect(root, "Bar", {0.5f, 1}, {0, -120}, {680, 28})->gameObject()->AddComponent<Image>();
     bar->color = Color(1, 0.8f, 0.2f, 1);
@@ -189,7 +193,8 @@ void BuildScene() {
     Shape("Ground", primitives::Plane({14, 30}), Color(0.45f, 0.62f, 0.35f), {0, 0, 8});
     Shape("Stick", primitives::Cylinder(0.45f, 12, 32), Color(0.86f, 0.66f, 0.42f), {-2.2f, 0.45f, 6},
           Euler(90, 0, 0));
-    auto* box = Shape("Spinning box", primitives::Box({1.4f, 1.4f, 1.4f}), Color(0.95f, 0.45f, 0.2f), {1.4f, 1.2f, 1.5f});
+    auto* box = Shape("Spinning box", primitives::Box({1.4f, 1.4f, 1.4f}), Color(0.95f, 0.45f, 0.2f),
+                      {1.4f, 1.2f, 1.5f});
     box->AddComponent<Spinner>();
     Shape("Ball", primitives::Sphere(0.8f, 32, 20), Color(0.25f, 0.45f, 0.9f), {1.8f, 0.8f, 5});
     Shape("Glass", primitives::Box({1.2f, 2.0f, 1.2f}), Color(0.7f, 0.9f, 1.0f, 0.35f), {-0.2f, 1.0f, 3.2f},
@@ -263,8 +268,10 @@ int FinishRun(Window* window, const DemoOptions& o, int ran, double seconds) {
         std::vector<uint8_t> rgba;
         int w = 0, h = 0;
         std::string error;
-        if (!window) error = "there is no window (headless run)";
-        else if (!window->GetRenderer().ReadPixels(rgba, &w, &h)) error = "no frame was rendered";
+        if (!window)
+            error = "there is no window (headless run)";
+        else if (!window->GetRenderer().ReadPixels(rgba, &w, &h))
+            error = "no frame was rendered";
         if (error.empty() && ImageFile::WritePng(o.screenshotPath, w, h, rgba, &error)) {
             std::printf("screenshot: %s (%dx%d)\n", o.screenshotPath.c_str(), w, h);
         } else {
@@ -273,10 +280,12 @@ int FinishRun(Window* window, const DemoOptions& o, int ran, double seconds) {
         }
     }
     if (o.stats && ran > 0) {
-        std::string where = window ? std::to_string(window->PixelWidth()) + "x" + std::to_string(window->PixelHeight()) +
-                                         ", " + window->GlRendererName()
-                                   : "headless";
-        std::printf("average frame time: %.3f ms over %d frames (%s)\n", seconds * 1000.0 / ran, ran, where.c_str());
+        std::string where = window
+                                ? std::to_string(window->PixelWidth()) + "x" +
+                                      std::to_string(window->PixelHeight()) + ", " + window->GlRendererName()
+                                : "headless";
+        std::printf("average frame time: %.3f ms over %d frames (%s)\n", seconds * 1000.0 / ran, ran,
+                    where.c_str());
     }
     return code;
 }

@@ -18,8 +18,12 @@ void Device::Vibrate() {
         Log::Warning("rumble failed: {}", SDL_GetError());
 }
 
-int Device::VibrationCount() { return gVibrations; }
-void Device::ResetVibrationCount() { gVibrations = 0; }
+int Device::VibrationCount() {
+    return gVibrations;
+}
+void Device::ResetVibrationCount() {
+    gVibrations = 0;
+}
 
 bool Device::OpenHaptics() {
     if (gHaptic) return true;

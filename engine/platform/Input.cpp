@@ -34,7 +34,9 @@ State& S() {
     return s;
 }
 
-uint64_t CurrentFrame() { return Engine::Instance() ? Engine::Instance()->FrameCount() : 0; }
+uint64_t CurrentFrame() {
+    return Engine::Instance() ? Engine::Instance()->FrameCount() : 0;
+}
 
 int FindTouch(const State& s, int finger) {
     for (int i = 0; i < s.touchCount; ++i)
@@ -58,7 +60,8 @@ void Input::Sync() {
     // Last frame's endings go, the rest rest.
     for (int i = s.touchCount - 1; i >= 0; --i) {
         Touch& t = s.touches[i];
-        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) RemoveTouch(s, i);
+        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled)
+            RemoveTouch(s, i);
         else {
             t.phase = TouchPhase::Stationary;
             t.deltaPosition = {0, 0};
@@ -73,7 +76,8 @@ void Input::Sync() {
         if (e.queuedAt >= frame) break;  // queued during this frame: next frame's
         int idx = FindTouch(s, e.finger);
         if (e.phase == TouchPhase::Began) {
-            if (idx >= 0 && (s.touches[idx].phase == TouchPhase::Ended || s.touches[idx].phase == TouchPhase::Canceled))
+            if (idx >= 0 &&
+                (s.touches[idx].phase == TouchPhase::Ended || s.touches[idx].phase == TouchPhase::Canceled))
                 break;  // lifted and pressed again: the new press is next frame's
             if (idx < 0) {
                 if (s.touchCount == kMaxTouches) continue;  // more fingers than we track
@@ -90,7 +94,8 @@ void Input::Sync() {
         } else {
             Touch& t = s.touches[idx];
             if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) continue;
-            if ((e.phase == TouchPhase::Ended || e.phase == TouchPhase::Canceled) && t.phase == TouchPhase::Began)
+            if ((e.phase == TouchPhase::Ended || e.phase == TouchPhase::Canceled) &&
+                t.phase == TouchPhase::Began)
                 break;  // keep the Began visible for a whole frame
             t.deltaPosition += e.position - t.position;
             t.position = e.position;
@@ -140,7 +145,8 @@ bool Input::GetMouseButtonUp(int button) {
     const State& s = S();
     if (button == 0) {
         int i = FindTouch(s, 0);
-        return i >= 0 && (s.touches[i].phase == TouchPhase::Ended || s.touches[i].phase == TouchPhase::Canceled);
+        return i >= 0 &&
+               (s.touches[i].phase == TouchPhase::Ended || s.touches[i].phase == TouchPhase::Canceled);
     }
     if (button < 0 || button > 2) return false;
     return !s.held[button] && s.changedFrame[button] == s.syncedFrame;
@@ -151,7 +157,8 @@ bool Input::GetMouseButton(int button) {
     const State& s = S();
     if (button == 0) {
         int i = FindTouch(s, 0);
-        return i >= 0 && s.touches[i].phase != TouchPhase::Ended && s.touches[i].phase != TouchPhase::Canceled;
+        return i >= 0 && s.touches[i].phase != TouchPhase::Ended &&
+               s.touches[i].phase != TouchPhase::Canceled;
     }
     if (button < 0 || button > 2) return false;
     return s.held[button];
@@ -183,8 +190,12 @@ void Input::InjectMouseButton(int button, bool down) {
     S().pendingHeldAt[button] = CurrentFrame();
 }
 
-void Input::InjectMousePosition(Vector2 position) { S().mouse = position; }
+void Input::InjectMousePosition(Vector2 position) {
+    S().mouse = position;
+}
 
-void Input::Reset() { S() = State{}; }
+void Input::Reset() {
+    S() = State{};
+}
 
 }  // namespace engine

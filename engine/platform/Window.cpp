@@ -14,13 +14,17 @@
 #if defined(__SANITIZE_ADDRESS__)
 // SDL's X11 path opens a D-Bus connection (screensaver, input methods) that
 // libdbus never frees; that is the library's, not ours, so leak checks skip it.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
 #endif
 
 namespace engine {
 
 namespace {
-SDL_Window* W(void* p) { return static_cast<SDL_Window*>(p); }
+SDL_Window* W(void* p) {
+    return static_cast<SDL_Window*>(p);
+}
 
 bool InitVideo(std::string* error) {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
@@ -62,7 +66,8 @@ Window* Window::Open(Engine& engine, const WindowOptions& options, std::string* 
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
     int w = options.width > 0 ? options.width : 540, h = options.height > 0 ? options.height : 960;
-    SDL_Window* sw = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    SDL_Window* sw =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!sw) {
         if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -91,7 +96,8 @@ Window* Window::Open(Engine& engine, const WindowOptions& options, std::string* 
     }
     Window* self = engine.AddModule<Window>(PassKey{}, sw, ctx, std::move(renderer), glName);
     Device::OpenHaptics();
-    Log::Info("window {}x{} ({}x{} pixels), GL: {}", w, h, self->pixelWidth_, self->pixelHeight_, self->glName_);
+    Log::Info("window {}x{} ({}x{} pixels), GL: {}", w, h, self->pixelWidth_, self->pixelHeight_,
+              self->glName_);
     return self;
 }
 
@@ -100,7 +106,9 @@ Window::Window(PassKey, void* window, void* context, std::unique_ptr<Renderer> r
     UpdateDrawableSize();
 }
 
-Window::~Window() { Shutdown(); }
+Window::~Window() {
+    Shutdown();
+}
 
 void Window::Shutdown() {
     if (closed_ || !window_) return;
@@ -155,16 +163,31 @@ void Window::Poll() {
                 break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: Application::SetFocus(true); break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST: Application::SetFocus(false); break;
-                    case SDL_WINDOWEVENT_MINIMIZED: Application::SetPaused(true); break;
-                    case SDL_WINDOWEVENT_RESTORED: Application::SetPaused(false); break;
-                    case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateDrawableSize(); break;
-                    default: break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        Application::SetFocus(true);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        Application::SetFocus(false);
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        Application::SetPaused(true);
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        Application::SetPaused(false);
+                        break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        UpdateDrawableSize();
+                        break;
+                    default:
+                        break;
                 }
                 break;
-            case SDL_APP_WILLENTERBACKGROUND: Application::SetPaused(true); break;
-            case SDL_APP_DIDENTERFOREGROUND: Application::SetPaused(false); break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                Application::SetPaused(true);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                Application::SetPaused(false);
+                break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 if (e.button.which == SDL_TOUCH_MOUSEID) break;
@@ -181,8 +204,10 @@ void Window::Poll() {
             case SDL_MOUSEMOTION: {
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
                 Vector2 p = ToPixels(e.motion.x, e.motion.y);
-                if (e.motion.state & SDL_BUTTON_LMASK) Input::InjectTouch(0, TouchPhase::Moved, p);
-                else Input::InjectMousePosition(p);
+                if (e.motion.state & SDL_BUTTON_LMASK)
+                    Input::InjectTouch(0, TouchPhase::Moved, p);
+                else
+                    Input::InjectMousePosition(p);
                 break;
             }
             case SDL_FINGERDOWN:
@@ -198,7 +223,8 @@ void Window::Poll() {
                 if (e.type == SDL_FINGERUP) fingerUsed_[slot] = false;
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
 }
@@ -210,11 +236,13 @@ void Window::Render() {
         std::vector<uint8_t> rgba;
         int w = 0, h = 0;
         screenshotError_.clear();
-        if (!renderer_->ReadPixels(rgba, &w, &h)) screenshotError_ = "nothing rendered yet";
+        if (!renderer_->ReadPixels(rgba, &w, &h))
+            screenshotError_ = "nothing rendered yet";
         else if (ImageFile::WritePng(screenshotPath_, w, h, rgba, &screenshotError_))
             Log::Info("screenshot written: {} ({}x{})", screenshotPath_, w, h);
         screenshotWritten_ = screenshotError_.empty();
-        if (!screenshotWritten_) Log::Error("screenshot \"{}\" failed: {}", screenshotPath_, screenshotError_);
+        if (!screenshotWritten_)
+            Log::Error("screenshot \"{}\" failed: {}", screenshotPath_, screenshotError_);
         screenshotPath_.clear();
     }
     SDL_GL_SwapWindow(W(window_));

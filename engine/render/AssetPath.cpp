@@ -25,8 +25,12 @@ bool IEqualsPrefix(std::string_view s, std::string_view prefix) {
 }
 }  // namespace
 
-const std::string& AssetPath::Root() { return RootStorage(); }
-void AssetPath::SetRoot(std::string root) { RootStorage() = std::move(root); }
+const std::string& AssetPath::Root() {
+    return RootStorage();
+}
+void AssetPath::SetRoot(std::string root) {
+    RootStorage() = std::move(root);
+}
 
 std::string AssetPath::Resolve(std::string_view assetPath, std::string* error) {
     auto fail = [&](const char* why) {

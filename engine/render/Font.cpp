@@ -16,7 +16,9 @@ std::string& DefaultPathStorage() {
 }
 }  // namespace
 
-void Font::SetDefaultPath(std::string path) { DefaultPathStorage() = std::move(path); }
+void Font::SetDefaultPath(std::string path) {
+    DefaultPathStorage() = std::move(path);
+}
 
 Font* Font::Default() {
     static std::unique_ptr<Font> font = [] {
@@ -123,7 +125,9 @@ Vector2 Font::Layout(std::string_view text, TextAlignment alignment, std::vector
         if (lineEnd == std::string_view::npos) lineEnd = text.size();
         float width = LineWidth(text, lineStart, lineEnd);
         maxWidth = std::max(maxWidth, width);
-        float x = alignment == TextAlignment::Left ? 0 : alignment == TextAlignment::Center ? -width * 0.5f : -width;
+        float x = alignment == TextAlignment::Left     ? 0
+                  : alignment == TextAlignment::Center ? -width * 0.5f
+                                                       : -width;
         std::string_view line = text.substr(0, lineEnd);
         for (size_t pos = lineStart; pos < lineEnd;) {
             const Glyph* g = Find(NextCodepoint(line, pos));

@@ -57,7 +57,7 @@ public:
 
 private:
     struct Glyph {
-        float x0, y0, x1, y1;   ///< atlas pixels
+        float x0, y0, x1, y1;  ///< atlas pixels
         float xoff, yoff, xadvance;
     };
     const Glyph* Find(uint32_t cp) const;

@@ -33,7 +33,8 @@ std::shared_ptr<Material> Material::FromJson(std::string_view text, std::string_
     auto m = std::make_shared<Material>();
     m->name = std::string(source);
     if (auto it = j.find("color"); it != j.end()) {
-        if (!it->is_array() || it->size() < 3 || it->size() > 4) return Fail(source, "\"color\" must be [r,g,b] or [r,g,b,a]");
+        if (!it->is_array() || it->size() < 3 || it->size() > 4)
+            return Fail(source, "\"color\" must be [r,g,b] or [r,g,b,a]");
         float c[4] = {1, 1, 1, 1};
         for (size_t i = 0; i < it->size(); ++i) {
             if (!(*it)[i].is_number()) return Fail(source, "\"color\" entries must be numbers");
@@ -44,9 +45,12 @@ std::shared_ptr<Material> Material::FromJson(std::string_view text, std::string_
     if (auto it = j.find("shading"); it != j.end()) {
         if (!it->is_string()) return Fail(source, "\"shading\" must be \"lit\" or \"unlit\"");
         std::string s = it->get<std::string>();
-        if (s == "lit") m->shading = Shading::Lit;
-        else if (s == "unlit") m->shading = Shading::Unlit;
-        else return Fail(source, "\"shading\" must be \"lit\" or \"unlit\", not \"" + s + "\"");
+        if (s == "lit")
+            m->shading = Shading::Lit;
+        else if (s == "unlit")
+            m->shading = Shading::Unlit;
+        else
+            return Fail(source, "\"shading\" must be \"lit\" or \"unlit\", not \"" + s + "\"");
     }
     if (auto it = j.find("transparent"); it != j.end()) {
         if (!it->is_boolean()) return Fail(source, "\"transparent\" must be true or false");

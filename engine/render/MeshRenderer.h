@@ -22,8 +22,10 @@ public:
     /// First material, or null.
     Material* material() const { return materials.empty() ? nullptr : materials[0].get(); }
     void SetMaterial(std::shared_ptr<Material> m) {
-        if (materials.empty()) materials.push_back(std::move(m));
-        else materials[0] = std::move(m);
+        if (materials.empty())
+            materials.push_back(std::move(m));
+        else
+            materials[0] = std::move(m);
     }
 
     std::vector<std::shared_ptr<Material>> materials;

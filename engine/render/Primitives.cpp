@@ -71,7 +71,8 @@ Mesh Sphere(float radius, int segments, int rings) {
         for (int s = 0; s <= segments; ++s) {
             float phi = 2 * kPi * s / segments;
             Vector3 nrm{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
-            b.Add(nrm * radius, nrm, {static_cast<float>(s) / segments, 1.0f - static_cast<float>(r) / rings});
+            b.Add(nrm * radius, nrm,
+                  {static_cast<float>(s) / segments, 1.0f - static_cast<float>(r) / rings});
         }
     }
     const int row = segments + 1;

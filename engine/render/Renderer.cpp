@@ -200,17 +200,23 @@ GLuint Link(const char* vs, const char* fs, std::string* error) {
     return p;
 }
 
-GLint U(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
+GLint U(GLuint program, const char* name) {
+    return glGetUniformLocation(program, name);
+}
 
 bool DrawableLayer(const GameObject* go, uint32_t mask) {
     return go && go->ActiveInHierarchy() && ((mask >> go->Layer()) & 1u);
 }
 
-Matrix4x4 ModelMatrix(const Transform* t) { return t->LocalToWorldMatrix(); }
+Matrix4x4 ModelMatrix(const Transform* t) {
+    return t->LocalToWorldMatrix();
+}
 
 }  // namespace
 
-Renderer::Renderer() { fallback_ = Material::Fallback(); }
+Renderer::Renderer() {
+    fallback_ = Material::Fallback();
+}
 
 Renderer::~Renderer() {
     if (active_ == this) active_ = nullptr;
@@ -373,7 +379,8 @@ unsigned Renderer::TextureId(const std::shared_ptr<Texture>& tex) {
         const size_t row = static_cast<size_t>(tex->Width()) * 4;
         textureScratch_.resize(tex->Pixels().size());
         for (int y = 0; y < tex->Height(); ++y)
-            std::copy_n(tex->Pixels().data() + (tex->Height() - 1 - y) * row, row, textureScratch_.data() + y * row);
+            std::copy_n(tex->Pixels().data() + (tex->Height() - 1 - y) * row, row,
+                        textureScratch_.data() + y * row);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->Width(), tex->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      textureScratch_.data());
         glGenerateMipmap(GL_TEXTURE_2D);
@@ -394,8 +401,8 @@ unsigned Renderer::FontTexture() {
     glGenTextures(1, &fontTex_);
     glBindTexture(GL_TEXTURE_2D, fontTex_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font->AtlasWidth(), font->AtlasHeight(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                 font->AtlasPixels().data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font->AtlasWidth(), font->AtlasHeight(), 0, GL_RED,
+                 GL_UNSIGNED_BYTE, font->AtlasPixels().data());
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -448,7 +455,8 @@ bool Renderer::ReadPixels(std::vector<uint8_t>& rgba, int* width, int* height) c
     // GL rows start at the bottom; images start at the top.
     const size_t row = static_cast<size_t>(w) * 4;
     for (int y = 0; y < h / 2; ++y)
-        std::swap_ranges(rgba.begin() + y * row, rgba.begin() + (y + 1) * row, rgba.begin() + (h - 1 - y) * row);
+        std::swap_ranges(rgba.begin() + y * row, rgba.begin() + (y + 1) * row,
+                         rgba.begin() + (h - 1 - y) * row);
     if (width) *width = w;
     if (height) *height = h;
     return true;
@@ -460,9 +468,12 @@ void Renderer::AppendText(const Font& font, std::string_view text, TextAlignment
     // First baseline at 0; shifting by centerY x block height centres the block on the origin.
     float shift = centerY > 0 ? (size.y * 0.5f - font.Ascent()) : 0.0f;
     for (const GlyphQuad& q : glyphs_) {
-        Vector3 c[4] = {{q.min.x, q.min.y + shift, 0}, {q.max.x, q.min.y + shift, 0},
-                        {q.max.x, q.max.y + shift, 0}, {q.min.x, q.max.y + shift, 0}};
-        Vector2 t[4] = {{q.uvMin.x, q.uvMax.y}, {q.uvMax.x, q.uvMax.y}, {q.uvMax.x, q.uvMin.y}, {q.uvMin.x, q.uvMin.y}};
+        Vector3 c[4] = {{q.min.x, q.min.y + shift, 0},
+                        {q.max.x, q.min.y + shift, 0},
+                        {q.max.x, q.max.y + shift, 0},
+                        {q.min.x, q.max.y + shift, 0}};
+        Vector2 t[4] = {
+            {q.uvMin.x, q.uvMax.y}, {q.uvMax.x, q.uvMax.y}, {q.uvMax.x, q.uvMin.y}, {q.uvMin.x, q.uvMin.y}};
         const int order[6] = {0, 1, 2, 0, 2, 3};
         for (int k : order) {
             Vector4 p = m * Vector4(c[k], 1.0f);
@@ -571,7 +582,8 @@ void Renderer::RenderCamera(Camera& cam, bool clearColour) {
             if (!sun) sun = l;
         } else if (pointCount_ < Light::kMaxPointLights) {
             Vector3 p = l->transform()->Position();
-            pointPos_[pointCount_ * 3 + 0] = p.x, pointPos_[pointCount_ * 3 + 1] = p.y, pointPos_[pointCount_ * 3 + 2] = p.z;
+            pointPos_[pointCount_ * 3 + 0] = p.x, pointPos_[pointCount_ * 3 + 1] = p.y,
+                                        pointPos_[pointCount_ * 3 + 2] = p.z;
             pointColor_[pointCount_ * 3 + 0] = l->color.r * l->intensity;
             pointColor_[pointCount_ * 3 + 1] = l->color.g * l->intensity;
             pointColor_[pointCount_ * 3 + 2] = l->color.b * l->intensity;
@@ -649,7 +661,8 @@ void Renderer::RenderCamera(Camera& cam, bool clearColour) {
     if (font)
         for (TextMesh* t : TextMesh::All()) {
             GameObject* go = t->gameObject();
-            if (!t->Enabled() || t->text.empty() || t->color.a <= 0 || !DrawableLayer(go, cam.cullingMask)) continue;
+            if (!t->Enabled() || t->text.empty() || t->color.a <= 0 || !DrawableLayer(go, cam.cullingMask))
+                continue;
             const Transform* tt = go->transform();
             Matrix4x4 m = ModelMatrix(tt);
             if (t->billboard)
@@ -683,7 +696,8 @@ void Renderer::RenderCamera(Camera& cam, bool clearColour) {
             Vector2 t[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
             const int order[6] = {0, 1, 2, 0, 2, 3};
             for (int k : order)
-                sprites_.push_back({c[k].x, c[k].y, c[k].z, t[k].x, t[k].y, p.color.r, p.color.g, p.color.b, p.color.a});
+                sprites_.push_back(
+                    {c[k].x, c[k].y, c[k].z, t[k].x, t[k].y, p.color.r, p.color.g, p.color.b, p.color.a});
         }
         ranges.push_back({pl, first, static_cast<int>(sprites_.size()) - first});
     }
@@ -698,7 +712,8 @@ void Renderer::RenderCamera(Camera& cam, bool clearColour) {
             Vector2 t[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
             const int order[6] = {0, 1, 2, 0, 2, 3};
             for (int k : order)
-                sprites_.push_back({c[k].x, c[k].y, c[k].z, t[k].x, t[k].y, p.color.r, p.color.g, p.color.b, p.color.a});
+                sprites_.push_back(
+                    {c[k].x, c[k].y, c[k].z, t[k].x, t[k].y, p.color.r, p.color.g, p.color.b, p.color.a});
         }
     }
     const int systemsCount = static_cast<int>(sprites_.size()) - systemsFirst;
@@ -716,7 +731,8 @@ void Renderer::RenderCamera(Camera& cam, bool clearColour) {
             GameObject* go = r->gameObject();
             const Material* mat = r->material() ? r->material() : fallback_.get();
             glUseProgram(meshProgram_);
-            DrawMesh(*go->GetComponent<MeshFilter>()->mesh(), ModelMatrix(go->transform()), *mat, r->receiveShadows);
+            DrawMesh(*go->GetComponent<MeshFilter>()->mesh(), ModelMatrix(go->transform()), *mat,
+                     r->receiveShadows);
         } else {
             glDisable(GL_CULL_FACE);
             DrawSprites(item.first, item.count, FontTexture(), 0, viewProj_);
@@ -728,7 +744,8 @@ void Renderer::RenderCamera(Camera& cam, bool clearColour) {
     for (const ParticleRange& pr : ranges) {
         glBlendFunc(GL_SRC_ALPHA, pr.list->additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
         bool textured = pr.list->texture != nullptr;
-        DrawSprites(pr.first, pr.count, textured ? TextureId(pr.list->texture) : whiteTex_, textured ? 1 : 2, viewProj_);
+        DrawSprites(pr.first, pr.count, textured ? TextureId(pr.list->texture) : whiteTex_, textured ? 1 : 2,
+                    viewProj_);
     }
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     DrawSprites(systemsFirst, systemsCount, whiteTex_, 2, viewProj_);

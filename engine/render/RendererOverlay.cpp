@@ -141,21 +141,28 @@ void Renderer::AppendUiText(const Text& text, float scale) {
     Vector2 ay = lr.height > 1e-6f ? (c[1] - c[0]) / lr.height : Vector2(0, scale);
 
     int col3 = static_cast<int>(text.alignment) % 3, row = static_cast<int>(text.alignment) / 3;
-    TextAlignment h = col3 == 0 ? TextAlignment::Left : col3 == 1 ? TextAlignment::Center : TextAlignment::Right;
+    TextAlignment h = col3 == 0   ? TextAlignment::Left
+                      : col3 == 1 ? TextAlignment::Center
+                                  : TextAlignment::Right;
     Vector2 size = font->Layout(text.text, h, glyphs_);
     float s = text.fontSize / font->PixelHeight();  // local units per atlas pixel
     float blockHeight = size.y * s, ascent = font->Ascent() * s;
     float x0 = col3 == 0 ? 0 : col3 == 1 ? lr.width * 0.5f : lr.width;
-    float y0 = row == 0 ? lr.height - ascent : row == 1 ? (lr.height + blockHeight) * 0.5f - ascent : blockHeight - ascent;
+    float y0 = row == 0   ? lr.height - ascent
+               : row == 1 ? (lr.height + blockHeight) * 0.5f - ascent
+                          : blockHeight - ascent;
 
     const int first = static_cast<int>(sprites_.size());
     for (const GlyphQuad& g : glyphs_) {
         auto at = [&](float gx, float gy) { return c[0] + ax * (x0 + gx * s) + ay * (y0 + gy * s); };
-        Vector2 q[4] = {at(g.min.x, g.min.y), at(g.min.x, g.max.y), at(g.max.x, g.max.y), at(g.max.x, g.min.y)};
+        Vector2 q[4] = {at(g.min.x, g.min.y), at(g.min.x, g.max.y), at(g.max.x, g.max.y),
+                        at(g.max.x, g.min.y)};
         // Atlas rows run from the top: the glyph's bottom edge reads uvMax.y.
-        const Vector2 t[4] = {{g.uvMin.x, g.uvMax.y}, {g.uvMin.x, g.uvMin.y}, {g.uvMax.x, g.uvMin.y}, {g.uvMax.x, g.uvMax.y}};
+        const Vector2 t[4] = {
+            {g.uvMin.x, g.uvMax.y}, {g.uvMin.x, g.uvMin.y}, {g.uvMax.x, g.uvMin.y}, {g.uvMax.x, g.uvMax.y}};
         const int order[6] = {0, 1, 2, 0, 2, 3};
-        for (int k : order) sprites_.push_back({q[k].x, q[k].y, 0, t[k].x, t[k].y, col.r, col.g, col.b, col.a});
+        for (int k : order)
+            sprites_.push_back({q[k].x, q[k].y, 0, t[k].x, t[k].y, col.r, col.g, col.b, col.a});
     }
     Command(first, FontTexture(), kModeGlyph);
 }
@@ -172,8 +179,10 @@ void Renderer::AppendCanvas(Canvas& canvas) {
         for (const auto& comp : go->Components()) {
             auto* g = dynamic_cast<const Graphic*>(comp.get());
             if (!g || !g->IsActiveAndEnabled() || g->DrawsNothing()) continue;
-            if (auto* img = dynamic_cast<const Image*>(g)) AppendImage(*img, scale);
-            else if (auto* txt = dynamic_cast<const Text*>(g)) AppendUiText(*txt, scale);
+            if (auto* img = dynamic_cast<const Image*>(g))
+                AppendImage(*img, scale);
+            else if (auto* txt = dynamic_cast<const Text*>(g))
+                AppendUiText(*txt, scale);
         }
         const auto& children = go->transform()->Children();
         for (size_t i = children.size(); i-- > 0;) uiStack_.push_back(children[i]->gameObject());
@@ -198,8 +207,10 @@ void Renderer::DrawOverlay(int width, int height) {
         const int first = static_cast<int>(sprites_.size());
         for (const ScreenText& st : screenTexts_) {
             float s = st.pixelSize / font->LineHeight();
-            Matrix4x4 m = glm::translate(Matrix4x4(1), Vector3(st.position, 0)) * glm::scale(Matrix4x4(1), Vector3(s, s, 1));
-            AppendText(*font, std::string_view(screenChars_).substr(st.offset, st.length), st.alignment, m, st.color, 0);
+            Matrix4x4 m = glm::translate(Matrix4x4(1), Vector3(st.position, 0)) *
+                          glm::scale(Matrix4x4(1), Vector3(s, s, 1));
+            AppendText(*font, std::string_view(screenChars_).substr(st.offset, st.length), st.alignment, m,
+                       st.color, 0);
         }
         Command(first, FontTexture(), kModeGlyph);
     }
@@ -211,7 +222,8 @@ void Renderer::DrawOverlay(int width, int height) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    Matrix4x4 ortho = glm::orthoLH_NO(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
+    Matrix4x4 ortho =
+        glm::orthoLH_NO(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
     for (const UiCommand& cmd : uiCommands_) DrawSprites(cmd.first, cmd.count, cmd.texture, cmd.mode, ortho);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);

@@ -22,9 +22,9 @@ TEST_F(CameraTest, PointAheadProjectsToTheViewportCentre) {
         Vector3 position;
         Quaternion rotation;
     } cases[] = {
-        {{0, 0, 0}, IdentityRotation()},                               // looking along +z
-        {{3, 5, -2}, LookRotation(Vector3(0, -1, 2))},                 // a game-like camera looking down the level
-        {{-1, 2, 7}, Euler(20, 135, 0)},                               // turned around
+        {{0, 0, 0}, IdentityRotation()},                // looking along +z
+        {{3, 5, -2}, LookRotation(Vector3(0, -1, 2))},  // a game-like camera looking down the level
+        {{-1, 2, 7}, Euler(20, 135, 0)},                // turned around
     };
     for (const Case& c : cases) {
         Camera* cam = MakeCamera(c.position, c.rotation);
@@ -67,7 +67,8 @@ TEST_F(CameraTest, RaysStartOnTheNearPlaneAndPassThroughThePoint) {
     Camera* cam = MakeCamera({0, 2, 0}, Euler(10, 0, 0));
     Ray centre = cam->ScreenPointToRay({540, 960, 0});
     EXPECT_TRUE(Approximately(centre.direction, cam->transform()->Forward(), 1e-4f));
-    EXPECT_NEAR(Dot(centre.origin - cam->transform()->Position(), cam->transform()->Forward()), cam->nearClipPlane, 1e-4f);
+    EXPECT_NEAR(Dot(centre.origin - cam->transform()->Position(), cam->transform()->Forward()),
+                cam->nearClipPlane, 1e-4f);
 
     Ray corner = cam->ViewportPointToRay({0.1f, 0.8f, 0});
     Vector3 far = corner.GetPoint(20);

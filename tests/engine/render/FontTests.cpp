@@ -11,13 +11,15 @@ TEST(FontTest, DecodesUtf8AndSurvivesGarbage) {
         std::string text;
         std::vector<uint32_t> codepoints;
     } cases[] = {
-        {"Ab", {'A', 'b'}},                                   // ASCII
-        {"\xC3\xA9", {0xE9}},                                 // two bytes (é)
-        {"\xE5\x88\x86", {0x5206}},                           // three bytes (分)
-        {"\xF0\x9F\x98\x80", {0x1F600}},                      // four bytes
-        {"\xE5\x88", {0xFFFD, 0xFFFD}},                       // truncated at the end
-        {"\xC3" "A", {0xFFFD, 'A'}},                          // lead byte without continuation
-        {"\x80\xFF", {0xFFFD, 0xFFFD}},                       // stray continuation, invalid byte
+        {"Ab", {'A', 'b'}},               // ASCII
+        {"\xC3\xA9", {0xE9}},             // two bytes (é)
+        {"\xE5\x88\x86", {0x5206}},       // three bytes (分)
+        {"\xF0\x9F\x98\x80", {0x1F600}},  // four bytes
+        {"\xE5\x88", {0xFFFD, 0xFFFD}},   // truncated at the end
+        {"\xC3"
+         "A",
+         {0xFFFD, 'A'}},                 // lead byte without continuation
+        {"\x80\xFF", {0xFFFD, 0xFFFD}},  // stray continuation, invalid byte
     };
     for (const Case& c : cases) {
         std::vector<uint32_t> got;

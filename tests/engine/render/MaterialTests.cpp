@@ -35,7 +35,9 @@ protected:
     std::string oldRoot;
 };
 
-bool IsFallback(const Material& m) { return m.color == Color(1, 0, 1, 1) && m.shading == Shading::Unlit; }
+bool IsFallback(const Material& m) {
+    return m.color == Color(1, 0, 1, 1) && m.shading == Shading::Unlit;
+}
 
 TEST_F(MaterialTest, ReadsEveryField) {
     LogCapture log;
@@ -62,16 +64,16 @@ TEST_F(MaterialTest, BadInputGivesTheFallbackAndAClearError) {
         const char* json;
         const char* expectInError;
     } cases[] = {
-        {"{\"color\":[1,0", "not valid JSON"},                                        // truncated file
-        {"[1,2,3]", "expected a JSON object"},                                         // wrong top level
-        {R"({"color":"red"})", "\"color\""},                                            // colour not a list
-        {R"({"color":[1,"x",0]})", "numbers"},                                           // non-number entry
-        {R"({"shading":"glossy"})", "glossy"},                                           // unknown shading
-        {R"({"transparent":"yes"})", "\"transparent\""},                                 // not a bool
-        {R"({"texture":"Assets/Game/Texture/missing.png"})", "cannot be opened"},        // missing image
-        {R"({"texture":"Assets/Game/Texture/junk.png"})", "cannot be decoded"},          // garbage image
-        {R"({"texture":"Assets/../../etc/passwd"})", "leaves the asset root"},           // escapes the root
-        {R"({"texture":"/etc/passwd"})", "relative"},                                    // absolute path
+        {"{\"color\":[1,0", "not valid JSON"},                                     // truncated file
+        {"[1,2,3]", "expected a JSON object"},                                     // wrong top level
+        {R"({"color":"red"})", "\"color\""},                                       // colour not a list
+        {R"({"color":[1,"x",0]})", "numbers"},                                     // non-number entry
+        {R"({"shading":"glossy"})", "glossy"},                                     // unknown shading
+        {R"({"transparent":"yes"})", "\"transparent\""},                           // not a bool
+        {R"({"texture":"Assets/Game/Texture/missing.png"})", "cannot be opened"},  // missing image
+        {R"({"texture":"Assets/Game/Texture/junk.png"})", "cannot be decoded"},    // garbage image
+        {R"({"texture":"Assets/../../etc/passwd"})", "leaves the asset root"},     // escapes the root
+        {R"({"texture":"/etc/passwd"})", "relative"},                              // absolute path
     };
     for (const Case& c : cases) {
         LogCapture log;

@@ -37,15 +37,16 @@ TEST(PrimitivesTest, FlatShapesFaceTheirSide) {
         Mesh mesh;
         Vector3 facing;
     } cases[] = {
-        {primitives::Plane({4, 4}), vec3::up},    // ground seen from above
-        {primitives::Quad({1, 1}), vec3::back},   // seen by a camera looking along +z
+        {primitives::Plane({4, 4}), vec3::up},   // ground seen from above
+        {primitives::Quad({1, 1}), vec3::back},  // seen by a camera looking along +z
     };
     for (const Case& c : cases) {
         auto v = c.mesh.Vertices();
         auto t = c.mesh.Triangles();
         ASSERT_EQ(t.size(), 6u);
         for (size_t i = 0; i < t.size(); i += 3)
-            EXPECT_GT(Dot(Cross(v[t[i + 1]] - v[t[i]], v[t[i + 2]] - v[t[i]]), c.facing), 0.0f) << c.mesh.Name();
+            EXPECT_GT(Dot(Cross(v[t[i + 1]] - v[t[i]], v[t[i + 2]] - v[t[i]]), c.facing), 0.0f)
+                << c.mesh.Name();
     }
 }
 

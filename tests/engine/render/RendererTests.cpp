@@ -70,17 +70,20 @@ protected:
     }
     // x, y in 0..1 from the top-left of the image.
     static bool Near(Rgb a, Rgb b, int tolerance = 8) {
-        return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+        return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+               std::abs(a.b - b.b) <= tolerance;
     }
     Rgb At(float x, float y) const {
-        int px = Clamp(static_cast<int>(x * width), 0, width - 1), py = Clamp(static_cast<int>(y * height), 0, height - 1);
+        int px = Clamp(static_cast<int>(x * width), 0, width - 1),
+            py = Clamp(static_cast<int>(y * height), 0, height - 1);
         const uint8_t* p = &pixels[(static_cast<size_t>(py) * width + px) * 4];
         return {p[0], p[1], p[2]};
     }
     void Save(const char* name) {
         std::filesystem::create_directories(CURLWOOD_BINARY_DIR "/test-output");
         std::string error;
-        ImageFile::WritePng(std::string(CURLWOOD_BINARY_DIR "/test-output/") + name, width, height, pixels, &error);
+        ImageFile::WritePng(std::string(CURLWOOD_BINARY_DIR "/test-output/") + name, width, height, pixels,
+                            &error);
     }
 
     Window* window = nullptr;
@@ -170,7 +173,6 @@ TEST_F(RendererTest, ScreenshotWritesAPng) {
     EXPECT_FALSE(window->ScreenshotWritten());
 }
 
-
 TEST_F(RendererTest, PointLightsSwitchOnAndOff) {
     AddCamera();
     auto* ground = GameObject::Create("Ground");
@@ -214,8 +216,9 @@ TEST_F(RendererTest, TransparentMeshesBlendBackToFront) {
 TEST_F(RendererTest, TexturesMapUvOriginToTheBottomLeft) {
     AddCamera();
     // Rows from the top: red green / blue white.
-    auto tex = std::make_shared<Texture>(2, 2, std::vector<uint8_t>{255, 0, 0, 255, 0, 255, 0, 255,  //
-                                                                    0, 0, 255, 255, 255, 255, 255, 255});
+    auto tex = std::make_shared<Texture>(2, 2,
+                                         std::vector<uint8_t>{255, 0, 0, 255, 0, 255, 0, 255,  //
+                                                              0, 0, 255, 255, 255, 255, 255, 255});
     auto mat = std::make_shared<Material>(Color::White(), Shading::Unlit);
     mat->texture = tex;
     auto* go = GameObject::Create("Picture");
