@@ -200,8 +200,22 @@ GLuint Link(const char* vs, const char* fs, std::string* error) {
     return p;
 }
 
+// Uniform locations, looked up once per call site: the names are literals, so
+// their addresses identify them. Init empties the table (one renderer at a time).
+struct UniformEntry {
+    GLuint program;
+    const char* name;
+    GLint location;
+};
+UniformEntry gUniforms[64];
+int gUniformCount = 0;
+
 GLint U(GLuint program, const char* name) {
-    return glGetUniformLocation(program, name);
+    for (int i = 0; i < gUniformCount; ++i)
+        if (gUniforms[i].name == name && gUniforms[i].program == program) return gUniforms[i].location;
+    GLint loc = glGetUniformLocation(program, name);
+    if (gUniformCount < 64) gUniforms[gUniformCount++] = {program, name, loc};
+    return loc;
 }
 
 bool DrawableLayer(const GameObject* go, uint32_t mask) {
@@ -242,6 +256,7 @@ Renderer::~Renderer() {
 }
 
 bool Renderer::Init(std::string* error) {
+    gUniformCount = 0;
     meshProgram_ = Link(kMeshVs, kMeshFs, error);
     shadowProgram_ = Link(kShadowVs, kShadowFs, error);
     spriteProgram_ = Link(kSpriteVs, kSpriteFs, error);
@@ -531,6 +546,13 @@ void Renderer::RenderShadowMap(Camera& cam, const Vector3& lightDir) {
     Vector3 centre = ct->Position() + ct->Forward() * radius;
     Vector3 up = std::abs(lightDir.y) > 0.99f ? vec3::forward : vec3::up;
     Quaternion rot = LookRotation(lightDir, up);
+    // Snap the centre to whole shadow texels across the light so edges do not
+    // crawl while the camera moves.
+    const float texel = 2.0f * radius / static_cast<float>(shadowSize_);
+    Vector3 local = glm::conjugate(rot) * centre;
+    local.x = std::floor(local.x / texel) * texel;
+    local.y = std::floor(local.y / texel) * texel;
+    centre = rot * local;
     Vector3 eye = centre - lightDir * (radius * 3.0f);
     Matrix4x4 view = glm::translate(glm::mat4_cast(glm::conjugate(rot)), -eye);
     Matrix4x4 proj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, radius * 6.0f);
