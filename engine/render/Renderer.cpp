@@ -816,6 +816,11 @@ void Renderer::RenderFrame(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
     if (frame_ % 120 == 0) CollectGarbage();
+    // One report is enough to find the draw that broke; repeating it every frame helps nobody.
+    if (GLenum err = glGetError(); err != GL_NO_ERROR && !glErrorLogged_) {
+        glErrorLogged_ = true;
+        Log::Error("OpenGL error 0x{:x} during frame {}", static_cast<unsigned>(err), frame_);
+    }
     stats_.cachedMeshes = static_cast<int>(meshes_.size());
 }
 

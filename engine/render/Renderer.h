@@ -137,6 +137,7 @@ private:
     unsigned targetFbo_ = 0, targetColor_ = 0, targetDepth_ = 0;
     int targetWidth_ = 0, targetHeight_ = 0;
     bool ready_ = false;
+    bool glErrorLogged_ = false;
 
     std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
     std::unordered_map<const Texture*, std::unique_ptr<GpuTexture>> textures_;
