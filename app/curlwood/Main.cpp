@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "game/core/StartupScene.h"
+#include "game/data/DataFolder.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
         headless = true;
     }
 
+    if (!o.dataDir.empty()) game::DataFolder::Set(o.dataDir);
     game::StartupOptions startup;
     startup.editorResourceMode = o.editorMode;
     startup.traceEvents = o.traceEvents;
