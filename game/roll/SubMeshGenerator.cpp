@@ -2,12 +2,8 @@
 #include "game/roll/SubMeshGenerator.h"
 
 #include "engine/core/Log.h"
-// TODO(merge): the render components are not on main yet; drop the guard once they are.
-#if __has_include("engine/render/MeshFilter.h")
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
-#define CURLWOOD_HAS_MESH_RENDERER 1
-#endif
 
 namespace game {
 
@@ -16,7 +12,6 @@ using engine::Vector2;
 SubMeshGenerator::SubMeshGenerator(engine::GameObject* root, std::shared_ptr<engine::Material> mat)
     : rootObject(root), material(std::move(mat)) {
     mesh = std::make_shared<engine::Mesh>();
-#ifdef CURLWOOD_HAS_MESH_RENDERER
     if (root) {
         meshFilter = root->AddComponent<engine::MeshFilter>();
         meshRenderer = root->AddComponent<engine::MeshRenderer>();
@@ -25,7 +20,6 @@ SubMeshGenerator::SubMeshGenerator(engine::GameObject* root, std::shared_ptr<eng
         // generator is dropped, and release it with the roll's objects.
         meshFilter->SetSharedMesh(mesh);
     }
-#endif
 }
 
 void SubMeshGenerator::ClearMeshInfo() {

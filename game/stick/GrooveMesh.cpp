@@ -2,12 +2,8 @@
 #include "game/stick/GrooveMesh.h"
 
 #include "engine/core/Transform.h"
-// TODO(merge): the render components are not on main yet; drop the guard once they are.
-#if __has_include("engine/render/MeshFilter.h")
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
-#define CURLWOOD_HAS_MESH_RENDERER 1
-#endif
 
 namespace game {
 
@@ -31,18 +27,15 @@ GrooveMesh::GrooveMesh(engine::Transform* rootTransform, float depth, float w,
     width = w;
     material = std::move(mat);
     mesh = std::make_shared<engine::Mesh>("groove");
-#ifdef CURLWOOD_HAS_MESH_RENDERER
     meshFilter = go->AddComponent<engine::MeshFilter>();
     meshRenderer = go->AddComponent<engine::MeshRenderer>();
     meshRenderer->SetMaterial(material);
     meshFilter->SetSharedMesh(mesh);
-#endif
     FillEmptyMesh();
 }
 
 GrooveMesh::~GrooveMesh() = default;
 
-#ifdef CURLWOOD_HAS_MESH_RENDERER
 bool GrooveMesh::Visible() const {
     engine::MeshRenderer* r = meshRenderer.Get();
     return r && r->Enabled();
@@ -51,14 +44,6 @@ bool GrooveMesh::Visible() const {
 void GrooveMesh::SetVisible(bool visible) {
     if (engine::MeshRenderer* r = meshRenderer.Get()) r->SetEnabled(visible);
 }
-#else
-bool GrooveMesh::Visible() const {
-    return !disposed && visibleSeam;
-}
-void GrooveMesh::SetVisible(bool visible) {
-    visibleSeam = visible;
-}
-#endif
 
 void GrooveMesh::FillEmptyMesh() {
     for (int i = 0; i < 4; ++i) {

@@ -86,7 +86,6 @@ private:
     float startDepth = 0;
     float endDepth = 0;
     bool disposed = false;
-    bool visibleSeam = true;  ///< TODO(merge): stands in for the renderer flag until it is on main
 };
 
 }  // namespace game

@@ -6,6 +6,9 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/roll/Roll.h"
 #include "tests/game/roll/RollTestSupport.h"
 #include "tests/support/GameWorld.h"
@@ -90,6 +93,43 @@ TEST_F(RollMeshGeneratorTest, NewRollAnnouncesItselfAndHasNoMesh) {
     EXPECT_EQ(start.sender, &g);
     EXPECT_EQ(start.carried, &g);
     Framework::Event()->Unsubscribe(GameEventID::OnRollStartGenerate, handler);
+}
+
+TEST_F(RollMeshGeneratorTest, EachSurfaceIsDrawnWithItsMaterial) {
+    setting->rollOutsideMaterial = std::make_shared<engine::Material>();
+    setting->rollInsideMaterial = std::make_shared<engine::Material>();
+    setting->rollSideMaterial = std::make_shared<engine::Material>();
+    setting->rollTerminalFaceMaterial = std::make_shared<engine::Material>();
+    RollMeshGenerator& g = Make();
+    struct Case {
+        const SubMeshGenerator* generator;
+        const std::shared_ptr<engine::Material>& material;
+    } cases[] = {
+        {g.Outside(), setting->rollOutsideMaterial},
+        {g.Inside(), setting->rollInsideMaterial},
+        {g.Side(), setting->rollSideMaterial},
+        {g.Terminal(), setting->rollTerminalFaceMaterial},
+    };
+    for (auto& c : cases) {
+        engine::GameObject* child = c.generator->RootObject();
+        ASSERT_NE(child->GetComponent<engine::MeshFilter>(), nullptr);
+        EXPECT_EQ(child->GetComponent<engine::MeshFilter>()->mesh(), c.generator->Mesh().get());
+        EXPECT_EQ(child->GetComponent<engine::MeshRenderer>()->material(), c.material.get());
+    }
+}
+
+TEST_F(RollMeshGeneratorTest, ThrownRollKeepsItsMeshesAfterTheGeneratorIsDropped) {
+    RollMeshGenerator& g = Make();
+    g.GenerateDegreeDelta(200);
+    ASSERT_NE(g.GenerateThrowOutRoll(), nullptr);
+    std::weak_ptr<engine::Mesh> outside = g.Outside()->Mesh();
+    engine::MeshFilter* filter = g.Outside()->RootObject()->GetComponent<engine::MeshFilter>();
+    generator.reset();  // the paring component lets go without disposing
+    ASSERT_FALSE(outside.expired());
+    EXPECT_EQ(filter->mesh()->VertexCount(), 2 * 201);
+    engine::Object::Destroy(root);  // the roll manager's clean-up releases them
+    StepFrames(1);
+    EXPECT_TRUE(outside.expired());
 }
 
 TEST_F(RollMeshGeneratorTest, ZeroGrowthGivesOneCappedFaceAtAngleZero) {

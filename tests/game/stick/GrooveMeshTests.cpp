@@ -1,6 +1,8 @@
 #include "game/stick/GrooveMesh.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +47,9 @@ TEST_F(GrooveMeshTest, StartsAsEightVerticesAtTheOrigin) {
               (std::vector<int32_t>{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}));
     for (int i = 0; i < 8; ++i) EXPECT_EQ(m.Normals()[i], i < 4 ? Vector3(0, 0, -1) : Vector3(0, 1, 0));
     EXPECT_TRUE(g.Visible());
+    EXPECT_EQ(g.GrooveObject()->GetComponent<engine::MeshFilter>()->mesh(), g.Mesh().get());
+    g.SetVisible(false);
+    EXPECT_FALSE(g.GrooveObject()->GetComponent<engine::MeshRenderer>()->Enabled());
 }
 
 TEST_F(GrooveMeshTest, FreshLidSpansWallAndFlatFloor) {
