@@ -1,0 +1,47 @@
+// Facts about the running application and its place on the device: where it
+// keeps its files, a stable anonymous device id, product name, version,
+// platform, and the focus/pause state that the window layer reports.
+//
+// Focus and pause changes are announced to every active, enabled behaviour
+// (OnApplicationFocus / OnApplicationPause), in object creation order, once
+// per change: repeating the current state announces nothing.
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+class Application {
+public:
+    static constexpr const char* kProductName = "Curlwood";
+
+    /// The folder for save files: the override if set, else $XDG_DATA_HOME (when
+    /// absolute) or ~/.local/share, plus "/Curlwood". Created on demand.
+    static std::string PersistentDataPath();
+    /// Overrides the data folder (the --data-dir option); empty restores the default.
+    static void SetPersistentDataPath(std::string path);
+
+    /// 32 hex characters, the same on every run on this machine. Made from
+    /// /etc/machine-id hashed with a fixed salt (the raw id is never exposed);
+    /// without a usable machine id, a random id kept in the data folder.
+    static std::string DeviceUniqueIdentifier();
+
+    static std::string ProductName() { return kProductName; }
+    /// The build's version string, e.g. "0.1.0".
+    static std::string Version();
+    /// "Linux", "Web", "Windows", "macOS" or "Unknown".
+    static std::string Platform();
+
+    /// True until the window reports a focus loss.
+    static bool IsFocused();
+    static void SetFocus(bool hasFocus);
+    static bool IsPaused();
+    static void SetPaused(bool paused);
+
+    // For tests: where the machine id is read from, and a reset of every
+    // cached value and override.
+    static void SetMachineIdPath(std::string path);
+    static void ResetForTests();
+};
+
+}  // namespace engine

@@ -1,0 +1,118 @@
+#include "engine/ui/Canvas.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/ui/RectTransform.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+Vector2 gScreenSize = kReferenceResolution;
+std::vector<Canvas*> gCanvases;
+uint64_t gNextSerial = 1;
+
+// The anchored positions of a subtree, so a resize keeps them (top-anchored
+// elements stay at the top). Resizes are rare; the scratch list is reused.
+struct Saved {
+    RectTransform* rt;
+    Vector2 anchored;
+};
+std::vector<Saved> gScratch;
+
+void Collect(Transform* t) {
+    for (Transform* c : t->Children()) {
+        if (auto* rt = c->gameObject()->GetComponent<RectTransform>())
+            gScratch.push_back({rt, rt->AnchoredPosition()});
+        Collect(c);
+    }
+}
+}  // namespace
+
+void Canvas::SetScreenSize(Vector2 pixels) {
+    if (!(pixels.x >= 1 && pixels.y >= 1)) {
+        Log::Error("Canvas: screen size {}x{} refused, keeping {}x{}", pixels.x, pixels.y, gScreenSize.x,
+                   gScreenSize.y);
+        return;
+    }
+    gScreenSize = pixels;
+}
+
+Vector2 Canvas::ScreenSize() {
+    return gScreenSize;
+}
+
+float Canvas::ScaleFactor() const {
+    Vector2 ref = referenceResolution;
+    if (!(ref.x > 0 && ref.y > 0)) ref = kReferenceResolution;
+    return matchMode == ScreenMatchMode::MatchWidth ? gScreenSize.x / ref.x : gScreenSize.y / ref.y;
+}
+
+Vector2 Canvas::CanvasSize() const {
+    return gScreenSize / ScaleFactor();
+}
+
+RectTransform* Canvas::GetRectTransform() {
+    return RectTransform::Of(gameObject());
+}
+
+bool Canvas::IsRootCanvas() const {
+    if (!gameObject()) return false;
+    for (const Transform* t = gameObject()->transform()->Parent(); t; t = t->Parent())
+        if (t->gameObject()->GetComponent<Canvas>()) return false;
+    return true;
+}
+
+void Canvas::RefreshLayout() {
+    if (!gameObject() || !IsRootCanvas()) return;
+    Vector2 size = CanvasSize();
+    RectTransform* root = GetRectTransform();
+    if (size == laidOutSize_ && root->SizeDelta() == size) return;
+    gScratch.clear();
+    Collect(transform());
+    root->SetAnchorMin({0, 0});
+    root->SetAnchorMax({0, 0});
+    root->SetPivot({0, 0});
+    root->SetSizeDelta(size);
+    // Parents come before their children in the list, so each child is placed in its parent's new rect.
+    for (auto& s : gScratch) s.rt->SetAnchoredPosition(s.anchored);
+    gScratch.clear();
+    laidOutSize_ = size;
+}
+
+void Canvas::OnEnable() {
+    stackSerial_ = gNextSerial++;
+    RefreshLayout();
+    if (!registered_) {
+        gCanvases.push_back(this);
+        registered_ = true;
+    }
+}
+
+void Canvas::OnDisable() {
+    if (!registered_) return;
+    gCanvases.erase(std::remove(gCanvases.begin(), gCanvases.end(), this), gCanvases.end());
+    registered_ = false;
+}
+
+const std::vector<Canvas*>& Canvas::ActiveCanvases() {
+    return gCanvases;
+}
+
+bool Canvas::DrawsAbove(const Canvas* a, const Canvas* b) {
+    if (a->sortingOrder_ != b->sortingOrder_) return a->sortingOrder_ > b->sortingOrder_;
+    return a->stackSerial_ > b->stackSerial_;
+}
+
+void Canvas::AssignPlaneDistances(std::vector<Canvas*>& canvases, float farClipPlane) {
+    canvases.erase(std::remove(canvases.begin(), canvases.end(), nullptr), canvases.end());
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder_ < b->sortingOrder_; });
+    const size_t n = canvases.size();
+    if (n == 0) return;
+    const float step = farClipPlane / static_cast<float>(n);
+    for (size_t i = 0; i < n; ++i) canvases[i]->planeDistance_ = farClipPlane - step * static_cast<float>(i);
+}
+
+}  // namespace engine
