@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "game/core/StartupScene.h"
+#include "game/data/DataFolder.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     config.seed = o.seed;
     engine::Engine engine(config);
 
+    if (!o.dataDir.empty()) game::DataFolder::Set(o.dataDir);
     game::StartupOptions startup;
     startup.editorResourceMode = o.editorMode;
     startup.traceEvents = o.traceEvents;

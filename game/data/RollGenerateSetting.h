@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -51,6 +52,14 @@ public:
     std::shared_ptr<engine::Material> rollTerminalFaceMaterial;
     float initialScaleX = 0.5f;
     float scaleXToOneWhenGenerateAngleReach = 720;  ///< degrees
+
+    // The asset paths the four materials were named by in the setting file
+    // ("Assets/Game/Material/RollOutside.mat"); empty when none was given.
+    // The material fields above are filled from these once materials load.
+    std::string rollOutsideMaterialPath;
+    std::string rollInsideMaterialPath;
+    std::string rollSideMaterialPath;
+    std::string rollTerminalFaceMaterialPath;
 };
 
 }  // namespace game

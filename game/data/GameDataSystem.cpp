@@ -1,0 +1,225 @@
+#include "game/data/GameDataSystem.h"
+
+#include "engine/core/Log.h"
+#include "framework/core/BaseComponent.h"
+#include "framework/event/EventComponent.h"
+#include "game/core/Framework.h"
+#include "game/core/GameEventArgs.h"
+#include "game/data/DataFolder.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace game {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Handler = framework::EventHandler;
+
+// Reads one integer member; false when it is there but not a sound value.
+bool ReadInt(const nlohmann::json& j, const char* name, int minimum, int& out) {
+    auto it = j.find(name);
+    if (it == j.end()) return true;  // missing: the new record's value stays
+    if (!it->is_number_integer()) return false;
+    if (it->is_number_unsigned() ? it->get<uint64_t>() > static_cast<uint64_t>(INT_MAX)
+                                 : it->get<int64_t>() < minimum || it->get<int64_t>() > INT_MAX)
+        return false;
+    out = static_cast<int>(it->get<int64_t>());
+    return true;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+GameDataSystem::GameDataSystem(const SaveDataSetting& setting) : GameDataSystem(DataFolder::Get(), setting) {}
+
+GameDataSystem::GameDataSystem(const fs::path& dataFolder, const SaveDataSetting& setting)
+    : saveFilePath((dataFolder / kSaveFileName).string()), encryptionBytes(setting.encryptionBytes) {
+    avaliable = true;
+    LoadData();
+    Subscribe();
+}
+
+void GameDataSystem::Subscribe() {
+    auto* ev = Framework::Event();
+    if (!ev) return;
+    ev->Subscribe(GameEventID::OnPickCoin, Handler::Bind<&GameDataSystem::OnPickCoin>(this));
+    ev->Subscribe(GameEventID::OnPickCoinFromBonusBox, Handler::Bind<&GameDataSystem::OnPickCoin>(this));
+    subscribed = true;
+}
+
+void GameDataSystem::OnRemove() {
+    SystemBase::OnRemove();
+    auto* ev = Framework::Event();
+    if (!subscribed || !ev) return;
+    ev->Unsubscribe(GameEventID::OnPickCoin, Handler::Bind<&GameDataSystem::OnPickCoin>(this));
+    ev->Unsubscribe(GameEventID::OnPickCoinFromBonusBox, Handler::Bind<&GameDataSystem::OnPickCoin>(this));
+    subscribed = false;
+}
+
+bool GameDataSystem::EditorMode() {
+    auto* base = Framework::Base();
+    return base && base->EditorResourceMode();
+}
+
+void GameDataSystem::Scramble(std::string& bytes, const std::array<uint8_t, 5>& key) {
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(static_cast<uint8_t>(bytes[i]) ^ key[i % key.size()]);
+}
+
+std::string GameDataSystem::Serialize(const GameData& record) {
+    nlohmann::ordered_json j;
+    j["level"] = record.level;
+    j["coinCount"] = record.coinCount;
+    j["bestScore"] = record.bestScore;
+    j["vibrationOn"] = record.vibrationOn;
+    return j.dump(4);
+}
+
+void GameDataSystem::LoadData() {
+    data = GameData{};
+    auto damaged = [this](const std::string& why) {
+        engine::Log::Error("{}", kDamagedMessage);
+        engine::Log::Warning("Save file '{}': {}; starting from a new record", saveFilePath, why);
+        data = GameData{};
+    };
+
+    std::error_code ec;
+    fs::file_status st = fs::status(saveFilePath, ec);
+    if (st.type() == fs::file_type::not_found) return;  // first launch: a new record, silently
+    if (ec) return damaged("its location cannot be read");
+    if (!fs::is_regular_file(st)) return damaged("it is not a regular file");
+    uintmax_t size = fs::file_size(saveFilePath, ec);
+    if (ec) return damaged("its size cannot be read");
+    if (size == 0) return damaged("it is empty");
+    if (size > kMaxSaveFileSize) return damaged("it is far too large to be a save");
+
+    std::ifstream in(saveFilePath, std::ios::binary);
+    if (!in) return damaged("it cannot be opened");
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) return damaged("it cannot be read");
+    std::string text = ss.str();
+    if (!EditorMode()) Scramble(text, encryptionBytes);
+
+    // The parser also refuses text that is not UTF-8.
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (j.is_discarded()) return damaged("it is not valid JSON text");
+    if (!j.is_object()) return damaged("it holds no record");
+
+    GameData record;
+    bool sound = ReadInt(j, "level", 1, record.level);
+    sound = ReadInt(j, "coinCount", 0, record.coinCount) && sound;
+    sound = ReadInt(j, "bestScore", 0, record.bestScore) && sound;
+    auto vib = j.find("vibrationOn");
+    if (vib != j.end()) {
+        if (vib->is_boolean())
+            record.vibrationOn = vib->get<bool>();
+        else
+            sound = false;
+    }
+    data = record;
+    if (!sound) {
+        // Keep what is sound; the bad members keep the new record's values.
+        engine::Log::Error("{}", kDamagedMessage);
+        engine::Log::Warning("Save file '{}': a member has the wrong type or an impossible value; it starts "
+                             "from the new record's value",
+                             saveFilePath);
+    }
+}
+
+bool GameDataSystem::SaveData() {
+    std::string bytes = Serialize(data);
+    if (!EditorMode()) Scramble(bytes, encryptionBytes);
+
+    fs::path target(saveFilePath);
+    fs::path folder = target.parent_path();
+    auto fail = [&](const std::string& what, int err) {
+        engine::Log::Error("Cannot write the saved game '{}': {}: {}; the progress stays in memory", saveFilePath,
+                           what, std::strerror(err));
+        return false;
+    };
+
+    std::error_code ec;
+    if (!folder.empty()) {
+        fs::create_directories(folder, ec);
+        if (ec) return fail("cannot create its folder", ec.value());
+    }
+    // A fresh, exclusive name per save: a temporary left by a killed run is
+    // never reused and never mistaken for the save.
+    std::string tmpl = saveFilePath + ".tmp.XXXXXX";
+    int fd = ::mkstemp(tmpl.data());
+    if (fd < 0) return fail("cannot create a temporary file", errno);
+    const std::string& tmp = tmpl;
+    if (!WriteAll(fd, bytes)) {
+        int err = errno;
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return fail("cannot write the temporary file", err);
+    }
+    if (::fsync(fd) != 0) {
+        int err = errno;
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return fail("cannot flush the temporary file", err);
+    }
+    if (::close(fd) != 0) {
+        int err = errno;
+        ::unlink(tmp.c_str());
+        return fail("cannot close the temporary file", err);
+    }
+    if (::rename(tmp.c_str(), saveFilePath.c_str()) != 0) {
+        int err = errno;
+        ::unlink(tmp.c_str());
+        return fail("cannot replace the save file", err);
+    }
+    // Make the rename itself durable; failing here loses nothing already written.
+    int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+void GameDataSystem::TryUpdateBestScore(int score) {
+    if (score <= data.bestScore) return;
+    data.bestScore = score;
+    SaveData();
+}
+
+void GameDataSystem::OnPickCoin(void*, const framework::GameEventArgs& e) {
+    int add = 0;
+    if (dynamic_cast<const OnPickCoinEventArgs*>(&e))
+        add = 1;
+    else if (auto* box = dynamic_cast<const OnPickCoinFromBonusBoxEventArgs*>(&e))
+        add = box->coinCount > 0 ? box->coinCount : 0;
+    // Saturate: a coin total has no business wrapping round to negative.
+    data.coinCount = add > INT_MAX - data.coinCount ? INT_MAX : data.coinCount + add;
+    if (auto* ev = Framework::Event()) ev->Fire(this, OnCoinCountUpdatedEventArgs::Create(data.coinCount));
+}
+
+}  // namespace game

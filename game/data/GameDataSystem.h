@@ -1,0 +1,80 @@
+// The saved game: the player's level, coins, best score and vibration
+// switch. Read once when the system is built (on entering the game
+// procedure), kept in memory for everybody to read and change, written back
+// when asked (after a level pass, a better best score, a vibration toggle).
+// Coins picked during a run are counted here and reach the file with the
+// next save.
+//
+// On disk: the record as pretty-printed JSON, members in field order; in
+// editor mode as plain text, otherwise each byte xor-ed with the key. Writes
+// go to a temporary file in the same folder that is flushed, synced and
+// renamed over the save, so a crash mid-save leaves the old file or the new
+// one, never a torn one. A damaged file is reported and the game starts
+// from a new record; the next save replaces the file.
+#pragma once
+
+#include "framework/event/EventArgs.h"
+#include "game/core/SystemBase.h"
+#include "game/core/SystemID.h"
+#include "game/data/SaveDataSetting.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace game {
+
+class GameDataSystem : public SystemBase {
+public:
+    struct GameData {
+        int level = 1;  ///< counted from 1
+        int coinCount = 0;
+        int bestScore = 0;
+        bool vibrationOn = true;
+    };
+
+    static constexpr const char* kSaveFileName = "save.config";
+    static constexpr const char* kDamagedMessage = "存档文件可能已损坏";
+    /// A real save is under a hundred bytes; anything this big is not one.
+    static constexpr uintmax_t kMaxSaveFileSize = 64 * 1024;
+
+    /// Saves into DataFolder::Get().
+    explicit GameDataSystem(const SaveDataSetting& setting = {});
+    /// Saves into `dataFolder` (tests, tools).
+    explicit GameDataSystem(const std::filesystem::path& dataFolder, const SaveDataSetting& setting = {});
+
+    int ID() const override { return SystemID::GameDataSystem; }
+    void OnRemove() override;
+
+    GameData& Data() { return data; }
+    const GameData& Data() const { return data; }
+    const std::string& SaveFilePath() const { return saveFilePath; }
+
+    /// Replaces the record with the file's (a new record when there is none
+    /// or it is damaged).
+    void LoadData();
+    /// Writes the whole record, replacing the file. On failure logs why,
+    /// keeps the record in memory and answers false.
+    bool SaveData();
+    /// Stores and saves `score` when it beats the best score.
+    void TryUpdateBestScore(int score);
+
+    /// The save text of `record`.
+    static std::string Serialize(const GameData& record);
+    /// Xors byte i with key byte i mod 5 (its own inverse).
+    static void Scramble(std::string& bytes, const std::array<uint8_t, 5>& key);
+
+private:
+    void OnPickCoin(void* sender, const framework::GameEventArgs& e);
+    static bool EditorMode();
+    void Subscribe();
+
+    GameData data;
+    std::string saveFilePath;
+    std::array<uint8_t, 5> encryptionBytes;
+    bool subscribed = false;
+};
+
+}  // namespace game

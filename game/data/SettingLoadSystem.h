@@ -1,0 +1,45 @@
+// Loads the two global setting records (segment names, game setting) by
+// path at start-up and holds them for the rest of the program. Other code
+// reaches them through SettingUtility; templates reference their own
+// records (roll, shovel, camera) directly.
+#pragma once
+
+#include "game/core/SystemBase.h"
+#include "game/core/SystemID.h"
+#include "game/data/GameSetting.h"
+#include "game/data/LevelSegmentNames.h"
+
+#include <functional>
+#include <memory>
+
+namespace game {
+
+class SettingLoadSystem : public SystemBase {
+public:
+    static constexpr const char* kLevelSegmentNamesPath = "Assets/Game/Setting/LevelSegmentNames.asset";
+    static constexpr const char* kGameSettingPath = "Assets/Game/Setting/GameSetting.asset";
+
+    SettingLoadSystem();
+    ~SettingLoadSystem() override;
+
+    int ID() const override { return SystemID::SettingLoadSystem; }
+    void OnRemove() override;
+
+    /// Requests both records; `onComplete` runs once, in a later frame, when
+    /// both have arrived (in either order). A record that fails to load never
+    /// arrives, and `onComplete` is then never called.
+    void LoadSettings(std::function<void()> onComplete);
+
+    /// Null until loaded.
+    const game::LevelSegmentNames* LevelSegmentNames() const { return levelSegmentNames.get(); }
+    const game::GameSetting* GameSetting() const { return gameSetting.get(); }
+
+private:
+    std::shared_ptr<game::LevelSegmentNames> levelSegmentNames;
+    std::shared_ptr<game::GameSetting> gameSetting;
+    // False once this system is removed or gone: late arrivals test it
+    // instead of touching a system that may no longer exist.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+};
+
+}  // namespace game
