@@ -193,7 +193,7 @@ bool EntityComponent::Instantiate(const Loading& request, Instance& out, std::st
         return false;
     }
     engine::InstantiateOptions options;
-    options.parent = groups[request.group].root.Get();
+    options.parent = groups[request.group].root ? groups[request.group].root->transform() : nullptr;
     options.assets = TemplateAssets::ResolverFor(resource);
     options.keepRootsInactive = true;  // shown by OnShow
     std::vector<engine::GameObject*> roots;

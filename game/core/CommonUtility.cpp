@@ -3,7 +3,9 @@
 #include "engine/core/GameObject.h"
 #include "framework/procedure/ProcedureComponent.h"
 #include "game/core/Framework.h"
-#include "game/core/PendingDataSystems.h"
+#include "game/data/GameDataSystem.h"
+#include "game/data/SettingLoadSystem.h"
+#include "game/data/TableSystem.h"
 #include "game/core/ProcedureGame.h"
 #include "game/core/SystemEntry.h"
 
@@ -30,7 +32,7 @@ ProcedureGame* CurrentGameProcedure() {
 
 GameDataSystem::GameData* Data() {
     auto* s = SystemEntry::GetSystem<GameDataSystem>(SystemID::GameDataSystem);
-    return s ? s->GetGameData() : nullptr;
+    return s ? &s->Data() : nullptr;
 }
 }  // namespace
 

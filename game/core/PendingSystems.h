@@ -5,7 +5,9 @@
 // later frame. Replace each alias with the real class as it lands.
 #pragma once
 
-#include "game/core/PendingDataSystems.h"
+#include "game/core/LaterFrameCallbacks.h"
+#include "game/core/SystemBase.h"
+#include "game/core/SystemID.h"
 
 namespace game {
 

@@ -9,7 +9,9 @@
 #include "game/core/CommonUtility.h"
 #include "game/core/Framework.h"
 #include "game/core/GameEventArgs.h"
-#include "game/core/PendingDataSystems.h"
+#include "game/data/GameDataSystem.h"
+#include "game/data/SettingLoadSystem.h"
+#include "game/data/TableSystem.h"
 #include "game/core/PendingShovelParts.h"
 #include "game/core/PendingSystems.h"
 #include "game/core/SceneUtility.h"
@@ -107,10 +109,12 @@ void ProcedureGame::LoadCamera(std::function<void()> onComplete) {
 
 void ProcedureGame::LoadLevel(int level, std::function<void()> segmentsDone, std::function<void()> sceneDone) {
     if (level < FirstRandomLevel) {
+        engine::Log::Info("Level {}: wood-stick level generator", level);
         auto generator = std::make_shared<InfinityWoodStickLevelGeneratorSystem>();
         SystemEntry::AddSystem(generator);
         generator->LoadLevelInitialSegments(std::move(segmentsDone));
     } else {
+        engine::Log::Info("Level {}: random level generator", level);
         auto generator = std::make_shared<RandomLevelGeneratorSystem>();
         SystemEntry::AddSystem(generator);
         generator->LoadLevelInitialSegments(std::move(segmentsDone));
@@ -209,7 +213,10 @@ engine::Routine ProcedureGame::StartUp(std::shared_ptr<StartUpState> s) {
     SystemEntry::AddSystem(std::make_shared<VibrationSystem>());
     if (s->level <= 2) {
         AttachReadyMovement();
-        if (s->level == 1) UIUtility::OpenForm(FormType::ControlTipForm);
+        if (s->level == 1) {
+            engine::Log::Info("Level 1: showing the control tip");
+            UIUtility::OpenForm(FormType::ControlTipForm);
+        }
     }
 }
 

@@ -2,12 +2,18 @@
 
 #include "engine/core/GameObject.h"
 #include "framework/core/BaseComponent.h"
+#include "framework/entity/EntityComponent.h"
 #include "framework/event/EventComponent.h"
 #include "framework/procedure/ProcedureComponent.h"
 #include "framework/resource/ResourceComponent.h"
+#include "framework/scene/SceneComponent.h"
 #include "game/core/Framework.h"
 #include "game/core/GameEventID.h"
+#include "game/core/ProcedureGame.h"
+#include "game/core/ProcedureLaunch.h"
 #include "game/core/SystemEntry.h"
+#include "game/entities/EntityGroupName.h"
+#include "game/entities/GameTemplateComponents.h"
 
 #include <cstdio>
 
@@ -29,6 +35,8 @@ engine::GameObject* BuildStartupScene(const StartupOptions& options) {
     entry->AddComponent<SystemEntry>();
     GameObject::DontDestroyOnLoad(entry);
 
+    RegisterGameTemplateComponents();
+
     GameObject* root = GameObject::Create("GameFramework");
     GameObject::DontDestroyOnLoad(root);
     auto* base = GameObject::Create("Base", root->transform())->AddComponent<framework::BaseComponent>();
@@ -37,6 +45,9 @@ engine::GameObject* BuildStartupScene(const StartupOptions& options) {
     if (options.traceEvents) event->SetTracer(&PrintEvent);
     auto* resource = GameObject::Create("Resource", root->transform())->AddComponent<framework::ResourceComponent>();
     if (!options.assetRoot.empty()) resource->SetAssetRoot(options.assetRoot);
+    GameObject::Create("Scene", root->transform())->AddComponent<framework::SceneComponent>();
+    auto* entity = GameObject::Create("Entity", root->transform())->AddComponent<framework::EntityComponent>();
+    for (const char* group : EntityGroupName::All) entity->AddEntityGroup(group);
     auto* procedure =
         GameObject::Create("Procedure", root->transform())->AddComponent<framework::ProcedureComponent>();
     if (options.configureProcedures) options.configureProcedures(*procedure);
@@ -44,6 +55,13 @@ engine::GameObject* BuildStartupScene(const StartupOptions& options) {
     GameObject* accessor = GameObject::Create("Framework", root->transform());
     accessor->AddComponent<Framework>();
     return root;
+}
+
+void ConfigureGameProcedures(framework::ProcedureComponent& procedure) {
+    std::vector<std::unique_ptr<framework::ProcedureBase>> procedures;
+    procedures.push_back(std::make_unique<ProcedureLaunch>());
+    procedures.push_back(std::make_unique<ProcedureGame>());
+    procedure.Configure<ProcedureLaunch>(std::move(procedures));
 }
 
 }  // namespace game

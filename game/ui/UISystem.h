@@ -5,7 +5,9 @@
 // Forms have no pixels; LoadingForm and MaskForm keep the values they are given.
 #pragma once
 
-#include "game/core/PendingDataSystems.h"
+#include "game/core/LaterFrameCallbacks.h"
+#include "game/core/SystemBase.h"
+#include "game/core/SystemID.h"
 
 #include <functional>
 #include <memory>
