@@ -11,6 +11,9 @@ namespace {
 
 using nlohmann::json;
 
+// Real templates are a few levels deep; this keeps garbage off the stack.
+constexpr int kMaxDepth = 64;
+
 struct Parser {
     const std::string& file;
     std::string& error;
@@ -31,8 +34,9 @@ struct Parser {
         return true;
     }
 
-    bool ReadNode(const json& j, const std::string& path, TemplateNode& node) {
+    bool ReadNode(const json& j, const std::string& path, TemplateNode& node, int depth = 0) {
         if (!j.is_object()) return Fail(path, "expected an object");
+        if (depth > kMaxDepth) return Fail(path, "objects are nested too deeply");
         node.jsonPath = path;
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
@@ -81,7 +85,7 @@ struct Parser {
                 if (!v.is_array()) return Fail(at, "expected an array of objects");
                 node.children.resize(v.size());
                 for (size_t i = 0; i < v.size(); ++i)
-                    if (!ReadNode(v[i], fmt::format("{}[{}]", at, i), node.children[i])) return false;
+                    if (!ReadNode(v[i], fmt::format("{}[{}]", at, i), node.children[i], depth + 1)) return false;
             } else {
                 return Fail(at, "unknown key");
             }
