@@ -8,9 +8,13 @@ namespace game {
 
 namespace fs = std::filesystem;
 
-fs::path DataFolder::Get() { return overrideFolder.empty() ? PlatformFolder() : overrideFolder; }
+fs::path DataFolder::Get() {
+    return overrideFolder.empty() ? PlatformFolder() : overrideFolder;
+}
 
-void DataFolder::Set(const fs::path& folder) { overrideFolder = folder; }
+void DataFolder::Set(const fs::path& folder) {
+    overrideFolder = folder;
+}
 
 fs::path DataFolder::PlatformFolder() {
     // A relative XDG_DATA_HOME is invalid by the XDG rules and is ignored.

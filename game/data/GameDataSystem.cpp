@@ -9,13 +9,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace game {
 
@@ -30,10 +30,10 @@ bool ReadInt(const nlohmann::json& j, const char* name, int minimum, int& out) {
     auto it = j.find(name);
     if (it == j.end()) return true;  // missing: the new record's value stays
     if (!it->is_number_integer()) return false;
-    if (it->is_number_unsigned() ? it->get<uint64_t>() > static_cast<uint64_t>(INT_MAX)
-                                 : it->get<int64_t>() < minimum || it->get<int64_t>() > INT_MAX)
-        return false;
-    out = static_cast<int>(it->get<int64_t>());
+    if (it->is_number_unsigned() && it->get<uint64_t>() > static_cast<uint64_t>(INT_MAX)) return false;
+    int64_t v = it->get<int64_t>();
+    if (v < minimum || v > INT_MAX) return false;
+    out = static_cast<int>(v);
     return true;
 }
 
@@ -61,6 +61,11 @@ GameDataSystem::GameDataSystem(const fs::path& dataFolder, const SaveDataSetting
     avaliable = true;
     LoadData();
     Subscribe();
+}
+
+GameDataSystem::~GameDataSystem() {
+    // A system dropped without OnRemove (shutdown, tests) must not stay subscribed.
+    if (subscribed) GameDataSystem::OnRemove();
 }
 
 void GameDataSystem::Subscribe() {
@@ -145,9 +150,10 @@ void GameDataSystem::LoadData() {
     if (!sound) {
         // Keep what is sound; the bad members keep the new record's values.
         engine::Log::Error("{}", kDamagedMessage);
-        engine::Log::Warning("Save file '{}': a member has the wrong type or an impossible value; it starts "
-                             "from the new record's value",
-                             saveFilePath);
+        engine::Log::Warning(
+            "Save file '{}': a member has the wrong type or an impossible value; it starts "
+            "from the new record's value",
+            saveFilePath);
     }
 }
 
@@ -158,8 +164,8 @@ bool GameDataSystem::SaveData() {
     fs::path target(saveFilePath);
     fs::path folder = target.parent_path();
     auto fail = [&](const std::string& what, int err) {
-        engine::Log::Error("Cannot write the saved game '{}': {}: {}; the progress stays in memory", saveFilePath,
-                           what, std::strerror(err));
+        engine::Log::Error("Cannot write the saved game '{}': {}: {}; the progress stays in memory",
+                           saveFilePath, what, std::strerror(err));
         return false;
     };
 

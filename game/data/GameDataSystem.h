@@ -44,6 +44,9 @@ public:
     explicit GameDataSystem(const SaveDataSetting& setting = {});
     /// Saves into `dataFolder` (tests, tools).
     explicit GameDataSystem(const std::filesystem::path& dataFolder, const SaveDataSetting& setting = {});
+    ~GameDataSystem() override;
+    GameDataSystem(const GameDataSystem&) = delete;
+    GameDataSystem& operator=(const GameDataSystem&) = delete;
 
     int ID() const override { return SystemID::GameDataSystem; }
     void OnRemove() override;

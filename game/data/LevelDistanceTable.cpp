@@ -30,7 +30,8 @@ std::vector<LevelDistanceTable::Value> LevelDistanceTable::Decode(std::string_vi
                                                                   std::vector<std::string>& errors) {
     std::vector<Value> rows;
     if (bytes.size() < kHeaderSize) {
-        errors.push_back(fmt::format("the file is {} bytes long, too short to hold its row count", bytes.size()));
+        errors.push_back(
+            fmt::format("the file is {} bytes long, too short to hold its row count", bytes.size()));
         return rows;
     }
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -44,9 +45,10 @@ std::vector<LevelDistanceTable::Value> LevelDistanceTable::Decode(std::string_vi
     size_t present = (bytes.size() - kHeaderSize) / kRowSize;
     size_t wanted = static_cast<size_t>(count);
     if (present < wanted)
-        errors.push_back(fmt::format("the file promises {} rows but holds only {} complete ones ({} bytes); "
-                                     "keeping those",
-                                     count, present, bytes.size()));
+        errors.push_back(
+            fmt::format("the file promises {} rows but holds only {} complete ones ({} bytes); "
+                        "keeping those",
+                        count, present, bytes.size()));
     size_t n = present < wanted ? present : wanted;
     rows.reserve(n);
     std::unordered_set<int> seen;
@@ -59,8 +61,8 @@ std::vector<LevelDistanceTable::Value> LevelDistanceTable::Decode(std::string_vi
         std::memcpy(&v.CompleteDistance, &bits, sizeof bits);
         // A distance that is not a positive number would never be reached.
         if (!std::isfinite(v.CompleteDistance) || v.CompleteDistance <= 0) {
-            errors.push_back(fmt::format("row {} (Id {}) has distance {}, not a positive number; row skipped", i,
-                                         v.Id, v.CompleteDistance));
+            errors.push_back(fmt::format("row {} (Id {}) has distance {}, not a positive number; row skipped",
+                                         i, v.Id, v.CompleteDistance));
             continue;
         }
         if (!seen.insert(v.Id).second) {
@@ -92,8 +94,9 @@ void LevelDistanceTable::Parse(std::string_view bytes) {
     std::vector<std::string> errors;
     valueList = Decode(bytes, errors);
     for (const auto& e : errors) engine::Log::Error("LevelDistance table: {}", e);
-    if (valueList.empty()) engine::Log::Error("LevelDistance table: no rows; every level uses {} units",
-                                              kFallbackCompleteDistance);
+    if (valueList.empty())
+        engine::Log::Error("LevelDistance table: no rows; every level uses {} units",
+                           kFallbackCompleteDistance);
     for (const Value& v : valueList) valueDic.emplace(v.Id, v);
 }
 

@@ -33,7 +33,9 @@ public:
     const std::shared_ptr<engine::Material>& RollOutsideMaterial() const { return rollOutsideMaterial; }
     const std::shared_ptr<engine::Material>& RollInsideMaterial() const { return rollInsideMaterial; }
     const std::shared_ptr<engine::Material>& RollSideMaterial() const { return rollSideMaterial; }
-    const std::shared_ptr<engine::Material>& RollTerminalFaceMaterial() const { return rollTerminalFaceMaterial; }
+    const std::shared_ptr<engine::Material>& RollTerminalFaceMaterial() const {
+        return rollTerminalFaceMaterial;
+    }
     float InitialScaleX() const { return initialScaleX; }
     float ScaleXToOneWhenGenerateAngleReach() const { return scaleXToOneWhenGenerateAngleReach; }
 

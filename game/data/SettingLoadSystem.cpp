@@ -7,29 +7,51 @@
 
 namespace game {
 
-SettingLoadSystem::SettingLoadSystem() { SettingLoaders::Register(); }
+SettingLoadSystem::SettingLoadSystem() {
+    SettingLoaders::Register();
+}
 
-SettingLoadSystem::~SettingLoadSystem() { *alive = false; }
+SettingLoadSystem::~SettingLoadSystem() {
+    *alive = false;
+}
 
 void SettingLoadSystem::OnRemove() {
     SystemBase::OnRemove();
     *alive = false;
-    if (auto* resource = Framework::Resource()) {
-        resource->UnloadAsset(levelSegmentNames.get());
-        resource->UnloadAsset(gameSetting.get());
-    }
+    ReleaseAsset(levelSegmentNames.get());
+    ReleaseAsset(gameSetting.get());
     levelSegmentNames.reset();
     gameSetting.reset();
 }
 
-void SettingLoadSystem::LoadSettings(std::function<void()> onComplete) {
-    // Loads go to the framework's resource component directly; once the
-    // game's ResourceUtility front door lands, these two calls move to it.
+void SettingLoadSystem::RequestAsset(const char* assetPath, std::type_index type, Arrival onArrive) {
+    // Straight to the framework's resource component; this moves to the
+    // game's ResourceUtility front door once that lands.
     framework::ResourceComponent* resource = Framework::Resource();
     if (!resource) {
-        engine::Log::Error("SettingLoadSystem: no resource loader; the settings cannot load");
+        engine::Log::Error("SettingLoadSystem: no resource loader; '{}' cannot load", assetPath);
         return;
     }
+    resource->LoadAsset(assetPath, type,
+                        [onArrive = std::move(onArrive)](const std::string&, std::shared_ptr<void> a) {
+                            onArrive(std::move(a));
+                        });
+}
+
+void SettingLoadSystem::ReleaseAsset(const void* asset) {
+    if (!asset) return;
+    if (auto* resource = Framework::Resource()) resource->UnloadAsset(asset);
+}
+
+namespace {
+// A record that arrives after the system was removed goes straight back
+// (the system itself may be gone, so no virtual call on it).
+void DropLate(const std::shared_ptr<void>& asset) {
+    if (auto* resource = Framework::Resource()) resource->UnloadAsset(asset.get());
+}
+}  // namespace
+
+void SettingLoadSystem::LoadSettings(std::function<void()> onComplete) {
     // One counter per call, so a second call completes on its own.
     struct Progress {
         int arrived = 0;
@@ -42,24 +64,17 @@ void SettingLoadSystem::LoadSettings(std::function<void()> onComplete) {
     };
     std::shared_ptr<bool> life = alive;
 
-    resource->LoadAsset<game::LevelSegmentNames>(
-        kLevelSegmentNamesPath, [this, life, arrive](std::shared_ptr<game::LevelSegmentNames> names) {
-            if (!*life) {
-                if (auto* r = Framework::Resource()) r->UnloadAsset(names.get());
-                return;
-            }
-            levelSegmentNames = std::move(names);
-            arrive();
-        });
-    resource->LoadAsset<game::GameSetting>(
-        kGameSettingPath, [this, life, arrive](std::shared_ptr<game::GameSetting> setting) {
-            if (!*life) {
-                if (auto* r = Framework::Resource()) r->UnloadAsset(setting.get());
-                return;
-            }
-            gameSetting = std::move(setting);
-            arrive();
-        });
+    RequestAsset(kLevelSegmentNamesPath, typeid(game::LevelSegmentNames),
+                 [this, life, arrive](std::shared_ptr<void> a) {
+                     if (!*life) return DropLate(a);
+                     levelSegmentNames = std::static_pointer_cast<game::LevelSegmentNames>(std::move(a));
+                     arrive();
+                 });
+    RequestAsset(kGameSettingPath, typeid(game::GameSetting), [this, life, arrive](std::shared_ptr<void> a) {
+        if (!*life) return DropLate(a);
+        gameSetting = std::static_pointer_cast<game::GameSetting>(std::move(a));
+        arrive();
+    });
 }
 
 }  // namespace game

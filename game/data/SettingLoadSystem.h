@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <typeindex>
 
 namespace game {
 
@@ -33,6 +34,14 @@ public:
     /// Null until loaded.
     const game::LevelSegmentNames* LevelSegmentNames() const { return levelSegmentNames.get(); }
     const game::GameSetting* GameSetting() const { return gameSetting.get(); }
+
+protected:
+    using Arrival = std::function<void(std::shared_ptr<void> asset)>;
+    /// One asset request, answered in a later frame (or never, on failure).
+    /// The one place that talks to the resource loader.
+    virtual void RequestAsset(const char* assetPath, std::type_index type, Arrival onArrive);
+    /// Hands a record back to the resource loader.
+    virtual void ReleaseAsset(const void* asset);
 
 private:
     std::shared_ptr<game::LevelSegmentNames> levelSegmentNames;

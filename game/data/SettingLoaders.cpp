@@ -20,17 +20,23 @@ enum class Range { Any, NonNegative, Positive };
 
 const char* RangeText(Range r) {
     switch (r) {
-        case Range::NonNegative: return "at least 0";
-        case Range::Positive: return "greater than 0";
-        default: return "";
+        case Range::NonNegative:
+            return "at least 0";
+        case Range::Positive:
+            return "greater than 0";
+        default:
+            return "";
     }
 }
 
 bool InRange(double v, Range r) {
     switch (r) {
-        case Range::NonNegative: return v >= 0;
-        case Range::Positive: return v > 0;
-        default: return true;
+        case Range::NonNegative:
+            return v >= 0;
+        case Range::Positive:
+            return v > 0;
+        default:
+            return true;
     }
 }
 
@@ -45,8 +51,10 @@ public:
         if (!v) return;
         if (!v->is_number()) return WrongType(name, "a number", *v, fmt::format("{}", out));
         double d = v->get<double>();
-        if (!std::isfinite(d) || std::fabs(d) > FLT_MAX) return Bad(name, "is too large", fmt::format("{}", out));
-        if (!InRange(d, range)) return Bad(name, std::string("must be ") + RangeText(range), fmt::format("{}", out));
+        if (!std::isfinite(d) || std::fabs(d) > FLT_MAX)
+            return Bad(name, "is too large", fmt::format("{}", out));
+        if (!InRange(d, range))
+            return Bad(name, std::string("must be ") + RangeText(range), fmt::format("{}", out));
         out = static_cast<float>(d);
     }
 
@@ -58,7 +66,8 @@ public:
                                             : v->get<int64_t>() >= INT_MIN && v->get<int64_t>() <= INT_MAX;
         if (!fits) return Bad(name, "is out of the range of a whole number", fmt::format("{}", out));
         int i = static_cast<int>(v->get<int64_t>());
-        if (!InRange(i, range)) return Bad(name, std::string("must be ") + RangeText(range), fmt::format("{}", out));
+        if (!InRange(i, range))
+            return Bad(name, std::string("must be ") + RangeText(range), fmt::format("{}", out));
         out = i;
     }
 
@@ -73,7 +82,9 @@ public:
         const json* v = Find(name);
         if (!v) return;
         std::string def = fmt::format("[{}, {}, {}]", out.x, out.y, out.z);
-        if (!v->is_array() || v->size() != 3) return WrongType(name, "an array of 3 numbers", *v, def);
+        if (!v->is_array()) return WrongType(name, "an array of 3 numbers", *v, def);
+        if (v->size() != 3)
+            return Bad(name, fmt::format("has {} components; it should be an array of 3 numbers", v->size()), def);
         float xyz[3];
         for (size_t i = 0; i < 3; ++i) {
             const json& c = (*v)[i];
@@ -170,7 +181,8 @@ std::shared_ptr<RollGenerateSetting> SettingLoaders::ParseRollGenerateSetting(co
     r.Float("minThickness", s->minThickness, Range::Positive);
     r.Float("maxThickness", s->maxThickness, Range::Positive);
     r.Float("radiusIncreasePerRound", s->radiusIncreasePerRound, Range::NonNegative);
-    r.Float("radiusIncreaseValueIncreasePerRound", s->radiusIncreaseValueIncreasePerRound, Range::NonNegative);
+    r.Float("radiusIncreaseValueIncreasePerRound", s->radiusIncreaseValueIncreasePerRound,
+            Range::NonNegative);
     r.Float("thicknessIncreasePerRound", s->thicknessIncreasePerRound, Range::NonNegative);
     // A step of 0 would ask the roll mesh for endless cross-sections.
     r.Float("meshFragmentDegree", s->meshFragmentDegree, Range::Positive);
@@ -183,8 +195,8 @@ std::shared_ptr<RollGenerateSetting> SettingLoaders::ParseRollGenerateSetting(co
     r.Float("scaleXToOneWhenGenerateAngleReach", s->scaleXToOneWhenGenerateAngleReach, Range::NonNegative);
     if (s->minThickness > s->maxThickness) {
         RollGenerateSetting defaults;
-        r.Bad("minThickness", fmt::format("({}) is above maxThickness ({})", s->minThickness, s->maxThickness),
-              "pair");
+        r.Bad("minThickness",
+              fmt::format("({}) is above maxThickness ({})", s->minThickness, s->maxThickness), "pair");
         s->minThickness = defaults.minThickness;
         s->maxThickness = defaults.maxThickness;
     }
@@ -192,7 +204,8 @@ std::shared_ptr<RollGenerateSetting> SettingLoaders::ParseRollGenerateSetting(co
     return s;
 }
 
-std::shared_ptr<ShovelSetting> SettingLoaders::ParseShovelSetting(const std::string& path, std::string_view bytes,
+std::shared_ptr<ShovelSetting> SettingLoaders::ParseShovelSetting(const std::string& path,
+                                                                  std::string_view bytes,
                                                                   std::string& error) {
     json j;
     if (!ParseObject(bytes, j, error)) return nullptr;
@@ -212,7 +225,8 @@ std::shared_ptr<ShovelSetting> SettingLoaders::ParseShovelSetting(const std::str
     return s;
 }
 
-std::shared_ptr<CameraSetting> SettingLoaders::ParseCameraSetting(const std::string& path, std::string_view bytes,
+std::shared_ptr<CameraSetting> SettingLoaders::ParseCameraSetting(const std::string& path,
+                                                                  std::string_view bytes,
                                                                   std::string& error) {
     json j;
     if (!ParseObject(bytes, j, error)) return nullptr;

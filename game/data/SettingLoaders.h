@@ -27,7 +27,8 @@ public:
     // Each answers the record read from `bytes`, or null with `error` set
     // when the bytes are not a JSON object. `path` names the file in messages.
     static std::shared_ptr<RollGenerateSetting> ParseRollGenerateSetting(const std::string& path,
-                                                                         std::string_view bytes, std::string& error);
+                                                                         std::string_view bytes,
+                                                                         std::string& error);
     static std::shared_ptr<ShovelSetting> ParseShovelSetting(const std::string& path, std::string_view bytes,
                                                              std::string& error);
     static std::shared_ptr<CameraSetting> ParseCameraSetting(const std::string& path, std::string_view bytes,
@@ -35,10 +36,13 @@ public:
     static std::shared_ptr<GameSetting> ParseGameSetting(const std::string& path, std::string_view bytes,
                                                          std::string& error);
     static std::shared_ptr<LevelSegmentNames> ParseLevelSegmentNames(const std::string& path,
-                                                                     std::string_view bytes, std::string& error);
+                                                                     std::string_view bytes,
+                                                                     std::string& error);
 };
 
 /// The start-up hook: same as SettingLoaders::Register().
-inline void RegisterSettingLoaders() { SettingLoaders::Register(); }
+inline void RegisterSettingLoaders() {
+    SettingLoaders::Register();
+}
 
 }  // namespace game

@@ -17,7 +17,9 @@ constexpr TableEntry kTables[] = {
 };
 }  // namespace
 
-TableSystem::~TableSystem() { *alive = false; }
+TableSystem::~TableSystem() {
+    *alive = false;
+}
 
 void TableSystem::OnRemove() {
     SystemBase::OnRemove();
@@ -49,8 +51,8 @@ void TableSystem::LoadTable(const std::string& tableName, Parser parser, std::fu
     }
     std::shared_ptr<bool> life = alive;
     resource->LoadAsset<framework::BytesAsset>(
-        path, [life, parser = std::move(parser), onComplete = std::move(onComplete)](
-                  std::shared_ptr<framework::BytesAsset> asset) {
+        path, [life, parser = std::move(parser),
+               onComplete = std::move(onComplete)](std::shared_ptr<framework::BytesAsset> asset) {
             auto* r = Framework::Resource();
             if (*life && parser) parser(asset->bytes);
             // Tables are read once: drop the cached bytes.
