@@ -20,7 +20,8 @@ void ComponentRegistry::Register(std::string name, Factory factory, Reader reade
             e->reader = std::move(reader);
             return;
         }
-    Entries().push_back(std::make_unique<Entry>(Entry{std::move(name), std::move(factory), std::move(reader)}));
+    Entries().push_back(
+        std::make_unique<Entry>(Entry{std::move(name), std::move(factory), std::move(reader)}));
 }
 
 const ComponentRegistry::Entry* ComponentRegistry::Find(std::string_view name) {

@@ -27,10 +27,13 @@ Transform* TemplateContext::FindObject(const std::string& path) const {
     return nullptr;
 }
 
-FieldReader::FieldReader(TemplateContext& context, const json& fields, std::string jsonPath, GameObject& owner)
+FieldReader::FieldReader(TemplateContext& context, const json& fields, std::string jsonPath,
+                         GameObject& owner)
     : context(context), fields(fields), jsonPath(std::move(jsonPath)), owner(owner) {}
 
-bool FieldReader::Has(const char* name) const { return fields.contains(name); }
+bool FieldReader::Has(const char* name) const {
+    return fields.contains(name);
+}
 
 const json* FieldReader::Raw(const char* name) {
     auto it = fields.find(name);
@@ -39,7 +42,9 @@ const json* FieldReader::Raw(const char* name) {
     return &*it;
 }
 
-void FieldReader::Error(const char* name, const std::string& why) { context.Fail(PathOf(name), why); }
+void FieldReader::Error(const char* name, const std::string& why) {
+    context.Fail(PathOf(name), why);
+}
 
 bool FieldReader::Float(const char* name, float& out) {
     const json* v = Raw(name);
@@ -182,7 +187,8 @@ std::shared_ptr<void> FieldReader::AssetOf(const char* name, std::type_index typ
     }
     std::string why;
     std::shared_ptr<void> a = context.assets(path, type, why);
-    if (!a) Error(name, fmt::format("cannot load asset '{}': {}", path, why.empty() ? "unknown reason" : why));
+    if (!a)
+        Error(name, fmt::format("cannot load asset '{}': {}", path, why.empty() ? "unknown reason" : why));
     return a;
 }
 

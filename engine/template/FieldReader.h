@@ -24,8 +24,8 @@
 namespace engine {
 
 /// Loads an asset of `type` by path now; null and `error` when it cannot.
-using AssetResolver = std::function<std::shared_ptr<void>(const std::string& path, std::type_index type,
-                                                          std::string& error)>;
+using AssetResolver =
+    std::function<std::shared_ptr<void>(const std::string& path, std::type_index type, std::string& error)>;
 
 /// State shared by the field readers of one instantiation.
 struct TemplateContext {
@@ -49,7 +49,8 @@ struct TemplateContext {
 
 class FieldReader {
 public:
-    FieldReader(TemplateContext& context, const nlohmann::json& fields, std::string jsonPath, GameObject& owner);
+    FieldReader(TemplateContext& context, const nlohmann::json& fields, std::string jsonPath,
+                GameObject& owner);
 
     GameObject& Owner() const { return owner; }
     bool Has(const char* name) const;

@@ -85,7 +85,8 @@ struct Parser {
                 if (!v.is_array()) return Fail(at, "expected an array of objects");
                 node.children.resize(v.size());
                 for (size_t i = 0; i < v.size(); ++i)
-                    if (!ReadNode(v[i], fmt::format("{}[{}]", at, i), node.children[i], depth + 1)) return false;
+                    if (!ReadNode(v[i], fmt::format("{}[{}]", at, i), node.children[i], depth + 1))
+                        return false;
             } else {
                 return Fail(at, "unknown key");
             }
@@ -97,7 +98,8 @@ struct Parser {
 
 }  // namespace
 
-std::shared_ptr<Template> Template::Parse(const std::string& file, std::string_view bytes, std::string& error) {
+std::shared_ptr<Template> Template::Parse(const std::string& file, std::string_view bytes,
+                                          std::string& error) {
     json doc = json::parse(bytes.begin(), bytes.end(), nullptr, false);
     if (doc.is_discarded()) {
         error = fmt::format("{}: $: not valid JSON", file);

@@ -46,7 +46,8 @@ class Template {
 public:
     /// Parses `bytes`; on bad input answers null and fills `error` with the
     /// file, the JSON path and the reason. Component types must be registered.
-    static std::shared_ptr<Template> Parse(const std::string& file, std::string_view bytes, std::string& error);
+    static std::shared_ptr<Template> Parse(const std::string& file, std::string_view bytes,
+                                           std::string& error);
 
     const std::string& File() const { return file; }
     const std::vector<TemplateNode>& Roots() const { return roots; }

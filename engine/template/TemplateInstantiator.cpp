@@ -14,8 +14,8 @@ struct Built {
     GameObject* owner;
 };
 
-void CreateObjects(const TemplateNode& node, Transform* parent, TemplateContext& ctx, std::vector<Built>& built,
-                   GameObject*& made) {
+void CreateObjects(const TemplateNode& node, Transform* parent, TemplateContext& ctx,
+                   std::vector<Built>& built, GameObject*& made) {
     GameObject* go = GameObject::Create(node.name, parent);
     if (!parent) go->SetActive(false);  // a root stays inactive until fully read
     made = go;

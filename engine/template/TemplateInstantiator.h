@@ -23,8 +23,8 @@ struct InstantiateOptions {
 class TemplateInstantiator {
 public:
     /// Appends the new roots to `roots`; false and `error` on failure.
-    static bool Instantiate(const Template& t, const InstantiateOptions& options, std::vector<GameObject*>& roots,
-                            std::string& error);
+    static bool Instantiate(const Template& t, const InstantiateOptions& options,
+                            std::vector<GameObject*>& roots, std::string& error);
 };
 
 }  // namespace engine

@@ -15,7 +15,9 @@
 namespace framework {
 
 namespace {
-uint64_t CurrentFrame() { return engine::Engine::Instance() ? engine::Engine::Instance()->FrameCount() : 0; }
+uint64_t CurrentFrame() {
+    return engine::Engine::Instance() ? engine::Engine::Instance()->FrameCount() : 0;
+}
 
 void Fire(GameEventArgs* e) {
     if (auto* ev = FrameworkEntry::GetComponent<EventComponent>())
@@ -25,7 +27,9 @@ void Fire(GameEventArgs* e) {
 }
 }  // namespace
 
-EntityComponent::EntityComponent() { TemplateAssets::RegisterLoader(); }
+EntityComponent::EntityComponent() {
+    TemplateAssets::RegisterLoader();
+}
 
 bool EntityComponent::AddEntityGroup(const std::string& groupName) {
     if (groupName.empty() || FindGroup(groupName) >= 0) return false;
@@ -36,7 +40,9 @@ bool EntityComponent::AddEntityGroup(const std::string& groupName) {
     return true;
 }
 
-bool EntityComponent::HasEntityGroup(const std::string& groupName) const { return FindGroup(groupName) >= 0; }
+bool EntityComponent::HasEntityGroup(const std::string& groupName) const {
+    return FindGroup(groupName) >= 0;
+}
 
 int EntityComponent::FindGroup(const std::string& name) const {
     for (size_t i = 0; i < groups.size(); ++i)
@@ -56,8 +62,8 @@ int EntityComponent::FindLoading(int id) const {
     return -1;
 }
 
-void EntityComponent::ShowEntity(int entityId, const std::string& entityAssetName, const std::string& entityGroupName,
-                                 int priority, UserData userData) {
+void EntityComponent::ShowEntity(int entityId, const std::string& entityAssetName,
+                                 const std::string& entityGroupName, int priority, UserData userData) {
     Loading request{entityId, entityAssetName, 0, priority, std::move(userData), CurrentFrame()};
     int g = FindGroup(entityGroupName);
     std::string error;
@@ -81,9 +87,13 @@ void EntityComponent::ShowEntity(int entityId, const std::string& entityAssetNam
     loading.push_back(std::move(request));
 }
 
-bool EntityComponent::IsLoadingEntity(int entityId) const { return FindLoading(entityId) >= 0; }
+bool EntityComponent::IsLoadingEntity(int entityId) const {
+    return FindLoading(entityId) >= 0;
+}
 
-bool EntityComponent::HasEntity(int entityId) const { return GetEntity(entityId) != nullptr; }
+bool EntityComponent::HasEntity(int entityId) const {
+    return GetEntity(entityId) != nullptr;
+}
 
 Entity* EntityComponent::GetEntity(int entityId) const {
     int i = FindShown(entityId);

@@ -85,7 +85,7 @@ private:
     std::vector<Group> groups;
     std::vector<Shown> shown;
     std::vector<Loading> loading;
-    std::vector<Loading> due;          ///< reused each frame
+    std::vector<Loading> due;                            ///< reused each frame
     std::vector<engine::Ref<EntityLogicBase>> updating;  ///< reused each frame
 };
 

@@ -14,7 +14,9 @@
 namespace framework {
 
 namespace {
-uint64_t CurrentFrame() { return engine::Engine::Instance() ? engine::Engine::Instance()->FrameCount() : 0; }
+uint64_t CurrentFrame() {
+    return engine::Engine::Instance() ? engine::Engine::Instance()->FrameCount() : 0;
+}
 
 void Fire(GameEventArgs* e) {
     if (auto* ev = FrameworkEntry::GetComponent<EventComponent>())
@@ -24,14 +26,17 @@ void Fire(GameEventArgs* e) {
 }
 }  // namespace
 
-SceneComponent::SceneComponent() { TemplateAssets::RegisterLoader(); }
+SceneComponent::SceneComponent() {
+    TemplateAssets::RegisterLoader();
+}
 
 void SceneComponent::LoadScene(const std::string& sceneAssetName, int priority, UserData userData) {
     requests.push_back({sceneAssetName, priority, std::move(userData), CurrentFrame()});
 }
 
 bool SceneComponent::SceneIsLoading(const std::string& sceneAssetName) const {
-    return std::any_of(requests.begin(), requests.end(), [&](const Request& r) { return r.path == sceneAssetName; });
+    return std::any_of(requests.begin(), requests.end(),
+                       [&](const Request& r) { return r.path == sceneAssetName; });
 }
 
 void SceneComponent::Update() {
@@ -46,7 +51,8 @@ void SceneComponent::Update() {
             ++it;
         }
     }
-    std::stable_sort(due.begin(), due.end(), [](const Request& a, const Request& b) { return a.priority > b.priority; });
+    std::stable_sort(due.begin(), due.end(),
+                     [](const Request& a, const Request& b) { return a.priority > b.priority; });
     for (Request& r : due) Load(r);
 }
 

@@ -17,7 +17,8 @@ void TemplateAssets::RegisterLoader() {
 }
 
 engine::AssetResolver TemplateAssets::ResolverFor(ResourceComponent* resource) {
-    return [resource](const std::string& path, std::type_index type, std::string& error) -> std::shared_ptr<void> {
+    return [resource](const std::string& path, std::type_index type,
+                      std::string& error) -> std::shared_ptr<void> {
         if (!resource) {
             error = "no resource loader";
             return nullptr;

@@ -16,7 +16,9 @@ public:
     /// The object that holds the camera; the root when the template names none.
     engine::Transform* cameraTransform = nullptr;
 
-    engine::Transform* CameraTransform() const { return cameraTransform ? cameraTransform : CachedTransform(); }
+    engine::Transform* CameraTransform() const {
+        return cameraTransform ? cameraTransform : CachedTransform();
+    }
 };
 
 }  // namespace game

@@ -3,11 +3,11 @@
 #include "engine/core/GameObject.h"
 #include "framework/procedure/ProcedureComponent.h"
 #include "game/core/Framework.h"
+#include "game/core/ProcedureGame.h"
+#include "game/core/SystemEntry.h"
 #include "game/data/GameDataSystem.h"
 #include "game/data/SettingLoadSystem.h"
 #include "game/data/TableSystem.h"
-#include "game/core/ProcedureGame.h"
-#include "game/core/SystemEntry.h"
 
 namespace game {
 

@@ -26,7 +26,9 @@ void Framework::CacheComponents() {
     resource = FrameworkEntry::GetComponent<framework::ResourceComponent>();
 }
 
-void Framework::Start() { CacheComponents(); }
+void Framework::Start() {
+    CacheComponents();
+}
 
 void Framework::OnDestroy() {
     base = nullptr;

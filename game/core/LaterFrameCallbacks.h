@@ -13,9 +13,7 @@ namespace game {
 /// Finishes callbacks in a later frame, as real loads do.
 class LaterFrameCallbacks {
 public:
-    void Add(std::function<void()> cb) {
-        calls.emplace_back(engine::Time::FrameCount(), std::move(cb));
-    }
+    void Add(std::function<void()> cb) { calls.emplace_back(engine::Time::FrameCount(), std::move(cb)); }
     void Run() {
         if (calls.empty()) return;
         uint64_t now = engine::Time::FrameCount();

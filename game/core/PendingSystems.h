@@ -36,7 +36,8 @@ using LevelProgressSystem = PendingSystem<SystemID::LevelProgressSystem>;
 using EndGameSystem = PendingSystem<SystemID::EndGameSystem>;
 using GeneratedRollManageSystem = PendingSystem<SystemID::GeneratedRollManageSystem>;
 using VibrationSystem = PendingSystem<SystemID::VibrationSystem>;
-using InfinityWoodStickLevelGeneratorSystem = PendingLevelGenerator<SystemID::InfinityWoodStickLevelGeneratorSystem>;
+using InfinityWoodStickLevelGeneratorSystem =
+    PendingLevelGenerator<SystemID::InfinityWoodStickLevelGeneratorSystem>;
 using RandomLevelGeneratorSystem = PendingLevelGenerator<SystemID::RandomLevelGeneratorSystem>;
 using LevelSceneGeneratorSystem = PendingLevelGenerator<SystemID::LevelSceneGeneratorSystem>;
 

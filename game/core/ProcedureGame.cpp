@@ -9,13 +9,13 @@
 #include "game/core/CommonUtility.h"
 #include "game/core/Framework.h"
 #include "game/core/GameEventArgs.h"
-#include "game/data/GameDataSystem.h"
-#include "game/data/SettingLoadSystem.h"
-#include "game/data/TableSystem.h"
 #include "game/core/PendingShovelParts.h"
 #include "game/core/PendingSystems.h"
 #include "game/core/SceneUtility.h"
 #include "game/core/SystemEntry.h"
+#include "game/data/GameDataSystem.h"
+#include "game/data/SettingLoadSystem.h"
+#include "game/data/TableSystem.h"
 #include "game/entities/EntityGroupName.h"
 #include "game/entities/EntitySystem.h"
 #include "game/entities/EntityUtility.h"
@@ -36,7 +36,8 @@ using framework::EventHandler;
 void ProcedureGame::OnEnter(framework::ProcedureManager& owner) {
     ProcedureBase::OnEnter(owner);
     if (auto* ev = Framework::Event())
-        ev->Subscribe(GameEventID::OnPlayerTouchDown, EventHandler::Bind<&ProcedureGame::OnPlayerTouchDown>(this));
+        ev->Subscribe(GameEventID::OnPlayerTouchDown,
+                      EventHandler::Bind<&ProcedureGame::OnPlayerTouchDown>(this));
     AddBasicSystem();
     CommonUtility::StartCoroutine(StartUp(std::make_shared<StartUpState>()));
 }
@@ -44,7 +45,8 @@ void ProcedureGame::OnEnter(framework::ProcedureManager& owner) {
 void ProcedureGame::OnLeave(framework::ProcedureManager& owner, bool isShutdown) {
     ProcedureBase::OnLeave(owner, isShutdown);
     if (auto* ev = Framework::Event())
-        ev->Unsubscribe(GameEventID::OnPlayerTouchDown, EventHandler::Bind<&ProcedureGame::OnPlayerTouchDown>(this));
+        ev->Unsubscribe(GameEventID::OnPlayerTouchDown,
+                        EventHandler::Bind<&ProcedureGame::OnPlayerTouchDown>(this));
 }
 
 void ProcedureGame::AddBasicSystem() {
@@ -66,7 +68,8 @@ void ProcedureGame::TryStartGame() {
     SystemEntry::AddSystem(std::make_shared<EndGameSystem>());
     SystemEntry::AddSystem(std::make_shared<GeneratedRollManageSystem>());
     if (auto* ev = Framework::Event()) ev->Fire(this, OnGameStartedEventArgs::Create());
-    if (ShovelEntity* shovel = CurrentShovelEntity()) ShovelComponentFactoryStandIn::AddGameStartedComponents(shovel);
+    if (ShovelEntity* shovel = CurrentShovelEntity())
+        ShovelComponentFactoryStandIn::AddGameStartedComponents(shovel);
 }
 
 void ProcedureGame::RestartGame() {
@@ -86,28 +89,32 @@ void ProcedureGame::RestartGame() {
 }
 
 void ProcedureGame::LoadShovel(std::function<void()> onComplete) {
-    EntityUtility::ShowEntity("ShovelLogic", EntityGroupName::Shovel, [this, onComplete](framework::Entity* entity) {
-        auto* shovel = entity ? dynamic_cast<ShovelEntity*>(entity->Logic()) : nullptr;
-        if (!shovel) return;
-        currentShovelEntity = shovel;
-        shovel->CachedTransform()->SetRotation(engine::LookRotation(engine::vec3::forward, engine::vec3::up));
-        ShovelComponentFactoryStandIn::AddGameReadyComponents(shovel);
-        if (onComplete) onComplete();
-    });
+    EntityUtility::ShowEntity(
+        "ShovelLogic", EntityGroupName::Shovel, [this, onComplete](framework::Entity* entity) {
+            auto* shovel = entity ? dynamic_cast<ShovelEntity*>(entity->Logic()) : nullptr;
+            if (!shovel) return;
+            currentShovelEntity = shovel;
+            shovel->CachedTransform()->SetRotation(
+                engine::LookRotation(engine::vec3::forward, engine::vec3::up));
+            ShovelComponentFactoryStandIn::AddGameReadyComponents(shovel);
+            if (onComplete) onComplete();
+        });
 }
 
 void ProcedureGame::LoadCamera(std::function<void()> onComplete) {
-    EntityUtility::ShowEntity("CameraEntity", EntityGroupName::Camera, [this, onComplete](framework::Entity* entity) {
-        auto* camera = entity ? dynamic_cast<CameraEntity*>(entity->Logic()) : nullptr;
-        if (!camera) return;
-        currentCameraEntity = camera;
-        // Stands for CameraFocusShovel(root, camera transform, camera setting).
-        camera->AddComponent<CameraFocusShovelStandIn>();
-        if (onComplete) onComplete();
-    });
+    EntityUtility::ShowEntity(
+        "CameraEntity", EntityGroupName::Camera, [this, onComplete](framework::Entity* entity) {
+            auto* camera = entity ? dynamic_cast<CameraEntity*>(entity->Logic()) : nullptr;
+            if (!camera) return;
+            currentCameraEntity = camera;
+            // Stands for CameraFocusShovel(root, camera transform, camera setting).
+            camera->AddComponent<CameraFocusShovelStandIn>();
+            if (onComplete) onComplete();
+        });
 }
 
-void ProcedureGame::LoadLevel(int level, std::function<void()> segmentsDone, std::function<void()> sceneDone) {
+void ProcedureGame::LoadLevel(int level, std::function<void()> segmentsDone,
+                              std::function<void()> sceneDone) {
     if (level < FirstRandomLevel) {
         engine::Log::Info("Level {}: wood-stick level generator", level);
         auto generator = std::make_shared<InfinityWoodStickLevelGeneratorSystem>();
@@ -182,8 +189,8 @@ engine::Routine ProcedureGame::StartUp(std::shared_ptr<StartUpState> s) {
 
     // 6. The HUD forms.
     s->loadingForm->SetProgress(0.5f);
-    static constexpr int hud[] = {FormType::TitleForm, FormType::ControlForm,  FormType::SettingButtonForm,
-                                  FormType::CoinInfoForm, FormType::ScoreForm, FormType::LevelProgressForm};
+    static constexpr int hud[] = {FormType::TitleForm,    FormType::ControlForm, FormType::SettingButtonForm,
+                                  FormType::CoinInfoForm, FormType::ScoreForm,   FormType::LevelProgressForm};
     for (int form : hud) UIUtility::OpenForm(form);
     auto hudOpen = [] {
         for (int form : hud)

@@ -6,7 +6,8 @@
 namespace game {
 
 void SceneUtility::LoadScene(const std::string& sceneName, std::function<void()> onComplete) {
-    if (auto* s = SystemEntry::GetSystem<SceneSystem>(SystemID::SceneSystem)) s->LoadScene(sceneName, std::move(onComplete));
+    if (auto* s = SystemEntry::GetSystem<SceneSystem>(SystemID::SceneSystem))
+        s->LoadScene(sceneName, std::move(onComplete));
 }
 
 }  // namespace game

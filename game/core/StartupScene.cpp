@@ -1,6 +1,7 @@
 #include "game/core/StartupScene.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/template/EngineTemplateComponents.h"
 #include "framework/core/BaseComponent.h"
 #include "framework/entity/EntityComponent.h"
 #include "framework/event/EventComponent.h"
@@ -35,6 +36,8 @@ engine::GameObject* BuildStartupScene(const StartupOptions& options) {
     entry->AddComponent<SystemEntry>();
     GameObject::DontDestroyOnLoad(entry);
 
+    // What templates may name: the engine's components first, then the game's.
+    engine::RegisterEngineTemplateComponents();
     RegisterGameTemplateComponents();
 
     GameObject* root = GameObject::Create("GameFramework");
@@ -43,10 +46,12 @@ engine::GameObject* BuildStartupScene(const StartupOptions& options) {
     base->SetEditorResourceMode(options.editorResourceMode);
     auto* event = GameObject::Create("Event", root->transform())->AddComponent<framework::EventComponent>();
     if (options.traceEvents) event->SetTracer(&PrintEvent);
-    auto* resource = GameObject::Create("Resource", root->transform())->AddComponent<framework::ResourceComponent>();
+    auto* resource =
+        GameObject::Create("Resource", root->transform())->AddComponent<framework::ResourceComponent>();
     if (!options.assetRoot.empty()) resource->SetAssetRoot(options.assetRoot);
     GameObject::Create("Scene", root->transform())->AddComponent<framework::SceneComponent>();
-    auto* entity = GameObject::Create("Entity", root->transform())->AddComponent<framework::EntityComponent>();
+    auto* entity =
+        GameObject::Create("Entity", root->transform())->AddComponent<framework::EntityComponent>();
     for (const char* group : EntityGroupName::All) entity->AddEntityGroup(group);
     auto* procedure =
         GameObject::Create("Procedure", root->transform())->AddComponent<framework::ProcedureComponent>();

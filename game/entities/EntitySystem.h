@@ -41,7 +41,8 @@ public:
     void OnRemove() override;
 
     /// The new request's id. `entityAssetPath` is relative ("ShovelLogic").
-    int ShowEntity(const std::string& entityAssetPath, const std::string& groupName, ShowCallback onShowComplete);
+    int ShowEntity(const std::string& entityAssetPath, const std::string& groupName,
+                   ShowCallback onShowComplete);
     bool IsEntityLoading(int id) const;
     void HideEntity(framework::Entity* entity);
     /// Ids of 0 or below are ignored.

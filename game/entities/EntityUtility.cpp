@@ -5,7 +5,9 @@
 namespace game {
 
 namespace {
-EntitySystem* System() { return SystemEntry::GetSystem<EntitySystem>(SystemID::EntitySystem); }
+EntitySystem* System() {
+    return SystemEntry::GetSystem<EntitySystem>(SystemID::EntitySystem);
+}
 }  // namespace
 
 int EntityUtility::ShowEntity(const std::string& entityAssetPath, const std::string& groupName,

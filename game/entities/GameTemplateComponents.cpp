@@ -1,7 +1,6 @@
 #include "game/entities/GameTemplateComponents.h"
 
 #include "engine/template/ComponentRegistry.h"
-#include "engine/template/LayerNames.h"
 #include "game/camera/CameraEntity.h"
 #include "game/data/SettingLoaders.h"
 #include "game/entities/RenderDescriptionStandIn.h"
@@ -13,20 +12,11 @@ using engine::ComponentRegistry;
 using engine::FieldReader;
 
 void RegisterGameTemplateComponents() {
-    static constexpr struct {
-        const char* name;
-        int number;
-    } layers[] = {{"Default", 0},        {"UI", 5},           {"Stick", 8},           {"NormalRoll", 9},
-                  {"WallBreakChecker", 10}, {"Shovel", 11},   {"Coin", 12},           {"BlockOnStick", 13},
-                  {"BonusBox", 14},      {"EndRoll", 15},     {"NormalRollBlock", 16}, {"LevelEndPoint", 17}};
-    for (const auto& l : layers) engine::LayerNames::Register(l.name, l.number);
-
     // Setting records referenced from templates load through their asset loaders.
     RegisterSettingLoaders();
 
-    ComponentRegistry::Register<ShovelEntity>("ShovelEntity", [](ShovelEntity& c, FieldReader& f) {
-        f.Asset("shovelSetting", c.shovelSetting);
-    });
+    ComponentRegistry::Register<ShovelEntity>(
+        "ShovelEntity", [](ShovelEntity& c, FieldReader& f) { f.Asset("shovelSetting", c.shovelSetting); });
     ComponentRegistry::Register<CameraEntity>("CameraEntity", [](CameraEntity& c, FieldReader& f) {
         f.Asset("cameraSetting", c.cameraSetting);
         f.Ref("cameraTransform", c.cameraTransform);
@@ -34,28 +24,31 @@ void RegisterGameTemplateComponents() {
 
     // Only while the renderer has not registered its own.
     if (!ComponentRegistry::Find("MeshFilter"))
-        ComponentRegistry::Register<MeshFilterStandIn>("MeshFilter", [](MeshFilterStandIn& c, FieldReader& f) {
-            const nlohmann::json* mesh = f.Raw("mesh");
-            if (!mesh) return;
-            if (!mesh->is_object() || !mesh->contains("primitive") || !(*mesh)["primitive"].is_string()) {
-                f.Error("mesh", "expected {\"primitive\": \"box\", \"size\": [x, y, z]}");
-                return;
-            }
-            c.primitive = (*mesh)["primitive"].get<std::string>();
-            if (mesh->contains("size")) {
-                const auto& s = (*mesh)["size"];
-                if (!s.is_array() || s.size() != 3 || !s[0].is_number() || !s[1].is_number() || !s[2].is_number()) {
-                    f.Error("mesh", "size: expected an array of 3 numbers");
+        ComponentRegistry::Register<MeshFilterStandIn>(
+            "MeshFilter", [](MeshFilterStandIn& c, FieldReader& f) {
+                const nlohmann::json* mesh = f.Raw("mesh");
+                if (!mesh) return;
+                if (!mesh->is_object() || !mesh->contains("primitive") || !(*mesh)["primitive"].is_string()) {
+                    f.Error("mesh", "expected {\"primitive\": \"box\", \"size\": [x, y, z]}");
                     return;
                 }
-                c.size = {s[0].get<float>(), s[1].get<float>(), s[2].get<float>()};
-            }
-        });
+                c.primitive = (*mesh)["primitive"].get<std::string>();
+                if (mesh->contains("size")) {
+                    const auto& s = (*mesh)["size"];
+                    if (!s.is_array() || s.size() != 3 || !s[0].is_number() || !s[1].is_number() ||
+                        !s[2].is_number()) {
+                        f.Error("mesh", "size: expected an array of 3 numbers");
+                        return;
+                    }
+                    c.size = {s[0].get<float>(), s[1].get<float>(), s[2].get<float>()};
+                }
+            });
     if (!ComponentRegistry::Find("MeshRenderer"))
-        ComponentRegistry::Register<MeshRendererStandIn>("MeshRenderer", [](MeshRendererStandIn& c, FieldReader& f) {
-            f.AssetPath("material", c.materialPath);
-            f.Bool("castShadows", c.castShadows);
-        });
+        ComponentRegistry::Register<MeshRendererStandIn>("MeshRenderer",
+                                                         [](MeshRendererStandIn& c, FieldReader& f) {
+                                                             f.AssetPath("material", c.materialPath);
+                                                             f.Bool("castShadows", c.castShadows);
+                                                         });
     // Lights and cameras of the game scene, likewise kept as plain data for now.
     if (!ComponentRegistry::Find("Light"))
         ComponentRegistry::Register<LightStandIn>("Light", [](LightStandIn& c, FieldReader& f) {

@@ -1,5 +1,5 @@
-// Registers what the game's templates may name: the layer table and the
-// game's own components (with their field readers). Called once at start-up,
+// Registers what the game's templates may name: the game's own components
+// (with their field readers). Called once at start-up,
 // after the lower layers have registered theirs.
 #pragma once
 

@@ -15,7 +15,8 @@ namespace game {
 class ResourceUtility {
 public:
     template <typename T>
-    static void LoadAsset(const std::string& assetPath, std::function<void(std::shared_ptr<T>)> onLoadComplete) {
+    static void LoadAsset(const std::string& assetPath,
+                          std::function<void(std::shared_ptr<T>)> onLoadComplete) {
         if (!onLoadComplete) return;
         auto* resource = Framework::Resource();
         if (!resource) return;

@@ -14,9 +14,12 @@ using framework::FrameworkEventID;
 SceneSystem::SceneSystem() {
     avaliable = true;
     if (auto* ev = Framework::Event()) {
-        ev->Subscribe(FrameworkEventID::LoadSceneSuccess, EventHandler::Bind<&SceneSystem::OnLoadSceneSuccess>(this));
-        ev->Subscribe(FrameworkEventID::LoadSceneFailure, EventHandler::Bind<&SceneSystem::OnLoadSceneFailure>(this));
-        ev->Subscribe(FrameworkEventID::LoadSceneUpdate, EventHandler::Bind<&SceneSystem::OnLoadSceneUpdate>(this));
+        ev->Subscribe(FrameworkEventID::LoadSceneSuccess,
+                      EventHandler::Bind<&SceneSystem::OnLoadSceneSuccess>(this));
+        ev->Subscribe(FrameworkEventID::LoadSceneFailure,
+                      EventHandler::Bind<&SceneSystem::OnLoadSceneFailure>(this));
+        ev->Subscribe(FrameworkEventID::LoadSceneUpdate,
+                      EventHandler::Bind<&SceneSystem::OnLoadSceneUpdate>(this));
     }
 }
 
@@ -27,7 +30,8 @@ void SceneSystem::OnRemove() {
                         EventHandler::Bind<&SceneSystem::OnLoadSceneSuccess>(this));
         ev->Unsubscribe(FrameworkEventID::LoadSceneFailure,
                         EventHandler::Bind<&SceneSystem::OnLoadSceneFailure>(this));
-        ev->Unsubscribe(FrameworkEventID::LoadSceneUpdate, EventHandler::Bind<&SceneSystem::OnLoadSceneUpdate>(this));
+        ev->Unsubscribe(FrameworkEventID::LoadSceneUpdate,
+                        EventHandler::Bind<&SceneSystem::OnLoadSceneUpdate>(this));
     }
 }
 

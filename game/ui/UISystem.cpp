@@ -23,11 +23,14 @@ void UISystem::CloseForm(int formType) {
         }
 }
 
-bool UISystem::IsFormOpened(int formType) const { return GetForm(formType) != nullptr; }
+bool UISystem::IsFormOpened(int formType) const {
+    return GetForm(formType) != nullptr;
+}
 
 bool UISystem::IsFormOpenedOrOpening(int formType) const {
     return IsFormOpened(formType) ||
-           std::any_of(opening.begin(), opening.end(), [formType](const Opening& o) { return o.formType == formType; });
+           std::any_of(opening.begin(), opening.end(),
+                       [formType](const Opening& o) { return o.formType == formType; });
 }
 
 UIFormStandIn* UISystem::GetForm(int formType) const {

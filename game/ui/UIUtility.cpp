@@ -6,7 +6,9 @@
 namespace game {
 
 namespace {
-UISystem* System() { return SystemEntry::GetSystem<UISystem>(SystemID::UISystem); }
+UISystem* System() {
+    return SystemEntry::GetSystem<UISystem>(SystemID::UISystem);
+}
 }  // namespace
 
 void UIUtility::OpenForm(int formType, UISystem::OpenCallback onComplete) {

@@ -2,10 +2,10 @@
 // resource component at it, and it is removed with the fixture.
 #pragma once
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace curlwood::test {
 

@@ -39,7 +39,8 @@ void RegisterProbe() {
 }
 
 std::shared_ptr<void> FakeAssets(const std::string& path, std::type_index type, std::string& error) {
-    if (path == "Assets/Note.txt" && type == typeid(std::string)) return std::make_shared<std::string>("hello");
+    if (path == "Assets/Note.txt" && type == typeid(std::string))
+        return std::make_shared<std::string>("hello");
     error = "no such file";
     return nullptr;
 }
@@ -122,9 +123,10 @@ TEST_F(TemplateTest, OneTemplateMakesIndependentInstances) {
 
 TEST_F(TemplateTest, SceneTemplatesHaveSeveralRootsAndPathsStartAtARoot) {
     std::string error;
-    auto roots = Make(R"([ { "name": "A", "components": [ { "component": "Probe", "target": {"ref": "B/C"} } ] },
+    auto roots =
+        Make(R"([ { "name": "A", "components": [ { "component": "Probe", "target": {"ref": "B/C"} } ] },
                            { "name": "B", "children": [ { "name": "C" } ] } ])",
-                      error);
+             error);
     ASSERT_EQ(roots.size(), 2u) << error;
     EXPECT_EQ(roots[0]->GetComponent<Probe>()->target, roots[1]->transform()->Find("C"));
 }
@@ -145,25 +147,31 @@ TEST_F(TemplateTest, ErrorsNameTheFileAndTheJsonPath) {
     };
     const Case cases[] = {
         // a component type nobody registered
-        {"unknown component", R"({ "name": "R", "children": [ { "name": "C", "components": [ { "component": "Nope" } ] } ] })",
+        {"unknown component",
+         R"({ "name": "R", "children": [ { "name": "C", "components": [ { "component": "Nope" } ] } ] })",
          "$.children[0].components[0].component: unknown component 'Nope'"},
         // a number field given a string
-        {"wrong field type", R"({ "name": "R", "components": [ { "component": "Probe", "speed": "fast" } ] })",
+        {"wrong field type",
+         R"({ "name": "R", "components": [ { "component": "Probe", "speed": "fast" } ] })",
          "$.components[0].speed: expected a number"},
         // a fraction where a whole number is wanted
         {"fraction for int", R"({ "name": "R", "components": [ { "component": "Probe", "count": 1.5 } ] })",
          "$.components[0].count: expected a whole number"},
         // a reference to an object the template does not have
-        {"dangling reference", R"({ "name": "R", "components": [ { "component": "Probe", "target": {"ref": "Missing/Thing"} } ] })",
+        {"dangling reference",
+         R"({ "name": "R", "components": [ { "component": "Probe", "target": {"ref": "Missing/Thing"} } ] })",
          "$.components[0].target: no object 'Missing/Thing' in this template"},
         // a reference to an object without the wanted component
-        {"reference to wrong kind", R"({ "name": "R", "components": [ { "component": "Probe", "partner": {"ref": "C"} } ], "children": [ { "name": "C" } ] })",
+        {"reference to wrong kind",
+         R"({ "name": "R", "components": [ { "component": "Probe", "partner": {"ref": "C"} } ], "children": [ { "name": "C" } ] })",
          "$.components[0].partner: 'C': the object carries no component of the wanted type"},
         // one bad entry of a reference list
-        {"dangling list entry", R"({ "name": "R", "components": [ { "component": "Probe", "list": [{"ref": ""}, {"ref": "X"}] } ] })",
+        {"dangling list entry",
+         R"({ "name": "R", "components": [ { "component": "Probe", "list": [{"ref": ""}, {"ref": "X"}] } ] })",
          "$.components[0].list[1]: no object 'X' in this template"},
         // an asset that cannot be loaded
-        {"missing asset", R"({ "name": "R", "components": [ { "component": "Probe", "note": {"asset": "Assets/None.txt"} } ] })",
+        {"missing asset",
+         R"({ "name": "R", "components": [ { "component": "Probe", "note": {"asset": "Assets/None.txt"} } ] })",
          "$.components[0].note: cannot load asset 'Assets/None.txt': no such file"},
         // a misspelt field
         {"unknown field", R"({ "name": "R", "components": [ { "component": "Probe", "sped": 2 } ] })",
@@ -171,9 +179,11 @@ TEST_F(TemplateTest, ErrorsNameTheFileAndTheJsonPath) {
         // a layer name nobody registered
         {"unknown layer", R"({ "name": "R", "layer": "Nowhere" })", "$.layer: unknown layer 'Nowhere'"},
         // a position that is not three numbers
-        {"bad position", R"({ "name": "R", "position": [1, 2] })", "$.position: expected an array of 3 numbers"},
+        {"bad position", R"({ "name": "R", "position": [1, 2] })",
+         "$.position: expected an array of 3 numbers"},
         // an object without a name
-        {"missing name", R"({ "children": [ {} ], "name": "R" })", "$.children[0].name: every object needs a name"},
+        {"missing name", R"({ "children": [ {} ], "name": "R" })",
+         "$.children[0].name: every object needs a name"},
         // not JSON at all
         {"garbage", "\x01{nope", "$: not valid JSON"},
     };
@@ -200,7 +210,8 @@ TEST_F(TemplateTest, DeepNestingIsRefused) {
 }
 
 TEST_F(TemplateTest, ALaterRegistrationReplacesTheName) {
-    ComponentRegistry::Register<Probe>("Replaced", [](Probe& p, FieldReader& f) { f.Float("speed", p.speed); });
+    ComponentRegistry::Register<Probe>("Replaced",
+                                       [](Probe& p, FieldReader& f) { f.Float("speed", p.speed); });
     ComponentRegistry::Register<Probe>("Replaced", [](Probe& p, FieldReader& f) {
         f.Float("speed", p.speed);
         p.count = 99;

@@ -44,20 +44,27 @@ protected:
         EngineFixture::SetUp();
         engine::ComponentRegistry::Register<CountingLogic>(
             "CountingLogic", [](CountingLogic& c, engine::FieldReader& f) { f.Int("tag", c.tag); });
-        assets.Write("Assets/E/A.prefab.json", R"({ "name": "A", "components": [ { "component": "CountingLogic", "tag": 7 } ],
+        assets.Write("Assets/E/A.prefab.json",
+                     R"({ "name": "A", "components": [ { "component": "CountingLogic", "tag": 7 } ],
                                                    "children": [ { "name": "Part" } ] })");
         assets.Write("Assets/E/NoLogic.prefab.json", R"({ "name": "N" })");
-        assets.Write("Assets/E/Bad.prefab.json", R"({ "name": "B", "components": [ { "component": "CountingLogic", "tag": "x" } ] })");
-        assets.Write("Assets/E/Two.prefab.json", R"([ { "name": "A", "components": [ { "component": "CountingLogic" } ] }, { "name": "B" } ])");
+        assets.Write("Assets/E/Bad.prefab.json",
+                     R"({ "name": "B", "components": [ { "component": "CountingLogic", "tag": "x" } ] })");
+        assets.Write(
+            "Assets/E/Two.prefab.json",
+            R"([ { "name": "A", "components": [ { "component": "CountingLogic" } ] }, { "name": "B" } ])");
         auto* root = engine::GameObject::Create("Framework");
         events = engine::GameObject::Create("Event", root->transform())->AddComponent<EventComponent>();
-        auto* res = engine::GameObject::Create("Resource", root->transform())->AddComponent<ResourceComponent>();
+        auto* res =
+            engine::GameObject::Create("Resource", root->transform())->AddComponent<ResourceComponent>();
         res->SetAssetRoot(assets.Root());
         manager = engine::GameObject::Create("Entity", root->transform())->AddComponent<EntityComponent>();
         manager->AddEntityGroup("G");
         manager->AddEntityGroup("H");
-        events->Subscribe(FrameworkEventID::ShowEntitySuccess, EventHandler::Bind<&EntityComponentTest::OnSuccess>(this));
-        events->Subscribe(FrameworkEventID::ShowEntityFailure, EventHandler::Bind<&EntityComponentTest::OnFailure>(this));
+        events->Subscribe(FrameworkEventID::ShowEntitySuccess,
+                          EventHandler::Bind<&EntityComponentTest::OnSuccess>(this));
+        events->Subscribe(FrameworkEventID::ShowEntityFailure,
+                          EventHandler::Bind<&EntityComponentTest::OnFailure>(this));
     }
     void OnSuccess(void*, const GameEventArgs& e) {
         auto& s = static_cast<const ShowEntitySuccessEventArgs&>(e);
@@ -162,7 +169,8 @@ TEST_F(EntityComponentTest, FailuresAreNoticesAndLogged) {
         {"unknown group", 1, "Assets/E/A.prefab.json", "Nope", "no entity group 'Nope'"},
         {"missing file", 2, "Assets/E/Missing.prefab.json", "G", "no such file"},
         {"no entity behaviour", 3, "Assets/E/NoLogic.prefab.json", "G", "carries no entity behaviour"},
-        {"bad field", 4, "Assets/E/Bad.prefab.json", "G", "Assets/E/Bad.prefab.json: $.components[0].tag: expected a whole number"},
+        {"bad field", 4, "Assets/E/Bad.prefab.json", "G",
+         "Assets/E/Bad.prefab.json: $.components[0].tag: expected a whole number"},
         {"several roots", 5, "Assets/E/Two.prefab.json", "G", "exactly one root"},
         {"path outside the root", 6, "Assets/../x.prefab.json", "G", "steps out"},
     };

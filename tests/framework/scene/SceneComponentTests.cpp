@@ -19,9 +19,11 @@ class SceneComponentTest : public curlwood::test::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        assets.Write("Assets/S/One.scene.json", R"([ { "name": "Ground" }, { "name": "Light", "active": false } ])");
+        assets.Write("Assets/S/One.scene.json",
+                     R"([ { "name": "Ground" }, { "name": "Light", "active": false } ])");
         assets.Write("Assets/S/Two.scene.json", R"({ "name": "Other" })");
-        assets.Write("Assets/S/Broken.scene.json", R"({ "name": "X", "components": [ { "component": "Nope" } ] })");
+        assets.Write("Assets/S/Broken.scene.json",
+                     R"({ "name": "X", "components": [ { "component": "Nope" } ] })");
         auto* root = engine::GameObject::Create("Framework");
         engine::GameObject::DontDestroyOnLoad(root);
         events = engine::GameObject::Create("Event", root->transform())->AddComponent<EventComponent>();
@@ -29,14 +31,19 @@ protected:
             ->AddComponent<ResourceComponent>()
             ->SetAssetRoot(assets.Root());
         scenes = engine::GameObject::Create("Scene", root->transform())->AddComponent<SceneComponent>();
-        events->Subscribe(FrameworkEventID::LoadSceneSuccess, EventHandler::Bind<&SceneComponentTest::On>(this));
-        events->Subscribe(FrameworkEventID::LoadSceneFailure, EventHandler::Bind<&SceneComponentTest::On>(this));
-        events->Subscribe(FrameworkEventID::LoadSceneUpdate, EventHandler::Bind<&SceneComponentTest::On>(this));
+        events->Subscribe(FrameworkEventID::LoadSceneSuccess,
+                          EventHandler::Bind<&SceneComponentTest::On>(this));
+        events->Subscribe(FrameworkEventID::LoadSceneFailure,
+                          EventHandler::Bind<&SceneComponentTest::On>(this));
+        events->Subscribe(FrameworkEventID::LoadSceneUpdate,
+                          EventHandler::Bind<&SceneComponentTest::On>(this));
     }
     void On(void*, const GameEventArgs& e) {
         seen.push_back(e.Id());
-        if (auto* s = dynamic_cast<const LoadSceneSuccessEventArgs*>(&e)) tags.push_back(std::any_cast<int>(s->userData));
-        if (auto* f = dynamic_cast<const LoadSceneFailureEventArgs*>(&e)) tags.push_back(std::any_cast<int>(f->userData));
+        if (auto* s = dynamic_cast<const LoadSceneSuccessEventArgs*>(&e))
+            tags.push_back(std::any_cast<int>(s->userData));
+        if (auto* f = dynamic_cast<const LoadSceneFailureEventArgs*>(&e))
+            tags.push_back(std::any_cast<int>(f->userData));
     }
     bool Exists(const char* name) const {
         for (auto& o : engine->Objects())

@@ -1,11 +1,11 @@
 // The game procedure: the start-up sequence and its level thresholds, the
 // run start on touch, and the restart/reload sequence.
 #include "framework/procedure/ProcedureComponent.h"
+#include "game/camera/CameraEntity.h"
 #include "game/core/CommonUtility.h"
 #include "game/core/ProcedureGame.h"
 #include "game/core/ProcedureLaunch.h"
 #include "game/core/SystemEntry.h"
-#include "game/camera/CameraEntity.h"
 #include "game/data/DataFolder.h"
 #include "game/data/GameDataSystem.h"
 #include "game/shovel/ShovelEntity.h"
@@ -14,8 +14,8 @@
 #include "tests/support/AssetFolder.h"
 #include "tests/support/GameWorld.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
+#include <fstream>
 
 namespace {
 
@@ -92,11 +92,13 @@ TEST_F(ProcedureGameTest, StartUpFollowsTheLevelThresholds) {
         EXPECT_EQ(ShovelMoving(), c.moving);
         EXPECT_EQ(UIUtility::IsFormOpened(FormType::ControlTipForm), c.controlTip);
         EXPECT_FALSE(UIUtility::IsFormOpened(FormType::LoadingForm));
-        for (int form : {FormType::TitleForm, FormType::ControlForm, FormType::SettingButtonForm, FormType::CoinInfoForm,
-                         FormType::ScoreForm, FormType::LevelProgressForm, FormType::MaskForm})
+        for (int form :
+             {FormType::TitleForm, FormType::ControlForm, FormType::SettingButtonForm, FormType::CoinInfoForm,
+              FormType::ScoreForm, FormType::LevelProgressForm, FormType::MaskForm})
             EXPECT_TRUE(UIUtility::IsFormOpened(form)) << form;
         ASSERT_NE(CommonUtility::GetCurrentCameraEntity(), nullptr);
-        EXPECT_TRUE(CommonUtility::GetCurrentCameraEntity()->ContainComponent(EntityComponentID::CameraFocusShovel));
+        EXPECT_TRUE(
+            CommonUtility::GetCurrentCameraEntity()->ContainComponent(EntityComponentID::CameraFocusShovel));
         EXPECT_FALSE(CommonUtility::IsGameStarted());
         EXPECT_EQ(listener->Count("OnGameStarted"), 0);
         // The shovel faces down the level.
@@ -173,7 +175,8 @@ TEST_F(ProcedureGameTest, RestartAcrossTheThresholdSwapsTheGenerator) {
     Boot(2);
     ASSERT_TRUE(StepUntilReady(1));
     Touch();
-    SystemEntry::GetSystem<GameDataSystem>(SystemID::GameDataSystem)->Data().level = 3;  // the pass flow's advance
+    SystemEntry::GetSystem<GameDataSystem>(SystemID::GameDataSystem)->Data().level =
+        3;  // the pass flow's advance
     CommonUtility::RestartGame();
     ASSERT_TRUE(StepUntilReady(2));
     EXPECT_FALSE(SystemEntry::ContainSystem(SystemID::InfinityWoodStickLevelGeneratorSystem));

@@ -91,7 +91,8 @@ TEST_F(EntitySystemTest, AFailedShowReleasesItsRecordWithoutCallingBack) {
 }
 
 TEST_F(EntitySystemTest, WithoutAnEntitySystemNothingIsRequested) {
-    EXPECT_EQ(EntityUtility::ShowEntity("ShovelLogic", EntityGroupName::Shovel, [](framework::Entity*) {}), -1);
+    EXPECT_EQ(EntityUtility::ShowEntity("ShovelLogic", EntityGroupName::Shovel, [](framework::Entity*) {}),
+              -1);
     EXPECT_EQ(Framework::Entity()->LoadingCount(), 0);
     EntityUtility::TryStopEntityLoading(1);  // nothing to do, nothing breaks
 }
@@ -99,7 +100,8 @@ TEST_F(EntitySystemTest, WithoutAnEntitySystemNothingIsRequested) {
 TEST_F(EntitySystemTest, ShippedEntityTemplatesCarryTheirSettings) {
     AddSystem();
     framework::Entity* shovel = nullptr;
-    EntityUtility::ShowEntity("ShovelLogic", EntityGroupName::Shovel, [&](framework::Entity* e) { shovel = e; });
+    EntityUtility::ShowEntity("ShovelLogic", EntityGroupName::Shovel,
+                              [&](framework::Entity* e) { shovel = e; });
     StepFrames(2);
     ASSERT_NE(shovel, nullptr);
     auto* logic = dynamic_cast<ShovelEntity*>(shovel->Logic());

@@ -54,11 +54,13 @@ TEST_F(SceneSystemTest, WithoutASceneSystemNothingIsRequested) {
 }
 
 TEST_F(SceneSystemTest, ResourceUtilityRequestsNothingWithoutACallback) {
-    ResourceUtility::LoadAsset<framework::TextAsset>("Assets/Game/Shader/ShaderVariants.shadervariants", nullptr);
+    ResourceUtility::LoadAsset<framework::TextAsset>("Assets/Game/Shader/ShaderVariants.shadervariants",
+                                                     nullptr);
     EXPECT_EQ(Framework::Resource()->PendingCount(), 0u);
     std::shared_ptr<framework::TextAsset> got;
-    ResourceUtility::LoadAsset<framework::TextAsset>("Assets/Game/Shader/ShaderVariants.shadervariants",
-                                                     [&](std::shared_ptr<framework::TextAsset> a) { got = a; });
+    ResourceUtility::LoadAsset<framework::TextAsset>(
+        "Assets/Game/Shader/ShaderVariants.shadervariants",
+        [&](std::shared_ptr<framework::TextAsset> a) { got = a; });
     StepFrames(2);
     ASSERT_TRUE(got);
     ResourceUtility::UnLoadAsset(got.get());
