@@ -8,6 +8,21 @@
 #include "engine/template/ComponentRegistry.h"
 #include "engine/template/LayerNames.h"
 
+#include <cmath>
+#include <memory>
+#include <string>
+
+// The render components register here once the renderer is part of the
+// build; until then the game keeps stand-ins under the same names.
+#if __has_include("engine/render/MeshRenderer.h")
+#define CURLWOOD_TEMPLATE_RENDER 1
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Primitives.h"
+#endif
+
 namespace engine {
 
 namespace {
@@ -22,6 +37,74 @@ bool NonNegative(FieldReader& f, const char* name, float value) {
     f.Error(name, "expected a number of 0 or more");
     return false;
 }
+#if CURLWOOD_TEMPLATE_RENDER
+/// "mesh": {"primitive": "box", "size": [x, y, z]} (box), {"radius", "height", "segments"}
+/// (cylinder), {"radius", "segments", "rings"} (sphere), {"size": [x, z]} (plane), {"size": [x, y]} (quad).
+void ReadPrimitive(MeshFilter& c, FieldReader& f) {
+    const nlohmann::json* mesh = f.Raw("mesh");
+    if (!mesh) return;
+    auto number = [&](const char* key, float fallback, float min, float& out) {
+        out = fallback;
+        auto it = mesh->find(key);
+        if (it == mesh->end()) return true;
+        if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < min) {
+            f.Error("mesh", std::string(key) + ": expected a number of at least " + std::to_string(min));
+            return false;
+        }
+        out = it->get<float>();
+        return true;
+    };
+    auto vec = [&](const char* key, int n, float* out) {
+        auto it = mesh->find(key);
+        if (it == mesh->end()) return true;
+        if (!it->is_array() || static_cast<int>(it->size()) != n) {
+            f.Error("mesh", std::string(key) + ": expected an array of " + std::to_string(n) + " numbers");
+            return false;
+        }
+        for (int i = 0; i < n; ++i) {
+            if (!(*it)[i].is_number() || (*it)[i].get<double>() < 0) {
+                f.Error("mesh", std::string(key) + ": expected numbers of 0 or more");
+                return false;
+            }
+            out[i] = (*it)[i].get<float>();
+        }
+        return true;
+    };
+    if (!mesh->is_object() || !mesh->contains("primitive") || !(*mesh)["primitive"].is_string()) {
+        f.Error("mesh",
+                "expected {\"primitive\": \"box\" | \"sphere\" | \"cylinder\" | \"plane\" | \"quad\", ...}");
+        return;
+    }
+    std::string kind = (*mesh)["primitive"].get<std::string>();
+    std::shared_ptr<Mesh> m;
+    if (kind == "box") {
+        float s[3] = {1, 1, 1};
+        if (!vec("size", 3, s)) return;
+        m = std::make_shared<Mesh>(primitives::Box({s[0], s[1], s[2]}));
+    } else if (kind == "sphere") {
+        float r, seg, rings;
+        if (!number("radius", 0.5f, 0, r) || !number("segments", 24, 3, seg) ||
+            !number("rings", 16, 2, rings))
+            return;
+        m = std::make_shared<Mesh>(primitives::Sphere(r, static_cast<int>(seg), static_cast<int>(rings)));
+    } else if (kind == "cylinder") {
+        float r, h, seg;
+        if (!number("radius", 0.5f, 0, r) || !number("height", 2, 0, h) || !number("segments", 24, 3, seg))
+            return;
+        m = std::make_shared<Mesh>(primitives::Cylinder(r, h, static_cast<int>(seg)));
+    } else if (kind == "plane" || kind == "quad") {
+        float s[2] = {kind == "plane" ? 10.0f : 1.0f, kind == "plane" ? 10.0f : 1.0f};
+        if (!vec("size", 2, s)) return;
+        m = std::make_shared<Mesh>(kind == "plane" ? primitives::Plane({s[0], s[1]})
+                                                   : primitives::Quad({s[0], s[1]}));
+    } else {
+        f.Error("mesh", "unknown primitive '" + kind + "'");
+        return;
+    }
+    c.SetSharedMesh(std::move(m));
+}
+#endif
+
 }  // namespace
 
 void RegisterEngineTemplateComponents() {
@@ -41,6 +124,27 @@ void RegisterEngineTemplateComponents() {
                   {"NormalRollBlock", Layers::NormalRollBlock},
                   {"LevelEndPoint", Layers::LevelEndPoint}};
     for (const auto& l : layers) LayerNames::Register(l.name, l.number);
+
+#if CURLWOOD_TEMPLATE_RENDER
+    ComponentRegistry::Register<MeshFilter>("MeshFilter", ReadPrimitive);
+    ComponentRegistry::Register<MeshRenderer>("MeshRenderer", [](MeshRenderer& c, FieldReader& f) {
+        std::shared_ptr<Material> m;
+        if (f.Asset("material", m)) c.SetMaterial(std::move(m));
+        f.Bool("castShadows", c.castShadows);
+        f.Bool("receiveShadows", c.receiveShadows);
+    });
+    ComponentRegistry::Register<Light>("Light", [](Light& c, FieldReader& f) {
+        int type = 0;
+        if (f.Enum("type", type, {"directional", "point"}))
+            c.type = type == 0 ? LightType::Directional : LightType::Point;
+        Vector4 colour{c.color.r, c.color.g, c.color.b, c.color.a};
+        if (f.Color("color", colour)) c.color = Color(colour.x, colour.y, colour.z, colour.w);
+        f.Float("intensity", c.intensity);
+        f.Float("range", c.range);
+        f.Bool("shadows", c.shadows);
+        f.Float("shadowStrength", c.shadowStrength);
+    });
+#endif
 
     ComponentRegistry::Register<BoxCollider>("BoxCollider", [](BoxCollider& c, FieldReader& f) {
         Vector3 v = c.Center();

@@ -4,6 +4,13 @@
 #include "framework/resource/AssetLoaders.h"
 #include "framework/resource/ResourceComponent.h"
 
+#include <nlohmann/json.hpp>
+
+#if __has_include("engine/render/Material.h")
+#include "engine/render/Material.h"
+#define CURLWOOD_TEMPLATE_MATERIALS 1
+#endif
+
 namespace framework {
 
 void TemplateAssets::RegisterLoader() {
@@ -14,6 +21,19 @@ void TemplateAssets::RegisterLoader() {
         [](const std::string& path, std::string_view bytes, std::string& error) {
             return engine::Template::Parse(path, bytes, error);
         });
+#if CURLWOOD_TEMPLATE_MATERIALS
+    // Materials named in templates. A file that is not a JSON object fails the
+    // template's load; the material's own reader handles the rest.
+    AssetLoaders::Register<engine::Material>([](const std::string& path, std::string_view bytes,
+                                                std::string& error) -> std::shared_ptr<engine::Material> {
+        auto j = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+        if (j.is_discarded() || !j.is_object()) {
+            error = path + ": $: expected a material object";
+            return nullptr;
+        }
+        return engine::Material::FromJson(bytes, path);
+    });
+#endif
 }
 
 engine::AssetResolver TemplateAssets::ResolverFor(ResourceComponent* resource) {
