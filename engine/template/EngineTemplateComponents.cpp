@@ -8,6 +8,8 @@
 #include "engine/template/ComponentRegistry.h"
 #include "engine/template/LayerNames.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -48,7 +50,7 @@ void ReadPrimitive(MeshFilter& c, FieldReader& f) {
         auto it = mesh->find(key);
         if (it == mesh->end()) return true;
         if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < min) {
-            f.Error("mesh", std::string(key) + ": expected a number of at least " + std::to_string(min));
+            f.Error("mesh", fmt::format("{}: expected a number of at least {}", key, min));
             return false;
         }
         out = it->get<float>();
