@@ -43,13 +43,16 @@ bool NonNegative(FieldReader& f, const char* name, float value) {
 /// "mesh": {"primitive": "box", "size": [x, y, z]} (box), {"radius", "height", "segments"}
 /// (cylinder), {"radius", "segments", "rings"} (sphere), {"size": [x, z]} (plane), {"size": [x, y]} (quad).
 void ReadPrimitive(MeshFilter& c, FieldReader& f) {
+    // Sizes and segment counts beyond this are typing mistakes, not meshes.
+    constexpr double kLargest = 100000;
     const nlohmann::json* mesh = f.Raw("mesh");
     if (!mesh) return;
     auto number = [&](const char* key, float fallback, float min, float& out) {
         out = fallback;
         auto it = mesh->find(key);
         if (it == mesh->end()) return true;
-        if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < min) {
+        if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < min ||
+            it->get<double>() > kLargest) {
             f.Error("mesh", fmt::format("{}: expected a number of at least {}", key, min));
             return false;
         }
@@ -64,7 +67,8 @@ void ReadPrimitive(MeshFilter& c, FieldReader& f) {
             return false;
         }
         for (int i = 0; i < n; ++i) {
-            if (!(*it)[i].is_number() || (*it)[i].get<double>() < 0) {
+            if (!(*it)[i].is_number() ||
+                !((*it)[i].get<double>() >= 0 && (*it)[i].get<double>() <= kLargest)) {
                 f.Error("mesh", std::string(key) + ": expected numbers of 0 or more");
                 return false;
             }

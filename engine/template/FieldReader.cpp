@@ -4,10 +4,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 
 using nlohmann::json;
+
+namespace {
+/// A JSON number that fits a float.
+bool IsFloat(const json& v) {
+    if (!v.is_number()) return false;
+    double d = v.get<double>();
+    return std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max();
+}
+}  // namespace
 
 void TemplateContext::Fail(const std::string& jsonPath, const std::string& why) {
     if (error.empty()) error = fmt::format("{}: {}: {}", file, jsonPath, why);
@@ -49,7 +59,7 @@ void FieldReader::Error(const char* name, const std::string& why) {
 bool FieldReader::Float(const char* name, float& out) {
     const json* v = Raw(name);
     if (!v) return false;
-    if (!v->is_number() || !std::isfinite(v->get<double>())) {
+    if (!IsFloat(*v)) {
         Error(name, "expected a number");
         return false;
     }
@@ -60,7 +70,10 @@ bool FieldReader::Float(const char* name, float& out) {
 bool FieldReader::Int(const char* name, int& out) {
     const json* v = Raw(name);
     if (!v) return false;
-    if (!v->is_number_integer() || v->get<int64_t>() < INT32_MIN || v->get<int64_t>() > INT32_MAX) {
+    bool fits = v->is_number_unsigned() ? v->get<uint64_t>() <= static_cast<uint64_t>(INT32_MAX)
+                                        : v->is_number_integer() && v->get<int64_t>() >= INT32_MIN &&
+                                              v->get<int64_t>() <= INT32_MAX;
+    if (!fits) {
         Error(name, "expected a whole number");
         return false;
     }
@@ -94,7 +107,7 @@ namespace {
 bool Numbers(const json& v, size_t minCount, size_t maxCount, float* out) {
     if (!v.is_array() || v.size() < minCount || v.size() > maxCount) return false;
     for (size_t i = 0; i < v.size(); ++i) {
-        if (!v[i].is_number() || !std::isfinite(v[i].get<double>())) return false;
+        if (!IsFloat(v[i])) return false;
         out[i] = v[i].get<float>();
     }
     return true;

@@ -5,6 +5,9 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+#include <limits>
+
 namespace engine {
 
 namespace {
@@ -27,9 +30,10 @@ struct Parser {
         if (!v.is_array() || v.size() != 3) return Fail(path, "expected an array of 3 numbers");
         for (int i = 0; i < 3; ++i) {
             if (!v[i].is_number()) return Fail(path, "expected an array of 3 numbers");
-            float f = v[i].get<float>();
-            if (!std::isfinite(f)) return Fail(path, "expected finite numbers");
-            out[i] = f;
+            double d = v[i].get<double>();
+            if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+                return Fail(path, "expected numbers that fit a float");
+            out[i] = static_cast<float>(d);
         }
         return true;
     }
@@ -48,9 +52,10 @@ struct Parser {
                 if (node.name.find('/') != std::string::npos) return Fail(at, "a name may not contain '/'");
             } else if (key == "layer") {
                 if (v.is_number_integer()) {
-                    int n = v.get<int>();
-                    if (n < 0 || n > 31) return Fail(at, "a layer number is 0 to 31");
-                    node.layer = n;
+                    bool inRange = v.is_number_unsigned() ? v.get<uint64_t>() <= 31
+                                                          : v.get<int64_t>() >= 0 && v.get<int64_t>() <= 31;
+                    if (!inRange) return Fail(at, "a layer number is 0 to 31");
+                    node.layer = v.get<int>();
                 } else if (v.is_string()) {
                     auto n = LayerNames::NameToLayer(v.get<std::string>());
                     if (!n) return Fail(at, fmt::format("unknown layer '{}'", v.get<std::string>()));

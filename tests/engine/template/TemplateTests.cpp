@@ -222,4 +222,37 @@ TEST_F(TemplateTest, ALaterRegistrationReplacesTheName) {
     EXPECT_EQ(roots[0]->GetComponent<Probe>()->count, 99);
 }
 
+TEST_F(TemplateTest, TruncatedAndOutOfRangeInputFailsCleanly) {
+    // Every prefix of a good template either parses or names the file.
+    std::string good = kGood;
+    for (size_t n = 0; n < good.size(); ++n) {
+        std::string error;
+        auto t = engine::Template::Parse("Assets/T.prefab.json", good.substr(0, n), error);
+        if (!t) {
+            EXPECT_EQ(error.rfind("Assets/T.prefab.json: ", 0), 0u) << n;
+        }
+    }
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // a float that does not fit
+        {R"({ "name": "R", "components": [ { "component": "Probe", "speed": 1e300 } ] })",
+         "$.components[0].speed: expected a number"},
+        // an unsigned integer that wraps to -1
+        {R"({ "name": "R", "components": [ { "component": "Probe", "count": 18446744073709551615 } ] })",
+         "$.components[0].count: expected a whole number"},
+        // a layer that wraps to 5
+        {R"({ "name": "R", "layer": 4294967301 })", "$.layer: a layer number is 0 to 31"},
+        // a position out of float range
+        {R"({ "name": "R", "position": [0, 1e39, 0] })", "$.position: expected numbers that fit a float"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_TRUE(Make(c.text, error).empty()) << c.text;
+        EXPECT_EQ(error, std::string("Assets/T.prefab.json: ") + c.expected);
+    }
+}
+
 }  // namespace
