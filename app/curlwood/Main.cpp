@@ -1,5 +1,6 @@
 // The curlwood program: boots the engine and the start-up scene, then runs
 // frames until the window closes or --frames have run.
+#include "app/curlwood/Demo.h"
 #include "app/curlwood/Options.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -22,18 +23,32 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    bool headless = o.headless;
-    if (!headless) {
-        // No window layer in this build yet: play headless rather than fail.
-        engine::Log::Info("No window support in this build; running headless");
-        headless = true;
+    curlwood::DemoOptions display;
+    display.frames = o.frames;
+    display.headless = o.headless;
+    display.fixedDt = o.fixedDt;
+    display.screenshotPath = o.screenshot;
+    display.fullscreen = o.fullscreen;
+    display.stats = o.stats;
+    if (!o.demo.empty()) return curlwood::RunDemo(display);
+    if (o.headless && !o.screenshot.empty()) {
+        std::fprintf(stderr, "curlwood: --screenshot needs a window; it cannot be combined with --headless\n");
+        return 2;
     }
+    bool headless = o.headless;
 
     engine::EngineConfig config;
     config.headless = headless;
     config.fixedDeltaTime = o.fixedDt;
     config.seed = o.seed;
     engine::Engine engine(config);
+    engine::Window* window = curlwood::OpenWindow(engine, display);
+    if (!headless && !window) {
+        if (!o.screenshot.empty()) return 1;
+        // No display or no GL: the game still plays, headless.
+        engine::Log::Info("No window; running headless");
+        headless = true;
+    }
 
     if (!o.dataDir.empty()) game::DataFolder::Set(o.dataDir);
     game::StartupOptions startup;
@@ -45,7 +60,8 @@ int main(int argc, char** argv) {
 
     int frames = o.frames;
     if (headless && frames == 0) frames = 600;  // a headless run always ends
-    engine.Run(frames);
+    double seconds = 0;
+    int ran = curlwood::RunFrames(engine, frames, seconds);
     engine::Log::Info("Ran {} frames ({:.2f} s of game time)", engine.FrameCount(), engine.TimeSinceStart());
-    return 0;
+    return curlwood::FinishRun(window, display, ran, seconds);
 }

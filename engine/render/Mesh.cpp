@@ -3,9 +3,15 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace engine {
+
+uint64_t Mesh::NextVersion() {
+    static std::atomic<uint64_t> counter{0};
+    return ++counter;
+}
 
 void Bounds::Encapsulate(Vector3 p) {
     Vector3 mn = glm::min(Min(), p), mx = glm::max(Max(), p);
@@ -28,31 +34,31 @@ void Mesh::CopyInto(std::vector<T>& dst, size_t& count, std::span<const T> src) 
 
 void Mesh::SetVertices(std::span<const Vector3> v) {
     CopyInto(vertices_, vertexCount_, v);
-    ++version_;
+    version_ = NextVersion();
 }
 
 void Mesh::SetNormals(std::span<const Vector3> n) {
     CopyInto(normals_, normalCount_, n);
-    ++version_;
+    version_ = NextVersion();
 }
 
 void Mesh::SetUvs(std::span<const Vector2> uv) {
     CopyInto(uvs_, uvCount_, uv);
-    ++version_;
+    version_ = NextVersion();
 }
 
 void Mesh::SetTriangles(std::span<const int32_t> t) {
     if (t.size() % 3 != 0) {
         Log::Error("Mesh '{}': {} triangle indices is not a multiple of 3", name_, t.size());
         triangleCount_ = 0;
-        ++version_;
+        version_ = NextVersion();
         return;
     }
     for (int32_t i : t) {
         if (i < 0 || static_cast<size_t>(i) >= vertexCount_) {
             Log::Error("Mesh '{}': triangle index {} is outside the {} vertices", name_, i, vertexCount_);
             triangleCount_ = 0;
-            ++version_;
+            version_ = NextVersion();
             return;
         }
     }
@@ -63,7 +69,7 @@ void Mesh::SetTriangles(std::span<const int32_t> t) {
 void Mesh::Clear(bool /*keepVertexLayout*/) {
     vertexCount_ = normalCount_ = uvCount_ = triangleCount_ = 0;
     bounds_ = {};
-    ++version_;
+    version_ = NextVersion();
 }
 
 void Mesh::RecalculateBounds() {
@@ -78,7 +84,7 @@ void Mesh::RecalculateBounds() {
         bounds_.center = (mn + mx) * 0.5f;
         bounds_.extents = (mx - mn) * 0.5f;
     }
-    ++version_;
+    version_ = NextVersion();
 }
 
 void Mesh::RecalculateNormals() {
@@ -94,7 +100,7 @@ void Mesh::RecalculateNormals() {
         normals_[c] += n;
     }
     for (size_t i = 0; i < vertexCount_; ++i) normals_[i] = Normalized(normals_[i]);
-    ++version_;
+    version_ = NextVersion();
 }
 
 }  // namespace engine

@@ -46,7 +46,7 @@ public:
     /// Writable views for in-place edits; call MarkChanged() afterwards.
     std::span<Vector3> MutableVertices() { return {vertices_.data(), vertexCount_}; }
     std::span<Vector2> MutableUvs() { return {uvs_.data(), uvCount_}; }
-    void MarkChanged() { ++version_; }
+    void MarkChanged() { version_ = NextVersion(); }
 
     /// Empties all lists. The storage is kept either way; `keepVertexLayout`
     /// only matters to a GPU backend (it may keep its buffer formats).
@@ -58,12 +58,16 @@ public:
     /// Smooth normals from the triangles (area weighted).
     void RecalculateNormals();
 
-    /// Grows on every change; 0 never occurs after construction.
+    /// Grows on every change; 0 never occurs. Values come from one counter for
+    /// all meshes, so a cache keyed by (address, version) cannot mistake a new
+    /// mesh at a freed address for the old one.
     uint64_t Version() const { return version_; }
 
 private:
     template <typename T>
     static void CopyInto(std::vector<T>& dst, size_t& count, std::span<const T> src);
+
+    static uint64_t NextVersion();
 
     std::string name_;
     std::vector<Vector3> vertices_;
@@ -72,7 +76,7 @@ private:
     std::vector<int32_t> triangles_;
     size_t vertexCount_ = 0, normalCount_ = 0, uvCount_ = 0, triangleCount_ = 0;
     Bounds bounds_;
-    uint64_t version_ = 1;
+    uint64_t version_ = NextVersion();
 };
 
 }  // namespace engine

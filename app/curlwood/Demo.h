@@ -1,0 +1,37 @@
+// The render viewer: a small lit scene to try the renderer and input by hand.
+#pragma once
+
+#include <string>
+
+namespace engine {
+class Engine;
+class Window;
+}  // namespace engine
+
+namespace curlwood {
+
+struct DemoOptions {
+    int frames = 0;              ///< 0: until the window closes (headless: 600)
+    bool headless = false;       ///< no window, no GL
+    float fixedDt = 0.0f;        ///< seconds per frame; 0 = real time
+    std::string screenshotPath;  ///< PNG of the last frame
+    bool fullscreen = false;
+    bool stats = false;  ///< print the average frame time at exit
+    int width = 540, height = 960;
+};
+
+/// Runs the viewer; returns the process exit code (non-zero when a requested
+/// window or screenshot could not be made).
+int RunDemo(const DemoOptions& options);
+
+// The pieces the game's own run shares with the viewer.
+
+/// Opens the window unless `options.headless`; null with the error logged
+/// when that fails.
+engine::Window* OpenWindow(engine::Engine& engine, const DemoOptions& options);
+/// Runs `frames` frames (0: until quit) and returns how many ran and the seconds they took.
+int RunFrames(engine::Engine& engine, int frames, double& seconds);
+/// Writes the screenshot (when asked) and prints stats (when asked); returns the exit code.
+int FinishRun(engine::Window* window, const DemoOptions& options, int framesRan, double seconds);
+
+}  // namespace curlwood

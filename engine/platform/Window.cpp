@@ -1,0 +1,255 @@
+#include "engine/platform/Window.h"
+
+#include "engine/app/Application.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Device.h"
+#include "engine/render/ImageFile.h"
+#include "engine/ui/Canvas.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+
+#if defined(__SANITIZE_ADDRESS__)
+// SDL's X11 path opens a D-Bus connection (screensaver, input methods) that
+// libdbus never frees; that is the library's, not ours, so leak checks skip it.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+#endif
+
+namespace engine {
+
+namespace {
+SDL_Window* W(void* p) {
+    return static_cast<SDL_Window*>(p);
+}
+
+bool InitVideo(std::string* error) {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    // Touches are fingers of their own; synthesised mouse events would double them.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    // Pick the driver from what the environment offers instead of letting SDL
+    // probe each one (a failed probe loads and drops client libraries). With
+    // no display at all, SDL's offscreen driver renders through EGL, which
+    // Mesa's software GL serves without X.
+    auto set = [](const char* name) { return name && *name; };
+    if (!set(std::getenv("SDL_VIDEODRIVER")) && !set(std::getenv("WAYLAND_DISPLAY"))) {
+        bool x11 = set(std::getenv("DISPLAY"));
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 ? "x11" : "offscreen");
+        if (!x11) Log::Info("no display; rendering offscreen");
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
+        // Hold the GL library for the whole run: SDL would unload the driver
+        // with the last window, and reloading it per window is slow and
+        // leaves the driver's own allocations stranded.
+        if (SDL_GL_LoadLibrary(nullptr) != 0) Log::Warning("GL library: {}", SDL_GetError());
+        return true;
+    }
+    if (error) *error = std::string("no video device: ") + SDL_GetError();
+    return false;
+}
+}  // namespace
+
+Window* Window::Open(Engine& engine, const WindowOptions& options, std::string* error) {
+    if (!InitVideo(error)) return nullptr;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
+    int w = options.width > 0 ? options.width : 540, h = options.height > 0 ? options.height : 960;
+    SDL_Window* sw =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!sw) {
+        if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_GLContext ctx = SDL_GL_CreateContext(sw);
+    if (!ctx) {
+        if (error) *error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        SDL_DestroyWindow(sw);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(sw, ctx);
+    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    const GLubyte* name = glGetString(GL_RENDERER);
+    std::string glName = name ? reinterpret_cast<const char*>(name) : "unknown";
+    auto renderer = std::make_unique<Renderer>();
+    std::string why;
+    if (!renderer->Init(&why)) {
+        if (error) *error = "renderer (" + glName + "): " + why;
+        renderer.reset();
+        SDL_GL_DeleteContext(ctx);
+        SDL_DestroyWindow(sw);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    Window* self = engine.AddModule<Window>(PassKey{}, sw, ctx, std::move(renderer), glName);
+    Device::OpenHaptics();
+    Log::Info("window {}x{} ({}x{} pixels), GL: {}", w, h, self->pixelWidth_, self->pixelHeight_,
+              self->glName_);
+    return self;
+}
+
+Window::Window(PassKey, void* window, void* context, std::unique_ptr<Renderer> renderer, std::string glName)
+    : window_(window), context_(context), renderer_(std::move(renderer)), glName_(std::move(glName)) {
+    UpdateDrawableSize();
+}
+
+Window::~Window() {
+    Shutdown();
+}
+
+void Window::Shutdown() {
+    if (closed_ || !window_) return;
+    closed_ = true;
+    SDL_GL_MakeCurrent(W(window_), static_cast<SDL_GLContext>(context_));
+    renderer_.reset();
+    Device::CloseHaptics();
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    SDL_DestroyWindow(W(window_));
+    window_ = context_ = nullptr;
+    Canvas::SetScreenSize(kReferenceResolution);
+    // The video subsystem stays up: quitting it unloads the GL driver, and a
+    // later window (tests open many) would load it again for nothing.
+}
+
+void Window::UpdateDrawableSize() {
+    SDL_GL_GetDrawableSize(W(window_), &pixelWidth_, &pixelHeight_);
+    SDL_GetWindowSize(W(window_), &windowWidth_, &windowHeight_);
+    if (pixelWidth_ <= 0 || pixelHeight_ <= 0) {
+        pixelWidth_ = windowWidth_;
+        pixelHeight_ = windowHeight_;
+    }
+    // The UI lays out against the real screen.
+    Canvas::SetScreenSize({static_cast<float>(pixelWidth_), static_cast<float>(pixelHeight_)});
+}
+
+Vector2 Window::ToPixels(int x, int y) const {
+    float sx = windowWidth_ > 0 ? static_cast<float>(pixelWidth_) / windowWidth_ : 1.0f;
+    float sy = windowHeight_ > 0 ? static_cast<float>(pixelHeight_) / windowHeight_ : 1.0f;
+    return {(static_cast<float>(x) + 0.5f) * sx, (static_cast<float>(windowHeight_ - y) - 0.5f) * sy};
+}
+
+int Window::FingerSlot(int64_t sdlFinger) {
+    for (int i = 1; i < Input::kMaxTouches; ++i)
+        if (fingerUsed_[i] && fingers_[i] == sdlFinger) return i;
+    for (int i = 1; i < Input::kMaxTouches; ++i)
+        if (!fingerUsed_[i]) {
+            fingerUsed_[i] = true;
+            fingers_[i] = sdlFinger;
+            return i;
+        }
+    return -1;
+}
+
+void Window::Poll() {
+    if (closed_) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                if (Engine::Instance()) Engine::Instance()->RequestQuit();
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        Application::SetFocus(true);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        Application::SetFocus(false);
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        Application::SetPaused(true);
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        Application::SetPaused(false);
+                        break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        UpdateDrawableSize();
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                Application::SetPaused(true);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                Application::SetPaused(false);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                if (e.button.which == SDL_TOUCH_MOUSEID) break;
+                bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                Vector2 p = ToPixels(e.button.x, e.button.y);
+                if (e.button.button == SDL_BUTTON_LEFT)
+                    Input::InjectTouch(0, down ? TouchPhase::Began : TouchPhase::Ended, p);
+                else if (e.button.button == SDL_BUTTON_RIGHT)
+                    Input::InjectMouseButton(1, down);
+                else if (e.button.button == SDL_BUTTON_MIDDLE)
+                    Input::InjectMouseButton(2, down);
+                break;
+            }
+            case SDL_MOUSEMOTION: {
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                Vector2 p = ToPixels(e.motion.x, e.motion.y);
+                if (e.motion.state & SDL_BUTTON_LMASK)
+                    Input::InjectTouch(0, TouchPhase::Moved, p);
+                else
+                    Input::InjectMousePosition(p);
+                break;
+            }
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                int slot = FingerSlot(e.tfinger.fingerId);
+                if (slot < 0) break;
+                Vector2 p{e.tfinger.x * pixelWidth_, (1.0f - e.tfinger.y) * pixelHeight_};
+                TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
+                                   : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                            : TouchPhase::Moved;
+                Input::InjectTouch(slot, phase, p);
+                if (e.type == SDL_FINGERUP) fingerUsed_[slot] = false;
+                break;
+            }
+            default:
+                break;
+        }
+    }
+}
+
+void Window::Render() {
+    if (closed_) return;
+    renderer_->RenderFrame(pixelWidth_, pixelHeight_);
+    if (!screenshotPath_.empty()) {
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        screenshotError_.clear();
+        if (!renderer_->ReadPixels(rgba, &w, &h))
+            screenshotError_ = "nothing rendered yet";
+        else if (ImageFile::WritePng(screenshotPath_, w, h, rgba, &screenshotError_))
+            Log::Info("screenshot written: {} ({}x{})", screenshotPath_, w, h);
+        screenshotWritten_ = screenshotError_.empty();
+        if (!screenshotWritten_)
+            Log::Error("screenshot \"{}\" failed: {}", screenshotPath_, screenshotError_);
+        screenshotPath_.clear();
+    }
+    SDL_GL_SwapWindow(W(window_));
+}
+
+void Window::ReadLastFrame(std::vector<uint8_t>& rgba) const {
+    if (renderer_) renderer_->ReadPixels(rgba, nullptr, nullptr);
+}
+
+}  // namespace engine

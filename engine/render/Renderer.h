@@ -1,0 +1,171 @@
+// The forward renderer. Needs a current OpenGL 3.3 core context (the window
+// provides one); it knows nothing of SDL.
+//
+// Per frame, for each enabled camera by depth:
+//   1. shadow map   depth from the first directional light, fitted around
+//                   the part of the view near the camera
+//   2. opaque       lit and unlit meshes; back faces culled, fronts clockwise
+//   3. transparent  blended meshes and 3D texts, back to front
+//   4. particles    camera-facing quads of every visible ParticleDrawList
+// then the UI: root canvases from the lowest sorting order up, each tree in
+// hierarchy order (images with colour, sprite and fill; texts), and last the
+// screen-space texts queued with DrawScreenText, over everything.
+//
+// Mesh buffers are re-uploaded only when Mesh::Version() changed, textures
+// when Texture::Version() did; entries unused for a while are freed. Once
+// warmed up a frame allocates nothing.
+#pragma once
+
+#include "engine/core/Math.h"
+#include "engine/render/Font.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Camera;
+class Canvas;
+class GameObject;
+class Image;
+class Mesh;
+class ParticleSystem;
+class Text;
+class Texture;
+class Material;
+
+struct RenderStats {
+    int drawCalls = 0;
+    int meshUploads = 0;     ///< this frame
+    int textureUploads = 0;  ///< this frame
+    int cachedMeshes = 0;
+};
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    /// Compiles shaders and makes the shadow map. Needs a current context.
+    bool Init(std::string* error);
+
+    /// Draws every camera into the renderer's own `width` x `height` target
+    /// (kept for ReadPixels), then copies it to the default framebuffer.
+    void RenderFrame(int width, int height);
+
+    /// Queues UTF-8 `text` for this frame's overlay. `position` is in pixels
+    /// from the bottom-left; `pixelSize` is the line height in pixels; the
+    /// block's first line sits with its baseline on position.y, aligned about
+    /// position.x. Characters missing from the font are skipped.
+    void DrawScreenText(std::string_view text, Vector2 position, float pixelSize, Color color,
+                        TextAlignment alignment = TextAlignment::Left);
+
+    /// Reads the last frame as RGBA rows from the top; false before the first frame.
+    bool ReadPixels(std::vector<uint8_t>& rgba, int* width, int* height) const;
+
+    /// The renderer of the open window; null in headless runs.
+    static Renderer* Active() { return active_; }
+
+    const RenderStats& Stats() const { return stats_; }
+
+    Color ambientColor{0.38f, 0.40f, 0.48f, 1.0f};
+    /// World units in front of the camera that the shadow map covers.
+    float shadowDistance = 40.0f;
+
+private:
+    struct GpuMesh;
+    struct GpuTexture;
+    struct SpriteVertex {
+        float x, y, z, u, v, r, g, b, a;
+    };
+    struct TransparentItem {
+        float depth;
+        int kind;  ///< 0 mesh renderer, 1 text mesh
+        void* object;
+        int first, count;  ///< sprite vertex range for texts
+    };
+    struct ScreenText {
+        size_t offset, length;
+        Vector2 position;
+        float pixelSize;
+        Color color;
+        TextAlignment alignment;
+    };
+
+    struct UiCommand {
+        int first, count;
+        unsigned texture;
+        int mode;
+    };
+
+    void RenderCamera(Camera& cam, bool clearColour);
+    void CollectParticleSystems();
+    void DrawOverlay(int width, int height);
+    void AppendCanvas(Canvas& canvas);
+    void AppendImage(const Image& image, float scale);
+    void AppendUiText(const Text& text, float scale);
+    /// One quad in screen pixels; corners bottom-left, top-left, top-right, bottom-right.
+    void AppendQuad(const Vector2 corners[4], Vector2 uvMin, Vector2 uvMax, Color c);
+    void Command(int first, unsigned texture, int mode);
+    std::shared_ptr<Texture> Sprite(const std::string& assetPath);
+    void RenderShadowMap(Camera& cam, const Vector3& lightDir);
+    void DrawMesh(const Mesh& mesh, const Matrix4x4& model, const Material& mat, bool receiveShadows);
+    GpuMesh* Upload(const Mesh& mesh);
+    unsigned TextureId(const std::shared_ptr<Texture>& tex);
+    unsigned FontTexture();
+    void AppendText(const Font& font, std::string_view text, TextAlignment align, const Matrix4x4& m,
+                    Color color, float centerY);
+    void DrawSprites(int first, int count, unsigned texture, int mode, const Matrix4x4& viewProj);
+    void UploadSprites();
+    void CollectGarbage();
+    bool EnsureTarget(int width, int height);
+
+    static Renderer* active_;
+
+    unsigned meshProgram_ = 0, shadowProgram_ = 0, spriteProgram_ = 0;
+    unsigned shadowFbo_ = 0, shadowTex_ = 0;
+    int shadowSize_ = 1024;
+    unsigned spriteVao_ = 0, spriteVbo_ = 0;
+    size_t spriteVboCapacity_ = 0;
+    unsigned fontTex_ = 0, whiteTex_ = 0;
+    unsigned targetFbo_ = 0, targetColor_ = 0, targetDepth_ = 0;
+    int targetWidth_ = 0, targetHeight_ = 0;
+    bool ready_ = false;
+    bool glErrorLogged_ = false;
+
+    std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
+    std::unordered_map<const Texture*, std::unique_ptr<GpuTexture>> textures_;
+    std::vector<float> scratch_;
+    std::vector<uint8_t> textureScratch_;
+    std::vector<SpriteVertex> sprites_;
+    std::vector<GlyphQuad> glyphs_;
+    std::vector<TransparentItem> transparent_;
+    std::vector<ScreenText> screenTexts_;
+    std::string screenChars_;
+    std::shared_ptr<Material> fallback_;
+    std::vector<ParticleSystem*> particleSystems_;
+    std::vector<Canvas*> canvases_;
+    std::vector<const GameObject*> uiStack_;
+    std::vector<UiCommand> uiCommands_;
+    std::unordered_map<std::string, std::shared_ptr<Texture>> sprites_cache_;
+
+    Matrix4x4 view_{1}, proj_{1}, viewProj_{1}, lightViewProj_{1};
+    Vector3 cameraPos_{0, 0, 0};
+    Quaternion cameraRot_{1, 0, 0, 0};
+    bool shadowActive_ = false;
+    float shadowStrength_ = 0;
+    Vector3 lightDir_{0, -1, 0};
+    Vector3 lightColor_{0, 0, 0};
+    int pointCount_ = 0;
+    float pointPos_[12] = {}, pointColor_[12] = {}, pointRange_[4] = {};
+    uint64_t frame_ = 0;
+    RenderStats stats_;
+};
+
+}  // namespace engine

@@ -1,0 +1,332 @@
+// Renders real frames through Mesa's software GL (offscreen or under Xvfb)
+// and checks pixels. Skipped, with the reason, where no GL 3.3 exists.
+#include "engine/app/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ImageFile.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleDrawList.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/TextMesh.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "tests/support/TestWorld.h"
+
+#include <SDL.h>
+
+#include <filesystem>
+
+using namespace engine;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+    int Sum() const { return r + g + b; }
+    bool operator==(const Rgb&) const = default;
+};
+
+class RendererTest : public curlwood::test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        std::string error;
+        window = Window::Open(*engine, WindowOptions{"test", 270, 480, false, false, true}, &error);
+        if (!window) GTEST_SKIP() << "no OpenGL 3.3 here: " << error;
+    }
+
+    // A camera at the origin looking along +z with a plain background.
+    Camera* AddCamera() {
+        auto* go = GameObject::Create("Camera");
+        auto* cam = go->AddComponent<Camera>();
+        cam->backgroundColor = Color(0.1f, 0.1f, 0.1f, 1);
+        cam->fieldOfView = 50;
+        return cam;
+    }
+    GameObject* AddBox(Vector3 pos, Quaternion rot, Color c) {
+        auto* go = GameObject::Create("Box");
+        go->transform()->SetPositionAndRotation(pos, rot);
+        go->AddComponent<MeshFilter>(std::make_shared<Mesh>(primitives::Box({2, 2, 2})));
+        go->AddComponent<MeshRenderer>(std::make_shared<Material>(c));
+        return go;
+    }
+    Light* AddSun(Vector3 direction) {
+        auto* go = GameObject::Create("Sun");
+        go->transform()->SetRotation(LookRotation(direction));
+        return go->AddComponent<Light>();
+    }
+    void Frame() {
+        StepFrames(1);
+        int w = 0, h = 0;
+        ASSERT_TRUE(window->GetRenderer().ReadPixels(pixels, &w, &h));
+        width = w;
+        height = h;
+    }
+    // x, y in 0..1 from the top-left of the image.
+    static bool Near(Rgb a, Rgb b, int tolerance = 8) {
+        return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+               std::abs(a.b - b.b) <= tolerance;
+    }
+    Rgb At(float x, float y) const {
+        int px = Clamp(static_cast<int>(x * width), 0, width - 1),
+            py = Clamp(static_cast<int>(y * height), 0, height - 1);
+        const uint8_t* p = &pixels[(static_cast<size_t>(py) * width + px) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    void Save(const char* name) {
+        std::filesystem::create_directories(CURLWOOD_BINARY_DIR "/test-output");
+        std::string error;
+        ImageFile::WritePng(std::string(CURLWOOD_BINARY_DIR "/test-output/") + name, width, height, pixels,
+                            &error);
+    }
+
+    Window* window = nullptr;
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+};
+
+TEST_F(RendererTest, LitBoxCoversCentreAndIsDarkerAwayFromTheLight) {
+    AddCamera();
+    // Turned 45 degrees so two side faces meet at the centre line.
+    AddBox({0, 0, 6}, Euler(0, 45, 0), Color(0.9f, 0.6f, 0.3f));
+    AddSun(Normalized(Vector3(1, -0.3f, 0.4f)));  // travels right: lights the left face
+    Frame();
+    Save("lit_box.png");
+
+    const Rgb background = At(0.02f, 0.02f);
+    EXPECT_EQ(background, (Rgb{26, 26, 26}));
+    EXPECT_FALSE(At(0.5f, 0.5f) == background) << "the box must cover the centre";
+    Rgb lit = At(0.42f, 0.5f), unlit = At(0.58f, 0.5f);
+    EXPECT_GT(lit.Sum(), unlit.Sum() + 60) << "left face faces the light";
+    EXPECT_GT(unlit.Sum(), background.Sum()) << "ambient still shows the dark face";
+}
+
+TEST_F(RendererTest, BackFacesAreCulledAndFarPlaneClips) {
+    Camera* cam = AddCamera();
+    cam->farClipPlane = 4;  // the box at 6 lies beyond it
+    AddBox({0, 0, 6}, IdentityRotation(), Color(1, 1, 1));
+    Frame();
+    EXPECT_EQ(At(0.5f, 0.5f), (Rgb{26, 26, 26}));
+
+    // From inside a box only back faces face the camera: nothing is drawn.
+    cam->farClipPlane = 100;
+    AddBox({0, 0, 0}, IdentityRotation(), Color(1, 0, 0));
+    Frame();
+    Rgb centre = At(0.5f, 0.5f);
+    EXPECT_NE(centre.r, 255) << "inside faces must be culled";
+    EXPECT_GT(centre.Sum(), 26 * 3) << "the far box shows through";
+}
+
+TEST_F(RendererTest, ScreenAndWorldTextDrawPixels) {
+    AddCamera();
+    // A Chinese character is not in the font: skipped, the rest still draws.
+    window->GetRenderer().DrawScreenText("Score 分 123", {20, 40}, 40, Color::White());
+    auto* go = GameObject::Create("Label");
+    go->transform()->SetPosition({0, 1, 6});
+    auto* text = go->AddComponent<TextMesh>();
+    text->text = "x2";
+    text->color = Color(1, 1, 0);
+    Frame();
+    Save("text.png");
+
+    auto countBright = [&](float x0, float y0, float x1, float y1) {
+        int n = 0;
+        for (float y = y0; y < y1; y += 1.0f / height)
+            for (float x = x0; x < x1; x += 1.0f / width)
+                if (At(x, y).Sum() > 300) ++n;
+        return n;
+    };
+    EXPECT_GT(countBright(0.0f, 0.8f, 0.9f, 0.98f), 50) << "screen text at the bottom-left";
+    EXPECT_GT(countBright(0.35f, 0.25f, 0.65f, 0.5f), 20) << "3D text above the centre";
+}
+
+TEST_F(RendererTest, MeshesUploadOnlyWhenChanged) {
+    AddCamera();
+    GameObject* box = AddBox({0, 0, 6}, IdentityRotation(), Color(1, 1, 1));
+    StepFrames(1);
+    StepFrames(1);
+    EXPECT_EQ(window->GetRenderer().Stats().meshUploads, 0);
+    Mesh* mesh = box->GetComponent<MeshFilter>()->mesh();
+    mesh->MarkChanged();
+    StepFrames(1);
+    EXPECT_EQ(window->GetRenderer().Stats().meshUploads, 1);
+}
+
+TEST_F(RendererTest, ScreenshotWritesAPng) {
+    AddCamera();
+    std::string path = CURLWOOD_BINARY_DIR "/test-output/screenshot_test.png";
+    std::filesystem::create_directories(CURLWOOD_BINARY_DIR "/test-output");
+    std::filesystem::remove(path);
+    window->RequestScreenshot(path);
+    StepFrames(1);
+    EXPECT_TRUE(window->ScreenshotWritten()) << window->ScreenshotError();
+    EXPECT_GT(std::filesystem::file_size(path), 100u);
+
+    window->RequestScreenshot("/nonexistent-dir/x.png");
+    StepFrames(1);
+    EXPECT_FALSE(window->ScreenshotWritten());
+}
+
+TEST_F(RendererTest, PointLightsSwitchOnAndOff) {
+    AddCamera();
+    auto* ground = GameObject::Create("Ground");
+    ground->transform()->SetPosition({0, -1, 6});
+    ground->AddComponent<MeshFilter>(std::make_shared<Mesh>(primitives::Plane({20, 20})));
+    ground->AddComponent<MeshRenderer>(std::make_shared<Material>(Color(1, 1, 1)));
+    auto* lampGo = GameObject::Create("Lamp");
+    lampGo->transform()->SetPosition({0, 0, 6});
+    auto* lamp = lampGo->AddComponent<Light>();
+    lamp->type = LightType::Point;
+    lamp->range = 4;
+    lamp->intensity = 2;
+
+    Frame();
+    Rgb on = At(0.5f, 0.7f), far = At(0.5f, 0.98f);
+    lamp->SetEnabled(false);
+    Frame();
+    Rgb off = At(0.5f, 0.7f);
+    EXPECT_GT(on.Sum(), off.Sum() + 100) << "the lamp lights the ground below it";
+    EXPECT_EQ(off, far) << "without the lamp only ambient light remains";
+    EXPECT_GT(on.Sum(), far.Sum() + 100) << "out of range the lamp adds nothing";
+}
+
+TEST_F(RendererTest, TransparentMeshesBlendBackToFront) {
+    AddCamera();
+    auto quad = [](Vector3 pos, Color c) {
+        auto* go = GameObject::Create("Quad");
+        go->transform()->SetPosition(pos);
+        go->AddComponent<MeshFilter>(std::make_shared<Mesh>(primitives::Quad({20, 20})));
+        go->AddComponent<MeshRenderer>(std::make_shared<Material>(c, Shading::Unlit, true));
+    };
+    // Created near first: drawing in creation order would put blue on top.
+    quad({0, 0, 5}, Color(1, 0, 0, 0.6f));
+    quad({0, 0, 8}, Color(0, 0, 1, 0.6f));
+    Frame();
+    Rgb c = At(0.5f, 0.5f);
+    EXPECT_GT(c.r, c.b + 40) << "the nearer red quad is drawn last";
+    EXPECT_GT(c.b, 30) << "the blue one shows through";
+}
+
+TEST_F(RendererTest, TexturesMapUvOriginToTheBottomLeft) {
+    AddCamera();
+    // Rows from the top: red green / blue white.
+    auto tex = std::make_shared<Texture>(2, 2,
+                                         std::vector<uint8_t>{255, 0, 0, 255, 0, 255, 0, 255,  //
+                                                              0, 0, 255, 255, 255, 255, 255, 255});
+    auto mat = std::make_shared<Material>(Color::White(), Shading::Unlit);
+    mat->texture = tex;
+    auto* go = GameObject::Create("Picture");
+    go->transform()->SetPosition({0, 0, 3});
+    go->AddComponent<MeshFilter>(std::make_shared<Mesh>(primitives::Quad({1, 1})));
+    go->AddComponent<MeshRenderer>(mat);
+    Frame();
+    // The quad spans the middle of the view; sample the centre of each quarter.
+    float dx = 0.5f / (3 * std::tan(25 * kDeg2Rad) * 2 * width / height) / 2;
+    float dy = 0.5f / (3 * std::tan(25 * kDeg2Rad) * 2) / 2;
+    EXPECT_TRUE(Near(At(0.5f - dx, 0.5f - dy), Rgb{255, 0, 0})) << "top-left";
+    EXPECT_TRUE(Near(At(0.5f + dx, 0.5f - dy), Rgb{0, 255, 0})) << "top-right";
+    EXPECT_TRUE(Near(At(0.5f - dx, 0.5f + dy), Rgb{0, 0, 255})) << "bottom-left";
+    EXPECT_TRUE(Near(At(0.5f + dx, 0.5f + dy), Rgb{255, 255, 255})) << "bottom-right";
+}
+
+TEST_F(RendererTest, ParticleListsDrawWhileVisible) {
+    AddCamera();
+    auto* go = GameObject::Create("Sparks");
+    ParticleDrawList list(go);
+    list.particles.push_back({{0, 0, 5}, 2.0f, Color(0, 1, 0, 1), 0});
+    Frame();
+    EXPECT_GT(At(0.5f, 0.5f).g, 150);
+    list.visible = false;
+    Frame();
+    EXPECT_EQ(At(0.5f, 0.5f), (Rgb{26, 26, 26}));
+    list.visible = true;
+    go->SetActive(false);
+    Frame();
+    EXPECT_EQ(At(0.5f, 0.5f), (Rgb{26, 26, 26})) << "an inactive owner hides its particles";
+}
+
+TEST_F(RendererTest, CanvasesDrawImagesFillsAndTextOverTheScene) {
+    AddCamera();
+    AddBox({0, 0, 6}, IdentityRotation(), Color(1, 1, 1));
+    auto makeCanvas = [](int order) {
+        auto* go = GameObject::Create("Canvas");
+        auto* canvas = go->AddComponent<Canvas>();
+        canvas->SetSortingOrder(order);
+        return canvas;
+    };
+    // A rect anchored to stretch over the whole canvas.
+    auto fullRect = [](Canvas* canvas, const char* name) {
+        auto* go = GameObject::Create(name, canvas->transform());
+        RectTransform* rt = RectTransform::Of(go);
+        rt->SetAnchorMin({0, 0});
+        rt->SetAnchorMax({1, 1});
+        rt->SetSizeDelta({0, 0});
+        rt->SetAnchoredPosition({0, 0});
+        return go;
+    };
+    Canvas* top = makeCanvas(10);
+    Canvas* bottom = makeCanvas(0);  // created later but ordered below
+    auto* bar = fullRect(top, "Bar")->AddComponent<Image>();
+    bar->color = Color(1, 0, 0, 1);
+    bar->type = Image::Type::Filled;
+    bar->fillMethod = Image::FillMethod::Horizontal;
+    bar->SetFillAmount(0.5f);
+    auto* under = fullRect(bottom, "Under")->AddComponent<Image>();
+    under->color = Color(0, 0, 1, 1);
+    auto* label = fullRect(top, "Label")->AddComponent<Text>();
+    label->text = "88 分";
+    label->fontSize = 300;
+    label->color = Color(0, 1, 0, 1);
+    label->alignment = TextAnchor::LowerLeft;
+    Frame();
+    Save("canvas.png");
+
+    EXPECT_TRUE(Near(At(0.25f, 0.3f), Rgb{255, 0, 0})) << "left half: the filled bar over the blue canvas";
+    EXPECT_TRUE(Near(At(0.75f, 0.3f), Rgb{0, 0, 255})) << "right half: the lower canvas, over the box";
+    int green = 0;
+    for (float y = 0.8f; y < 1.0f; y += 1.0f / height)
+        for (float x = 0; x < 0.5f; x += 1.0f / width) green += At(x, y).g > 200;
+    EXPECT_GT(green, 100) << "the label at the lower left";
+
+    bar->gameObject()->SetActive(false);
+    Frame();
+    EXPECT_TRUE(Near(At(0.25f, 0.3f), Rgb{0, 0, 255})) << "an inactive image draws nothing";
+}
+
+TEST_F(RendererTest, WindowEventsBecomeFingersFocusAndQuit) {
+    Input::Reset();
+    Application::ResetForTests();
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 10;
+    e.button.y = 20;  // window y runs down from the top
+    SDL_PushEvent(&e);
+    SDL_Event f{};
+    f.type = SDL_WINDOWEVENT;
+    f.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&f);
+    StepFrames(1);
+    ASSERT_EQ(Input::TouchCount(), 1);
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    Vector2 p = Input::GetTouch(0).position;
+    EXPECT_FLOAT_EQ(p.x, 10.5f);
+    EXPECT_FLOAT_EQ(p.y, 480 - 20 - 0.5f) << "pixels from the bottom";
+    EXPECT_FALSE(Application::IsFocused());
+
+    SDL_Event q{};
+    q.type = SDL_QUIT;
+    SDL_PushEvent(&q);
+    StepFrames(1);
+    EXPECT_TRUE(engine->QuitRequested());
+    Input::Reset();
+    Application::ResetForTests();
+}
+
+}  // namespace
