@@ -14,16 +14,12 @@
 #include <memory>
 #include <string>
 
-// The render components register here once the renderer is part of the
-// build; until then the game keeps stand-ins under the same names.
-#if __has_include("engine/render/MeshRenderer.h")
-#define CURLWOOD_TEMPLATE_RENDER 1
+#include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
-#endif
 
 namespace engine {
 
@@ -39,7 +35,6 @@ bool NonNegative(FieldReader& f, const char* name, float value) {
     f.Error(name, "expected a number of 0 or more");
     return false;
 }
-#if CURLWOOD_TEMPLATE_RENDER
 /// "mesh": {"primitive": "box", "size": [x, y, z]} (box), {"radius", "height", "segments"}
 /// (cylinder), {"radius", "segments", "rings"} (sphere), {"size": [x, z]} (plane), {"size": [x, y]} (quad).
 void ReadPrimitive(MeshFilter& c, FieldReader& f) {
@@ -109,7 +104,6 @@ void ReadPrimitive(MeshFilter& c, FieldReader& f) {
     }
     c.SetSharedMesh(std::move(m));
 }
-#endif
 
 }  // namespace
 
@@ -131,7 +125,6 @@ void RegisterEngineTemplateComponents() {
                   {"LevelEndPoint", Layers::LevelEndPoint}};
     for (const auto& l : layers) LayerNames::Register(l.name, l.number);
 
-#if CURLWOOD_TEMPLATE_RENDER
     ComponentRegistry::Register<MeshFilter>("MeshFilter", ReadPrimitive);
     ComponentRegistry::Register<MeshRenderer>("MeshRenderer", [](MeshRenderer& c, FieldReader& f) {
         std::shared_ptr<Material> m;
@@ -150,7 +143,19 @@ void RegisterEngineTemplateComponents() {
         f.Bool("shadows", c.shadows);
         f.Float("shadowStrength", c.shadowStrength);
     });
-#endif
+
+    ComponentRegistry::Register<Camera>("Camera", [](Camera& c, FieldReader& f) {
+        f.Float("fieldOfView", c.fieldOfView);
+        f.Float("nearClipPlane", c.nearClipPlane);
+        f.Float("farClipPlane", c.farClipPlane);
+        Vector4 bg{c.backgroundColor.r, c.backgroundColor.g, c.backgroundColor.b, c.backgroundColor.a};
+        if (f.Color("backgroundColor", bg)) c.backgroundColor = Color(bg.x, bg.y, bg.z, bg.w);
+        f.Float("depth", c.depth);
+        if (c.fieldOfView <= 0 || c.fieldOfView >= 180)
+            f.Error("fieldOfView", "expected degrees between 0 and 180");
+        if (c.nearClipPlane <= 0 || c.farClipPlane <= c.nearClipPlane)
+            f.Error("farClipPlane", "expected 0 < nearClipPlane < farClipPlane");
+    });
 
     ComponentRegistry::Register<BoxCollider>("BoxCollider", [](BoxCollider& c, FieldReader& f) {
         Vector3 v = c.Center();

@@ -1,5 +1,6 @@
-// Registers the engine's own components for templates (colliders and rigid
-// bodies) with their field readers, and the layer names of engine::Layers. Called once at start-up, before
+// Registers the engine's own components for templates (colliders, rigid
+// bodies, mesh primitives, renderers with material assets, lights, cameras)
+// with their field readers, and the layer names of engine::Layers. Called once at start-up, before
 // the game registers its own.
 #pragma once
 

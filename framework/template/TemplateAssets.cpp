@@ -1,15 +1,11 @@
 #include "framework/template/TemplateAssets.h"
 
+#include "engine/render/Material.h"
 #include "engine/template/Template.h"
 #include "framework/resource/AssetLoaders.h"
 #include "framework/resource/ResourceComponent.h"
 
 #include <nlohmann/json.hpp>
-
-#if __has_include("engine/render/Material.h")
-#include "engine/render/Material.h"
-#define CURLWOOD_TEMPLATE_MATERIALS 1
-#endif
 
 namespace framework {
 
@@ -21,7 +17,6 @@ void TemplateAssets::RegisterLoader() {
         [](const std::string& path, std::string_view bytes, std::string& error) {
             return engine::Template::Parse(path, bytes, error);
         });
-#if CURLWOOD_TEMPLATE_MATERIALS
     // Materials named in templates. A file that is not a JSON object fails the
     // template's load; the material's own reader handles the rest.
     AssetLoaders::Register<engine::Material>([](const std::string& path, std::string_view bytes,
@@ -33,7 +28,6 @@ void TemplateAssets::RegisterLoader() {
         }
         return engine::Material::FromJson(bytes, path);
     });
-#endif
 }
 
 engine::AssetResolver TemplateAssets::ResolverFor(ResourceComponent* resource) {

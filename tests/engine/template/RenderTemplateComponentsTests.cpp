@@ -1,6 +1,4 @@
-// Mesh primitives, materials and lights as template components (built once
-// the renderer is part of the build).
-#if __has_include("engine/render/MeshRenderer.h")
+// Mesh primitives, materials and lights as template components.
 #include "engine/core/Math.h"  // before Light.h, which uses Color without including it
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -85,4 +83,3 @@ TEST_F(RenderTemplateComponentsTest, BadMeshesAndMissingMaterialsFailTheLoad) {
 }
 
 }  // namespace
-#endif
