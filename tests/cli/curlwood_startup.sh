@@ -36,4 +36,15 @@ check "level 1 is ready once" '[ "$(grep -cx "event OnGameReady" <<<"$out")" -eq
 check "level 1 takes the wood-stick generator" 'grep -q "Level 1: wood-stick level generator" "$tmp/l1.log"'
 check "level 1 shows the control tip" 'grep -q "Level 1: showing the control tip" "$tmp/l1.log"'
 
+# The same save scrambled as the game writes it outside editor mode (needs python3 to scramble).
+if command -v python3 >/dev/null; then
+    mkdir "$tmp/l3s"
+    save "$tmp/l3s" 3
+    python3 -c 'import sys; k=bytes([0x6B,0xD2,0x3F,0x91,0x4C]); p=sys.argv[1]; d=open(p,"rb").read(); open(p,"wb").write(bytes(b^k[i%5] for i,b in enumerate(d)))' "$tmp/l3s/save.config"
+    out=$("$bin" "${run[@]}" --data-dir "$tmp/l3s" 2>"$tmp/l3s.log"); rc=$?
+    check "scrambled level 3 exits 0" '[ $rc -eq 0 ]'
+    check "scrambled level 3 is ready once" '[ "$(grep -cx "event OnGameReady" <<<"$out")" -eq 1 ]'
+    check "scrambled level 3 takes the random generator" 'grep -q "Level 3: random level generator" "$tmp/l3s.log"'
+fi
+
 exit $fail
