@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
     startup.editorResourceMode = o.editorMode;
     startup.traceEvents = o.traceEvents;
     startup.assetRoot = o.assetsDir;
+    startup.configureProcedures = game::ConfigureGameProcedures;
     game::BuildStartupScene(startup);
 
     int frames = o.frames;

@@ -1,13 +1,17 @@
 #include "game/core/Framework.h"
 
 #include "framework/core/BaseComponent.h"
+#include "framework/entity/EntityComponent.h"
 #include "framework/event/EventComponent.h"
 #include "framework/procedure/ProcedureComponent.h"
 #include "framework/resource/ResourceComponent.h"
+#include "framework/scene/SceneComponent.h"
 
 namespace game {
 
 framework::BaseComponent* Framework::base = nullptr;
+framework::SceneComponent* Framework::scene = nullptr;
+framework::EntityComponent* Framework::entity = nullptr;
 framework::EventComponent* Framework::event = nullptr;
 framework::ProcedureComponent* Framework::procedure = nullptr;
 framework::ResourceComponent* Framework::resource = nullptr;
@@ -15,15 +19,21 @@ framework::ResourceComponent* Framework::resource = nullptr;
 void Framework::CacheComponents() {
     using framework::FrameworkEntry;
     base = FrameworkEntry::GetComponent<framework::BaseComponent>();
+    scene = FrameworkEntry::GetComponent<framework::SceneComponent>();
+    entity = FrameworkEntry::GetComponent<framework::EntityComponent>();
     event = FrameworkEntry::GetComponent<framework::EventComponent>();
     procedure = FrameworkEntry::GetComponent<framework::ProcedureComponent>();
     resource = FrameworkEntry::GetComponent<framework::ResourceComponent>();
 }
 
-void Framework::Start() { CacheComponents(); }
+void Framework::Start() {
+    CacheComponents();
+}
 
 void Framework::OnDestroy() {
     base = nullptr;
+    scene = nullptr;
+    entity = nullptr;
     event = nullptr;
     procedure = nullptr;
     resource = nullptr;

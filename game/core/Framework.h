@@ -7,8 +7,10 @@
 
 namespace framework {
 class BaseComponent;
+class EntityComponent;
 class EventComponent;
 class ProcedureComponent;
+class SceneComponent;
 class ResourceComponent;
 }  // namespace framework
 
@@ -17,9 +19,12 @@ namespace game {
 class Framework : public engine::Behaviour {
 public:
     static framework::BaseComponent* Base() { return base; }
-    static framework::EventComponent* Event() { return event; }
-    static framework::ProcedureComponent* Procedure() { return procedure; }
+    static framework::SceneComponent* Scene() { return scene; }
     static framework::ResourceComponent* Resource() { return resource; }
+    static framework::EventComponent* Event() { return event; }
+    static framework::EntityComponent* Entity() { return entity; }
+    // The UI form manager joins here once it exists (forms go through UISystem until then).
+    static framework::ProcedureComponent* Procedure() { return procedure; }
 
     void Start() override;
     void OnDestroy() override;
@@ -29,7 +34,9 @@ public:
 
 private:
     static framework::BaseComponent* base;
+    static framework::SceneComponent* scene;
     static framework::EventComponent* event;
+    static framework::EntityComponent* entity;
     static framework::ProcedureComponent* procedure;
     static framework::ResourceComponent* resource;
 };

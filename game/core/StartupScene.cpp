@@ -1,13 +1,20 @@
 #include "game/core/StartupScene.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/template/EngineTemplateComponents.h"
 #include "framework/core/BaseComponent.h"
+#include "framework/entity/EntityComponent.h"
 #include "framework/event/EventComponent.h"
 #include "framework/procedure/ProcedureComponent.h"
 #include "framework/resource/ResourceComponent.h"
+#include "framework/scene/SceneComponent.h"
 #include "game/core/Framework.h"
 #include "game/core/GameEventID.h"
+#include "game/core/ProcedureGame.h"
+#include "game/core/ProcedureLaunch.h"
 #include "game/core/SystemEntry.h"
+#include "game/entities/EntityGroupName.h"
+#include "game/entities/GameTemplateComponents.h"
 
 #include <cstdio>
 
@@ -29,14 +36,23 @@ engine::GameObject* BuildStartupScene(const StartupOptions& options) {
     entry->AddComponent<SystemEntry>();
     GameObject::DontDestroyOnLoad(entry);
 
+    // What templates may name: the engine's components first, then the game's.
+    engine::RegisterEngineTemplateComponents();
+    RegisterGameTemplateComponents();
+
     GameObject* root = GameObject::Create("GameFramework");
     GameObject::DontDestroyOnLoad(root);
     auto* base = GameObject::Create("Base", root->transform())->AddComponent<framework::BaseComponent>();
     base->SetEditorResourceMode(options.editorResourceMode);
     auto* event = GameObject::Create("Event", root->transform())->AddComponent<framework::EventComponent>();
     if (options.traceEvents) event->SetTracer(&PrintEvent);
-    auto* resource = GameObject::Create("Resource", root->transform())->AddComponent<framework::ResourceComponent>();
+    auto* resource =
+        GameObject::Create("Resource", root->transform())->AddComponent<framework::ResourceComponent>();
     if (!options.assetRoot.empty()) resource->SetAssetRoot(options.assetRoot);
+    GameObject::Create("Scene", root->transform())->AddComponent<framework::SceneComponent>();
+    auto* entity =
+        GameObject::Create("Entity", root->transform())->AddComponent<framework::EntityComponent>();
+    for (const char* group : EntityGroupName::All) entity->AddEntityGroup(group);
     auto* procedure =
         GameObject::Create("Procedure", root->transform())->AddComponent<framework::ProcedureComponent>();
     if (options.configureProcedures) options.configureProcedures(*procedure);
@@ -44,6 +60,13 @@ engine::GameObject* BuildStartupScene(const StartupOptions& options) {
     GameObject* accessor = GameObject::Create("Framework", root->transform());
     accessor->AddComponent<Framework>();
     return root;
+}
+
+void ConfigureGameProcedures(framework::ProcedureComponent& procedure) {
+    std::vector<std::unique_ptr<framework::ProcedureBase>> procedures;
+    procedures.push_back(std::make_unique<ProcedureLaunch>());
+    procedures.push_back(std::make_unique<ProcedureGame>());
+    procedure.Configure<ProcedureLaunch>(std::move(procedures));
 }
 
 }  // namespace game

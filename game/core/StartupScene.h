@@ -29,4 +29,7 @@ struct StartupOptions {
 /// returns the framework root.
 engine::GameObject* BuildStartupScene(const StartupOptions& options);
 
+/// The game's procedures with the launch procedure as the entrance.
+void ConfigureGameProcedures(framework::ProcedureComponent& procedure);
+
 }  // namespace game

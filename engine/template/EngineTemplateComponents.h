@@ -1,0 +1,11 @@
+// Registers the engine's own components for templates (colliders, rigid
+// bodies, mesh primitives, renderers with material assets, lights, cameras)
+// with their field readers, and the layer names of engine::Layers. Called once at start-up, before
+// the game registers its own.
+#pragma once
+
+namespace engine {
+
+void RegisterEngineTemplateComponents();
+
+}  // namespace engine

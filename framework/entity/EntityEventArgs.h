@@ -1,0 +1,42 @@
+// Notices of the entity manager, delivered through the main event pool.
+#pragma once
+
+#include "framework/entity/EntityLogicBase.h"
+#include "framework/event/EventArgs.h"
+#include "framework/event/FrameworkEventID.h"
+
+#include <string>
+
+namespace framework {
+
+class ShowEntitySuccessEventArgs : public GameEventArgs {
+public:
+    static constexpr int EventID = FrameworkEventID::ShowEntitySuccess;
+    int Id() const override { return EventID; }
+    Entity* entity = nullptr;
+    UserData userData;
+    void Clear() override {
+        entity = nullptr;
+        userData.reset();
+    }
+};
+
+class ShowEntityFailureEventArgs : public GameEventArgs {
+public:
+    static constexpr int EventID = FrameworkEventID::ShowEntityFailure;
+    int Id() const override { return EventID; }
+    int entityId = 0;
+    std::string entityAssetName;
+    std::string entityGroupName;
+    std::string errorMessage;
+    UserData userData;
+    void Clear() override {
+        entityId = 0;
+        entityAssetName.clear();
+        entityGroupName.clear();
+        errorMessage.clear();
+        userData.reset();
+    }
+};
+
+}  // namespace framework

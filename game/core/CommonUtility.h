@@ -1,0 +1,28 @@
+// Questions about the current game (shovel, camera, run started, saved
+// level, coins, best score), restart, and the shared runner for staged
+// routines that belong to no entity: an object named "Coroutine Handler",
+// made on first use, that survives scene changes.
+#pragma once
+
+#include "engine/core/Routine.h"
+
+namespace game {
+
+class ShovelEntity;
+class CameraEntity;
+
+class CommonUtility {
+public:
+    static ShovelEntity* GetCurrentShovelEntity();
+    static CameraEntity* GetCurrentCameraEntity();
+    static bool IsGameStarted();
+    static int CoinCount();
+    static int BestScore();
+    static int CurrentLevel();
+    static void RestartGame();
+
+    static engine::RoutineHandle StartCoroutine(engine::Routine routine);
+    static void StopCoroutine(engine::RoutineHandle handle);
+};
+
+}  // namespace game

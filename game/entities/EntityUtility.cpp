@@ -1,0 +1,32 @@
+#include "game/entities/EntityUtility.h"
+
+#include "game/core/SystemEntry.h"
+
+namespace game {
+
+namespace {
+EntitySystem* System() {
+    return SystemEntry::GetSystem<EntitySystem>(SystemID::EntitySystem);
+}
+}  // namespace
+
+int EntityUtility::ShowEntity(const std::string& entityAssetPath, const std::string& groupName,
+                              EntitySystem::ShowCallback onShowComplete) {
+    EntitySystem* s = System();
+    return s ? s->ShowEntity(entityAssetPath, groupName, std::move(onShowComplete)) : -1;
+}
+
+void EntityUtility::HideEntity(int entityId) {
+    if (EntitySystem* s = System()) s->HideEntity(entityId);
+}
+
+void EntityUtility::HideEntity(framework::Entity* entity) {
+    if (EntitySystem* s = System()) s->HideEntity(entity);
+}
+
+void EntityUtility::TryStopEntityLoading(int entityId) {
+    EntitySystem* s = System();
+    if (s && s->IsEntityLoading(entityId)) s->HideEntity(entityId);
+}
+
+}  // namespace game

@@ -1,0 +1,25 @@
+#include "game/entities/GameTemplateComponents.h"
+
+#include "engine/template/ComponentRegistry.h"
+#include "game/camera/CameraEntity.h"
+#include "game/data/SettingLoaders.h"
+#include "game/shovel/ShovelEntity.h"
+
+namespace game {
+
+using engine::ComponentRegistry;
+using engine::FieldReader;
+
+void RegisterGameTemplateComponents() {
+    // Setting records referenced from templates load through their asset loaders.
+    RegisterSettingLoaders();
+
+    ComponentRegistry::Register<ShovelEntity>(
+        "ShovelEntity", [](ShovelEntity& c, FieldReader& f) { f.Asset("shovelSetting", c.shovelSetting); });
+    ComponentRegistry::Register<CameraEntity>("CameraEntity", [](CameraEntity& c, FieldReader& f) {
+        f.Asset("cameraSetting", c.cameraSetting);
+        f.Ref("cameraTransform", c.cameraTransform);
+    });
+}
+
+}  // namespace game

@@ -1,0 +1,31 @@
+// Front door to plain asset loading by full path ("Assets/Game/...").
+// Completion comes in a later frame; a failed load calls nothing back (the
+// resource loader logs it).
+#pragma once
+
+#include "framework/resource/ResourceComponent.h"
+#include "game/core/Framework.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace game {
+
+class ResourceUtility {
+public:
+    template <typename T>
+    static void LoadAsset(const std::string& assetPath,
+                          std::function<void(std::shared_ptr<T>)> onLoadComplete) {
+        if (!onLoadComplete) return;
+        auto* resource = Framework::Resource();
+        if (!resource) return;
+        resource->LoadAsset<T>(assetPath, std::move(onLoadComplete));
+    }
+
+    static void UnLoadAsset(const void* asset) {
+        if (asset && Framework::Resource()) Framework::Resource()->UnloadAsset(asset);
+    }
+};
+
+}  // namespace game

@@ -1,0 +1,24 @@
+// Front door to the UI system: finds UISystem in the registry on every call
+// and does nothing (or answers false / null) when there is none.
+#pragma once
+
+#include "game/ui/UISystem.h"
+
+namespace game {
+
+class UIUtility {
+public:
+    static void OpenForm(int formType, UISystem::OpenCallback onComplete = {});
+    static void CloseForm(int formType);
+    static bool IsFormOpened(int formType);
+    static UIFormStandIn* GetForm(int formType);
+    template <typename T>
+    static T* GetForm(int formType) {
+        return dynamic_cast<T*>(GetForm(formType));
+    }
+    /// Covers the screen, fading in over `duration` seconds, when the mask form is open.
+    static void ShowBlackMask(float duration);
+    static void HideBlackMask(float duration);
+};
+
+}  // namespace game

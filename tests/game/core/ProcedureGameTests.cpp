@@ -1,0 +1,200 @@
+// The game procedure: the start-up sequence and its level thresholds, the
+// run start on touch, and the restart/reload sequence.
+#include "framework/procedure/ProcedureComponent.h"
+#include "game/camera/CameraEntity.h"
+#include "game/core/CommonUtility.h"
+#include "game/core/ProcedureGame.h"
+#include "game/core/ProcedureLaunch.h"
+#include "game/core/SystemEntry.h"
+#include "game/data/DataFolder.h"
+#include "game/data/GameDataSystem.h"
+#include "game/shovel/ShovelEntity.h"
+#include "game/ui/FormType.h"
+#include "game/ui/UIUtility.h"
+#include "tests/support/AssetFolder.h"
+#include "tests/support/GameWorld.h"
+
+#include <gtest/gtest.h>
+#include <fstream>
+
+namespace {
+
+using namespace game;
+
+class ProcedureGameTest : public curlwood::test::EngineFixture {
+protected:
+    void TearDown() override {
+        listener.reset();
+        EngineFixture::TearDown();
+        DataFolder::Set({});
+    }
+    /// Boots the program's start-up scene with a saved game at `level` (0: no save file).
+    void Boot(int level, bool editorMode = true) {
+        DataFolder::Set(dataFolder.Root());
+        if (level > 0)
+            std::ofstream(dataFolder.Root() / "save.config")
+                << GameDataSystem::Serialize(GameDataSystem::GameData{level, 0, 0, true});
+        StartupOptions options;
+        options.editorResourceMode = editorMode;  // the save is read as plain text
+        options.configureProcedures = ConfigureGameProcedures;
+        BuildStartupScene(options);
+        Framework::CacheComponents();
+        listener = std::make_unique<curlwood::test::RecordingListener>();
+    }
+    /// Steps until `n` OnGameReady events have been heard (or gives up).
+    bool StepUntilReady(int n) {
+        for (int i = 0; i < 600 && listener->Count("OnGameReady") < n; ++i) StepFrames(1);
+        StepFrames(2);  // the last step's attachments settle
+        return listener->Count("OnGameReady") == n;
+    }
+    ProcedureGame* Game() const {
+        return dynamic_cast<ProcedureGame*>(Framework::Procedure()->CurrentProcedure());
+    }
+    void Touch() {
+        Framework::Event()->Fire(nullptr, OnPlayerTouchDownEventArgs::Create());
+        StepFrames(2);
+    }
+    bool ShovelMoving() const {
+        ShovelEntity* s = CommonUtility::GetCurrentShovelEntity();
+        return s && s->ContainComponent(EntityComponentID::ShovelMovement);
+    }
+
+    curlwood::test::AssetFolder dataFolder;
+    std::unique_ptr<curlwood::test::RecordingListener> listener;
+};
+
+TEST_F(ProcedureGameTest, StartUpFollowsTheLevelThresholds) {
+    struct Case {
+        int level;
+        bool woodStick;  // else the random generator
+        bool moving;     // the shovel moves before the run starts
+        bool controlTip;
+    };
+    const Case cases[] = {
+        {1, true, true, true},     // the first level: wood stick, moving, control tip
+        {2, true, true, false},    // still wood stick and moving, no tip
+        {3, false, false, false},  // from 3: random generator, shovel at rest
+        {12, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        EngineFixture::TearDown();
+        EngineFixture::SetUp();
+        Boot(c.level);
+        ASSERT_TRUE(StepUntilReady(1));
+        ASSERT_NE(Game(), nullptr);
+        EXPECT_EQ(CommonUtility::CurrentLevel(), c.level);
+        EXPECT_EQ(SystemEntry::ContainSystem(SystemID::InfinityWoodStickLevelGeneratorSystem), c.woodStick);
+        EXPECT_EQ(SystemEntry::ContainSystem(SystemID::RandomLevelGeneratorSystem), !c.woodStick);
+        EXPECT_TRUE(SystemEntry::ContainSystem(SystemID::LevelSceneGeneratorSystem));
+        EXPECT_TRUE(SystemEntry::ContainSystem(SystemID::TableSystem));
+        EXPECT_TRUE(SystemEntry::ContainSystem(SystemID::VibrationSystem));
+        EXPECT_EQ(ShovelMoving(), c.moving);
+        EXPECT_EQ(UIUtility::IsFormOpened(FormType::ControlTipForm), c.controlTip);
+        EXPECT_FALSE(UIUtility::IsFormOpened(FormType::LoadingForm));
+        for (int form :
+             {FormType::TitleForm, FormType::ControlForm, FormType::SettingButtonForm, FormType::CoinInfoForm,
+              FormType::ScoreForm, FormType::LevelProgressForm, FormType::MaskForm})
+            EXPECT_TRUE(UIUtility::IsFormOpened(form)) << form;
+        ASSERT_NE(CommonUtility::GetCurrentCameraEntity(), nullptr);
+        EXPECT_TRUE(
+            CommonUtility::GetCurrentCameraEntity()->ContainComponent(EntityComponentID::CameraFocusShovel));
+        EXPECT_FALSE(CommonUtility::IsGameStarted());
+        EXPECT_EQ(listener->Count("OnGameStarted"), 0);
+        // The shovel faces down the level.
+        EXPECT_NEAR(CommonUtility::GetCurrentShovelEntity()->CachedTransform()->Forward().z, 1, 1e-5);
+        listener.reset();
+    }
+}
+
+TEST_F(ProcedureGameTest, AFreshStartWritesNoSaveFile) {
+    Boot(0, false);
+    ASSERT_TRUE(StepUntilReady(1));
+    EXPECT_EQ(CommonUtility::CurrentLevel(), 1);
+    EXPECT_TRUE(std::filesystem::is_empty(dataFolder.Root()));
+}
+
+TEST_F(ProcedureGameTest, ATouchStartsTheRunOnce) {
+    Boot(3);
+    ASSERT_TRUE(StepUntilReady(1));
+    EXPECT_FALSE(ShovelMoving());
+    Touch();
+    EXPECT_TRUE(CommonUtility::IsGameStarted());
+    EXPECT_EQ(listener->Count("OnGameStarted"), 1);
+    for (int id : {SystemID::ScoreSystem, SystemID::LevelProgressSystem, SystemID::EndGameSystem,
+                   SystemID::GeneratedRollManageSystem})
+        EXPECT_TRUE(SystemEntry::ContainSystem(id)) << id;
+    EXPECT_TRUE(ShovelMoving());  // the run's components
+    Touch();                      // a second touch does not start again
+    EXPECT_EQ(listener->Count("OnGameStarted"), 1);
+}
+
+TEST_F(ProcedureGameTest, RestartOnLevelThreeReloadsAndStartsWithoutATouch) {
+    Boot(3);
+    ASSERT_TRUE(StepUntilReady(1));
+    Touch();
+    ShovelEntity* oldShovel = CommonUtility::GetCurrentShovelEntity();
+    ASSERT_NE(oldShovel, nullptr);
+
+    CommonUtility::RestartGame();
+    EXPECT_EQ(CommonUtility::GetCurrentShovelEntity(), nullptr);
+    EXPECT_EQ(CommonUtility::GetCurrentCameraEntity(), nullptr);
+    EXPECT_FALSE(oldShovel->Available());  // hidden
+    StepFrames(1);
+    for (int id : {SystemID::ScoreSystem, SystemID::LevelProgressSystem, SystemID::EndGameSystem,
+                   SystemID::RandomLevelGeneratorSystem, SystemID::LevelSceneGeneratorSystem,
+                   SystemID::GeneratedRollManageSystem})
+        EXPECT_FALSE(SystemEntry::ContainSystem(id)) << id;
+    // The reload does not touch the start-up systems and forms.
+    EXPECT_TRUE(SystemEntry::ContainSystem(SystemID::VibrationSystem));
+    EXPECT_TRUE(SystemEntry::ContainSystem(SystemID::TableSystem));
+
+    ASSERT_TRUE(StepUntilReady(2));
+    EXPECT_EQ(CommonUtility::GetCurrentShovelEntity(), oldShovel);  // the hidden instance, shown again
+    EXPECT_TRUE(oldShovel->Available());
+    EXPECT_TRUE(SystemEntry::ContainSystem(SystemID::RandomLevelGeneratorSystem));
+    EXPECT_TRUE(CommonUtility::IsGameStarted());
+    StepFrames(2);
+    EXPECT_EQ(listener->Count("OnGameStarted"), 2);
+}
+
+TEST_F(ProcedureGameTest, RestartOnLevelOneWaitsForATouchWithTheShovelMoving) {
+    Boot(1);
+    ASSERT_TRUE(StepUntilReady(1));
+    Touch();
+    UIUtility::CloseForm(FormType::ControlTipForm);
+    CommonUtility::RestartGame();
+    ASSERT_TRUE(StepUntilReady(2));
+    EXPECT_FALSE(CommonUtility::IsGameStarted());
+    EXPECT_TRUE(ShovelMoving());
+    EXPECT_FALSE(UIUtility::IsFormOpened(FormType::ControlTipForm));  // not reopened
+    EXPECT_EQ(listener->Count("OnGameStarted"), 1);
+}
+
+TEST_F(ProcedureGameTest, RestartAcrossTheThresholdSwapsTheGenerator) {
+    Boot(2);
+    ASSERT_TRUE(StepUntilReady(1));
+    Touch();
+    SystemEntry::GetSystem<GameDataSystem>(SystemID::GameDataSystem)->Data().level =
+        3;  // the pass flow's advance
+    CommonUtility::RestartGame();
+    ASSERT_TRUE(StepUntilReady(2));
+    EXPECT_FALSE(SystemEntry::ContainSystem(SystemID::InfinityWoodStickLevelGeneratorSystem));
+    EXPECT_TRUE(SystemEntry::ContainSystem(SystemID::RandomLevelGeneratorSystem));
+    EXPECT_TRUE(CommonUtility::IsGameStarted());
+}
+
+TEST_F(ProcedureGameTest, CommonUtilityAnswersOutsideTheGameProcedure) {
+    Boot(0, false);
+    StepFrames(1);  // the launch procedure waits for the resource loader
+    EXPECT_NE(dynamic_cast<ProcedureLaunch*>(Framework::Procedure()->CurrentProcedure()), nullptr);
+    EXPECT_FALSE(CommonUtility::IsGameStarted());
+    EXPECT_EQ(CommonUtility::GetCurrentShovelEntity(), nullptr);
+    EXPECT_EQ(CommonUtility::CurrentLevel(), 0);  // no GameDataSystem yet
+    EXPECT_EQ(CommonUtility::CoinCount(), 0);
+    CommonUtility::RestartGame();  // nothing to restart
+    StepFrames(2);
+    EXPECT_NE(Game(), nullptr);
+}
+
+}  // namespace
