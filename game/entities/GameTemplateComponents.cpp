@@ -4,6 +4,7 @@
 #include "game/camera/CameraEntity.h"
 #include "game/data/SettingLoaders.h"
 #include "game/shovel/ShovelEntity.h"
+#include "game/stick/StickTemplateComponents.h"
 
 namespace game {
 
@@ -13,6 +14,7 @@ using engine::FieldReader;
 void RegisterGameTemplateComponents() {
     // Setting records referenced from templates load through their asset loaders.
     RegisterSettingLoaders();
+    RegisterStickTemplateComponents();
 
     ComponentRegistry::Register<ShovelEntity>(
         "ShovelEntity", [](ShovelEntity& c, FieldReader& f) { f.Asset("shovelSetting", c.shovelSetting); });

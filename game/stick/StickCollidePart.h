@@ -4,7 +4,6 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/core/Object.h"
 
 namespace game {
 
@@ -12,9 +11,9 @@ class StickPattern;
 
 class StickCollidePart : public engine::Behaviour {
 public:
-    /// Null when unset or destroyed.
-    StickPattern* OwnerPattern() const;
-    engine::Ref<StickPattern> ownerPattern;
+    StickPattern* OwnerPattern() const { return ownerPattern; }
+    /// Set in the template; the pattern of the same segment, so it outlives this part.
+    StickPattern* ownerPattern = nullptr;
 };
 
 }  // namespace game

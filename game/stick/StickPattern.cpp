@@ -10,8 +10,7 @@
 namespace game {
 
 engine::Transform* StickPattern::GrooveMeshParent() const {
-    if (engine::GameObject* go = grooveMeshParent.Get()) return go->transform();
-    return transform();
+    return grooveMeshParent ? grooveMeshParent : transform();
 }
 
 void StickPattern::OnSegmentShow() {

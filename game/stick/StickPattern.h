@@ -56,7 +56,8 @@ public:
     std::shared_ptr<engine::Material> grooveNormalMaterial;
     float grooveDepth = 2.159f;  ///< full channel depth, also the greatest paring depth
     float grooveWidth = 1.8f;
-    engine::Ref<engine::GameObject> grooveMeshParent;
+    /// An object of the same template, so it lives as long as the pattern.
+    engine::Transform* grooveMeshParent = nullptr;
     float patternLength = 0;  ///< along the pattern's local z
 
     void OnDestroy() override;

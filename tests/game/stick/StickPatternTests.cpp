@@ -27,7 +27,7 @@ protected:
         pattern = go->AddComponent<StickPattern>();
         pattern->patternLength = 10;
         engine::GameObject* parent = engine::GameObject::Create("Groove", go->transform());
-        pattern->grooveMeshParent = parent;
+        pattern->grooveMeshParent = parent->transform();
         pattern->OnSegmentInit();
         pattern->OnSegmentShow();
     }

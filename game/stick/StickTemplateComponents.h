@@ -1,0 +1,9 @@
+// Lets templates name the stick's components: "StickPattern" and
+// "StickCollidePart", with their designer fields.
+#pragma once
+
+namespace game {
+
+void RegisterStickTemplateComponents();
+
+}  // namespace game
