@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/render/AssetPath.h"
 
 #include <fstream>
 #include <sstream>
@@ -32,7 +33,12 @@ void RegisterBuiltInLoaders() {
 uint64_t CurrentFrame() { return engine::Engine::Instance() ? engine::Engine::Instance()->FrameCount() : 0; }
 }  // namespace
 
-ResourceComponent::ResourceComponent() : root_(CURLWOOD_DEFAULT_ASSET_DIR) { RegisterBuiltInLoaders(); }
+ResourceComponent::ResourceComponent() : root_(engine::AssetPath::Root()) { RegisterBuiltInLoaders(); }
+
+void ResourceComponent::SetAssetRoot(fs::path root) {
+    root_ = std::move(root);
+    engine::AssetPath::SetRoot(root_.string());
+}
 
 std::optional<fs::path> ResourceComponent::ResolvePath(const std::string& assetPath, std::string& error) const {
     if (assetPath.compare(0, kPrefix.size(), kPrefix) != 0) {
