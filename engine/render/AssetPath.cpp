@@ -1,6 +1,7 @@
 #include "engine/render/AssetPath.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace engine {
 
@@ -55,6 +56,13 @@ std::string AssetPath::Resolve(std::string_view assetPath, std::string* error) {
     std::string out = Root();
     if (!out.empty() && out.back() != '/') out += '/';
     out += rel;
+    // A link inside the root may still lead outside it: compare real places.
+    std::error_code ec;
+    auto realRoot = std::filesystem::weakly_canonical(Root(), ec).native();
+    auto realFile = ec ? std::string() : std::filesystem::weakly_canonical(out, ec).native();
+    if (ec || realFile.compare(0, realRoot.size(), realRoot) != 0 ||
+        (realFile.size() > realRoot.size() && realRoot.back() != '/' && realFile[realRoot.size()] != '/'))
+        return fail("asset path leads outside the asset root");
     return out;
 }
 

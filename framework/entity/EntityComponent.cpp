@@ -14,19 +14,6 @@
 
 namespace framework {
 
-namespace {
-uint64_t CurrentFrame() {
-    return engine::Engine::Instance() ? engine::Engine::Instance()->FrameCount() : 0;
-}
-
-void Fire(GameEventArgs* e) {
-    if (auto* ev = FrameworkEntry::GetComponent<EventComponent>())
-        ev->Fire(nullptr, e);
-    else
-        ReferencePool::Release(e);
-}
-}  // namespace
-
 EntityComponent::EntityComponent() {
     TemplateAssets::RegisterLoader();
 }
@@ -64,7 +51,7 @@ int EntityComponent::FindLoading(int id) const {
 
 void EntityComponent::ShowEntity(int entityId, const std::string& entityAssetName,
                                  const std::string& entityGroupName, int priority, UserData userData) {
-    Loading request{entityId, entityAssetName, 0, priority, std::move(userData), CurrentFrame()};
+    Loading request{entityId, entityAssetName, 0, priority, std::move(userData), engine::Time::FrameCount()};
     int g = FindGroup(entityGroupName);
     std::string error;
     if (g < 0)
@@ -80,7 +67,7 @@ void EntityComponent::ShowEntity(int entityId, const std::string& entityAssetNam
         e->errorMessage = error;
         e->userData = std::move(request.userData);
         engine::Log::Error("Cannot show entity {} from '{}': {}", entityId, entityAssetName, error);
-        Fire(e);
+        EventComponent::FireNotice(e);
         return;
     }
     request.group = static_cast<size_t>(g);
@@ -152,7 +139,7 @@ int EntityComponent::HiddenCount(const std::string& groupName) const {
 void EntityComponent::Update() {
     // Loads requested in earlier frames; their callbacks may request more.
     if (!loading.empty()) {
-        uint64_t frame = CurrentFrame();
+        uint64_t frame = engine::Time::FrameCount();
         due.clear();
         for (auto it = loading.begin(); it != loading.end();) {
             if (it->frame < frame) {
@@ -230,7 +217,7 @@ void EntityComponent::Fail(const Loading& request, const std::string& error) {
     e->entityGroupName = groups[request.group].name;
     e->errorMessage = error;
     e->userData = request.userData;
-    Fire(e);
+    EventComponent::FireNotice(e);
 }
 
 void EntityComponent::Load(Loading& request) {
@@ -264,7 +251,7 @@ void EntityComponent::Load(Loading& request) {
     auto* e = ReferencePool::Acquire<ShowEntitySuccessEventArgs>();
     e->entity = instance.entity.Get();
     e->userData = std::move(request.userData);
-    Fire(e);
+    EventComponent::FireNotice(e);
 }
 
 void EntityComponent::OnDestroy() {

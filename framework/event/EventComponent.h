@@ -20,6 +20,9 @@ public:
     /// At once, before returning.
     void FireNow(void* sender, GameEventArgs* e) { pool_.FireNow(sender, e); }
     size_t EventCount() const { return pool_.EventCount(); }
+    /// Queues a framework notice on the registered event component; with none,
+    /// the record goes straight back to the pool.
+    static void FireNotice(GameEventArgs* e);
 
     /// Observes every delivered event (the --trace-events option uses it).
     using Tracer = void (*)(const GameEventArgs& e);

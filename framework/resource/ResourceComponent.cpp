@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/render/AssetPath.h"
 
 #include <fstream>
 #include <sstream>
@@ -29,10 +30,14 @@ void RegisterBuiltInLoaders() {
     });
 }
 
-uint64_t CurrentFrame() { return engine::Engine::Instance() ? engine::Engine::Instance()->FrameCount() : 0; }
 }  // namespace
 
-ResourceComponent::ResourceComponent() : root_(CURLWOOD_DEFAULT_ASSET_DIR) { RegisterBuiltInLoaders(); }
+ResourceComponent::ResourceComponent() : root_(engine::AssetPath::Root()) { RegisterBuiltInLoaders(); }
+
+void ResourceComponent::SetAssetRoot(fs::path root) {
+    root_ = std::move(root);
+    engine::AssetPath::SetRoot(root_.string());
+}
 
 std::optional<fs::path> ResourceComponent::ResolvePath(const std::string& assetPath, std::string& error) const {
     if (assetPath.compare(0, kPrefix.size(), kPrefix) != 0) {
@@ -105,12 +110,12 @@ bool ResourceComponent::ReadBytes(const std::string& assetPath, std::string& out
 void ResourceComponent::InitResources(std::function<void()> onComplete) {
     // Assets are plain files under the root; nothing to unpack, but the
     // answer still comes in a later frame like every other completion.
-    initCallbacks_.emplace_back(CurrentFrame(), std::move(onComplete));
+    initCallbacks_.emplace_back(engine::Time::FrameCount(), std::move(onComplete));
 }
 
 void ResourceComponent::LoadAsset(const std::string& assetPath, std::type_index type, SuccessCallback onSuccess,
                                   FailureCallback onFailure) {
-    requests_.push_back({assetPath, type, std::move(onSuccess), std::move(onFailure), CurrentFrame()});
+    requests_.push_back({assetPath, type, std::move(onSuccess), std::move(onFailure), engine::Time::FrameCount()});
 }
 
 std::shared_ptr<void> ResourceComponent::LoadAssetNow(const std::string& assetPath, std::type_index type,
@@ -145,7 +150,7 @@ void ResourceComponent::UnloadAsset(const void* asset) {
 }
 
 void ResourceComponent::Update() {
-    uint64_t frame = CurrentFrame();
+    uint64_t frame = engine::Time::FrameCount();
     if (!initCallbacks_.empty()) {
         std::vector<std::function<void()>> due;
         for (auto it = initCallbacks_.begin(); it != initCallbacks_.end();) {

@@ -30,7 +30,8 @@ public:
     ResourceComponent();
 
     /// The folder that "Assets/" maps onto (holds Game/...).
-    void SetAssetRoot(std::filesystem::path root) { root_ = std::move(root); }
+    /// Also the root of assets the engine reads itself (textures, materials).
+    void SetAssetRoot(std::filesystem::path root);
     const std::filesystem::path& AssetRoot() const { return root_; }
 
     /// The file behind an asset path, or nothing (and `error`) when the path

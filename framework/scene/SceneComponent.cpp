@@ -13,25 +13,12 @@
 
 namespace framework {
 
-namespace {
-uint64_t CurrentFrame() {
-    return engine::Engine::Instance() ? engine::Engine::Instance()->FrameCount() : 0;
-}
-
-void Fire(GameEventArgs* e) {
-    if (auto* ev = FrameworkEntry::GetComponent<EventComponent>())
-        ev->Fire(nullptr, e);
-    else
-        ReferencePool::Release(e);
-}
-}  // namespace
-
 SceneComponent::SceneComponent() {
     TemplateAssets::RegisterLoader();
 }
 
 void SceneComponent::LoadScene(const std::string& sceneAssetName, int priority, UserData userData) {
-    requests.push_back({sceneAssetName, priority, std::move(userData), CurrentFrame()});
+    requests.push_back({sceneAssetName, priority, std::move(userData), engine::Time::FrameCount()});
 }
 
 bool SceneComponent::SceneIsLoading(const std::string& sceneAssetName) const {
@@ -41,7 +28,7 @@ bool SceneComponent::SceneIsLoading(const std::string& sceneAssetName) const {
 
 void SceneComponent::Update() {
     if (requests.empty()) return;
-    uint64_t frame = CurrentFrame();
+    uint64_t frame = engine::Time::FrameCount();
     std::vector<Request> due;
     for (auto it = requests.begin(); it != requests.end();) {
         if (it->frame < frame) {
@@ -61,7 +48,7 @@ void SceneComponent::Load(Request& r) {
     update->sceneAssetName = r.path;
     update->progress = 0;
     update->userData = r.userData;
-    Fire(update);
+    EventComponent::FireNotice(update);
 
     auto* resource = FrameworkEntry::GetComponent<ResourceComponent>();
     std::string error;
@@ -87,7 +74,7 @@ void SceneComponent::Load(Request& r) {
         failure->sceneAssetName = r.path;
         failure->errorMessage = error;
         failure->userData = std::move(r.userData);
-        Fire(failure);
+        EventComponent::FireNotice(failure);
         return;
     }
     for (engine::GameObject* go : oldRoots)
@@ -98,11 +85,11 @@ void SceneComponent::Load(Request& r) {
     done->sceneAssetName = r.path;
     done->progress = 1;
     done->userData = r.userData;
-    Fire(done);
+    EventComponent::FireNotice(done);
     auto* success = ReferencePool::Acquire<LoadSceneSuccessEventArgs>();
     success->sceneAssetName = r.path;
     success->userData = std::move(r.userData);
-    Fire(success);
+    EventComponent::FireNotice(success);
 }
 
 }  // namespace framework

@@ -4,6 +4,7 @@
 #include "framework/resource/ResourceComponent.h"
 #include "game/core/Framework.h"
 #include "game/data/SettingLoaders.h"
+#include "game/entities/ResourceUtility.h"
 
 namespace game {
 
@@ -25,30 +26,19 @@ void SettingLoadSystem::OnRemove() {
 }
 
 void SettingLoadSystem::RequestAsset(const char* assetPath, std::type_index type, Arrival onArrive) {
-    // Straight to the framework's resource component; this moves to the
-    // game's ResourceUtility front door once that lands.
-    framework::ResourceComponent* resource = Framework::Resource();
-    if (!resource) {
+    if (!Framework::Resource()) {
         engine::Log::Error("SettingLoadSystem: no resource loader; '{}' cannot load", assetPath);
         return;
     }
-    resource->LoadAsset(assetPath, type,
-                        [onArrive = std::move(onArrive)](const std::string&, std::shared_ptr<void> a) {
-                            onArrive(std::move(a));
-                        });
+    ResourceUtility::LoadAsset(assetPath, type, std::move(onArrive));
 }
 
-void SettingLoadSystem::ReleaseAsset(const void* asset) {
-    if (!asset) return;
-    if (auto* resource = Framework::Resource()) resource->UnloadAsset(asset);
-}
+void SettingLoadSystem::ReleaseAsset(const void* asset) { ResourceUtility::UnLoadAsset(asset); }
 
 namespace {
 // A record that arrives after the system was removed goes straight back
 // (the system itself may be gone, so no virtual call on it).
-void DropLate(const std::shared_ptr<void>& asset) {
-    if (auto* resource = Framework::Resource()) resource->UnloadAsset(asset.get());
-}
+void DropLate(const std::shared_ptr<void>& asset) { ResourceUtility::UnLoadAsset(asset.get()); }
 }  // namespace
 
 void SettingLoadSystem::LoadSettings(std::function<void()> onComplete) {

@@ -1,5 +1,7 @@
 #include "game/data/SettingLoaders.h"
 
+#include "engine/render/Material.h"
+
 #include "engine/core/Log.h"
 #include "framework/resource/AssetLoaders.h"
 
@@ -191,6 +193,15 @@ std::shared_ptr<RollGenerateSetting> SettingLoaders::ParseRollGenerateSetting(co
     r.AssetPath("rollInsideMaterial", s->rollInsideMaterialPath);
     r.AssetPath("rollSideMaterial", s->rollSideMaterialPath);
     r.AssetPath("rollTerminalFaceMaterial", s->rollTerminalFaceMaterialPath);
+    // Materials are small files shared by every roll of this kind; one that
+    // cannot be read logs its reason and draws in the fallback colour.
+    auto material = [](const std::string& assetPath) {
+        return assetPath.empty() ? nullptr : engine::Material::Load(assetPath);
+    };
+    s->rollOutsideMaterial = material(s->rollOutsideMaterialPath);
+    s->rollInsideMaterial = material(s->rollInsideMaterialPath);
+    s->rollSideMaterial = material(s->rollSideMaterialPath);
+    s->rollTerminalFaceMaterial = material(s->rollTerminalFaceMaterialPath);
     r.Float("initialScaleX", s->initialScaleX, Range::Positive);
     r.Float("scaleXToOneWhenGenerateAngleReach", s->scaleXToOneWhenGenerateAngleReach, Range::NonNegative);
     if (s->minThickness > s->maxThickness) {

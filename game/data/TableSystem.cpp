@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "framework/resource/ResourceComponent.h"
 #include "game/core/Framework.h"
+#include "game/entities/ResourceUtility.h"
 #include "game/data/LevelDistanceTable.h"
 
 namespace game {
@@ -41,22 +42,18 @@ void TableSystem::LoadAllTables(std::function<void()> onComplete) {
 }
 
 void TableSystem::LoadTable(const std::string& tableName, Parser parser, std::function<void()> onComplete) {
-    // Straight to the framework's resource component; this moves to the
-    // game's ResourceUtility (LoadAsset / UnLoadAsset) once that lands.
-    framework::ResourceComponent* resource = Framework::Resource();
     std::string path = TableAssetPath(tableName);
-    if (!resource) {
+    if (!Framework::Resource()) {
         engine::Log::Error("TableSystem: no resource loader; table '{}' cannot load", path);
         return;
     }
     std::shared_ptr<bool> life = alive;
-    resource->LoadAsset<framework::BytesAsset>(
+    ResourceUtility::LoadAsset<framework::BytesAsset>(
         path, [life, parser = std::move(parser),
                onComplete = std::move(onComplete)](std::shared_ptr<framework::BytesAsset> asset) {
-            auto* r = Framework::Resource();
             if (*life && parser) parser(asset->bytes);
             // Tables are read once: drop the cached bytes.
-            if (r) r->UnloadAsset(asset.get());
+            ResourceUtility::UnLoadAsset(asset.get());
             if (*life && onComplete) onComplete();
         });
 }

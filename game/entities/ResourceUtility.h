@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
 
 namespace game {
 
@@ -21,6 +22,18 @@ public:
         auto* resource = Framework::Resource();
         if (!resource) return;
         resource->LoadAsset<T>(assetPath, std::move(onLoadComplete));
+    }
+
+    /// The same for a type known only at run time.
+    static void LoadAsset(const std::string& assetPath, std::type_index type,
+                          std::function<void(std::shared_ptr<void>)> onLoadComplete) {
+        if (!onLoadComplete) return;
+        auto* resource = Framework::Resource();
+        if (!resource) return;
+        resource->LoadAsset(assetPath, type,
+                            [cb = std::move(onLoadComplete)](const std::string&, std::shared_ptr<void> a) {
+                                cb(std::move(a));
+                            });
     }
 
     static void UnLoadAsset(const void* asset) {

@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "tests/support/TestWorld.h"
 
-#include <atomic>
+#include "tests/support/AllocationCounter.h"
 
 using namespace engine;
 using curlwood::test::EngineFixture;
@@ -239,11 +239,11 @@ TEST_F(ParticleSystemTest, PlaysOnAwakeByDefault) {
 
 }  // namespace
 
-extern std::atomic<long> gTestAllocationCount;
 
 namespace {
 
 TEST_F(ParticleSystemTest, WarmSimulationAllocatesNothing) {
+    CURLWOOD_SKIP_WITHOUT_ALLOCATION_COUNT();
     ParticleSystem* ps = Make("Hot");
     ps->maxParticles = 200;
     ps->rateOverTime = 400;
@@ -255,9 +255,9 @@ TEST_F(ParticleSystemTest, WarmSimulationAllocatesNothing) {
     ps->duration = 0.5f;
     ps->Play();
     for (int i = 0; i < 60; ++i) ps->Simulate(curlwood::test::kStep);
-    long before = gTestAllocationCount.load();
+    long before = curlwood::test::AllocationCount();
     for (int i = 0; i < 240; ++i) ps->Simulate(curlwood::test::kStep);
-    EXPECT_EQ(gTestAllocationCount.load() - before, 0);
+    EXPECT_EQ(curlwood::test::AllocationCount() - before, 0);
     EXPECT_GT(ps->ParticleCount(), 0);
 }
 

@@ -1,6 +1,4 @@
 // A warmed-up frame of a scene with every kind of drawable allocates nothing.
-// This program replaces the global operator new to count, so it has a folder
-// (and a binary) of its own.
 #include "engine/core/GameObject.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/platform/Window.h"
@@ -15,32 +13,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/TestWorld.h"
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-// The sanitizer owns operator new (and the GL driver's C++ code binds to it),
-// so counting is only done in plain builds.
-#if !defined(__SANITIZE_ADDRESS__)
-#define CURLWOOD_COUNT_ALLOCATIONS 1
-void* operator new(std::size_t n) {
-    ++gAllocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#endif
 
 using namespace engine;
 
@@ -55,9 +29,7 @@ public:
 };
 
 TEST(RendererAllocationTest, WarmFrameAllocatesNothing) {
-#if !defined(CURLWOOD_COUNT_ALLOCATIONS)
-    GTEST_SKIP() << "allocations are not counted under the sanitizer";
-#endif
+    CURLWOOD_SKIP_WITHOUT_ALLOCATION_COUNT();
     Engine engine(EngineConfig{true, curlwood::test::kStep});
     std::string error;
     Window* window = Window::Open(engine, WindowOptions{"alloc", 270, 480, false, false, true}, &error);
@@ -91,10 +63,10 @@ TEST(RendererAllocationTest, WarmFrameAllocatesNothing) {
     GameObject::Create("Text", canvas->transform())->AddComponent<Text>()->text = "123";
 
     for (int i = 0; i < 20; ++i) engine.Step();  // warm up: pools, caches, driver state
-    long before = gAllocations.load();
+    long before = curlwood::test::AllocationCount();
     ASSERT_GT(before, 0) << "the counter must see the scene being built";
     for (int i = 0; i < 60; ++i) engine.Step();
-    EXPECT_EQ(gAllocations.load() - before, 0) << "allocations in 60 warm frames";
+    EXPECT_EQ(curlwood::test::AllocationCount() - before, 0) << "allocations in 60 warm frames";
     EXPECT_GT(window->GetRenderer().Stats().drawCalls, 5);
 }
 

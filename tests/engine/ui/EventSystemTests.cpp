@@ -5,7 +5,7 @@
 #include "engine/ui/InvisibleGraphic.h"
 #include "engine/ui/Text.h"
 
-#include <atomic>
+#include "tests/support/AllocationCounter.h"
 
 using namespace engine;
 using curlwood::test::UiFixture;
@@ -360,11 +360,11 @@ TEST_F(EventSystemTest, DestroyedPressTargetIsForgotten) {
 
 }  // namespace
 
-extern std::atomic<long> gTestAllocationCount;
 
 namespace {
 
 TEST_F(EventSystemTest, WarmPointerRoutingAllocatesNothing) {
+    CURLWOOD_SKIP_WITHOUT_ALLOCATION_COUNT();
     Canvas* below = MakeCanvas("Control", 100);
     Canvas* hud = MakeCanvas("Hud", 300);
     GameObject* area = MakeRect("TouchArea", below->transform(), {0, 0}, {1080, 1920});
@@ -385,9 +385,9 @@ TEST_F(EventSystemTest, WarmPointerRoutingAllocatesNothing) {
         eventSystem->ProcessPointer(0, PointerPhase::Up, {950, 1750});
     };
     round();
-    long before = gTestAllocationCount.load();
+    long before = curlwood::test::AllocationCount();
     for (int i = 0; i < 100; ++i) round();
-    EXPECT_EQ(gTestAllocationCount.load() - before, 0);
+    EXPECT_EQ(curlwood::test::AllocationCount() - before, 0);
     EXPECT_EQ(downs, 101);
     EXPECT_EQ(ups, 101);
     EXPECT_EQ(clicks, 101);

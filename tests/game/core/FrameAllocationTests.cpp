@@ -7,51 +7,15 @@
 #include "tests/support/AssetFolder.h"
 #include "tests/support/GameWorld.h"
 
+#include "tests/support/AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
-namespace {
-std::atomic<long> gAllocations{0};
-}
 
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-// The nothrow forms too (std::stable_sort's buffer uses them), so every
-// allocation and its release go through the same pair.
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept {
-    return operator new(n, t);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -70,6 +34,7 @@ protected:
 };
 
 TEST_F(FrameAllocationTest, AWarmReadyFrameAllocatesNothing) {
+    CURLWOOD_SKIP_WITHOUT_ALLOCATION_COUNT();
     curlwood::test::RecordingListener listener;
     for (int i = 0; i < 600 && listener.Count("OnGameReady") == 0; ++i) StepFrames(1);
     ASSERT_EQ(listener.Count("OnGameReady"), 1);
@@ -77,9 +42,9 @@ TEST_F(FrameAllocationTest, AWarmReadyFrameAllocatesNothing) {
     auto* shovel = game::CommonUtility::GetCurrentShovelEntity();
     ASSERT_NE(shovel, nullptr);
     float z = shovel->CachedTransform()->Position().z;
-    long before = gAllocations.load();
+    long before = curlwood::test::AllocationCount();
     StepFrames(120);
-    long allocations = gAllocations.load() - before;
+    long allocations = curlwood::test::AllocationCount() - before;
     EXPECT_EQ(allocations, 0);
     EXPECT_GT(shovel->CachedTransform()->Position().z, z);  // the entity updates did run
 }

@@ -1,3 +1,4 @@
+#include "engine/render/Material.h"
 #include "engine/core/Log.h"
 #include "framework/resource/ResourceComponent.h"
 #include "game/core/Framework.h"
@@ -64,6 +65,7 @@ TEST(SettingLoaders, AnEmptyObjectIsANewRecordOfEachKind) {
     EXPECT_TRUE(names->normalSegmentNameList.empty());
     EXPECT_EQ(roll->rollOutsideMaterial, nullptr);
     EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 
 TEST(SettingLoaders, GivenFieldsAreReadAndMissingOnesKeepTheirDefaults) {
@@ -195,9 +197,16 @@ TEST_F(ShippedSettings, EveryShippedRecordLoadsWithoutComplaint) {
     EXPECT_FALSE(wood->IsEndRoll());
     EXPECT_TRUE(end->IsEndRoll());
     EXPECT_EQ(wood->rollOutsideMaterialPath, "Assets/Game/Material/RollOutside.mat");
+    for (auto* roll : {wood.get(), end.get()})
+        for (auto& m : {roll->rollOutsideMaterial, roll->rollInsideMaterial, roll->rollSideMaterial,
+                        roll->rollTerminalFaceMaterial}) {
+            ASSERT_TRUE(m);
+            EXPECT_EQ(m->shading, engine::Shading::Lit);  // the fallback is unlit magenta
+        }
     auto shovel = resource->LoadAssetNow<ShovelSetting>("Assets/Game/Setting/Shovel.asset", error);
     ASSERT_TRUE(shovel) << error;
     EXPECT_EQ(shovel->MoveSpeed(), 5);
     EXPECT_TRUE(resource->LoadAssetNow<CameraSetting>("Assets/Game/Setting/Camera.asset", error)) << error;
     EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }

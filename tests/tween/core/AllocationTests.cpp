@@ -1,36 +1,15 @@
 // Updating live tweens must not allocate: counted with a replaced global new.
 #include "tests/tween/core/TweenTestWorld.h"
 
+#include "tests/support/AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
-namespace {
-std::atomic<long> gAllocations{0};
-}
 
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -40,6 +19,7 @@ using namespace tween;
 class TweenAllocationTest : public curlwood::test::TweenFixture {};
 
 TEST_F(TweenAllocationTest, UpdatingLiveTweensAllocatesNothing) {
+    CURLWOOD_SKIP_WITHOUT_ALLOCATION_COUNT();
     // Every kind of tween at once, plus a looping sequence with callbacks, all looping
     // so they stay live; then a warm-up pass of kills and re-creations so the pool has
     // records to hand out again.
@@ -61,9 +41,9 @@ TEST_F(TweenAllocationTest, UpdatingLiveTweensAllocatesNothing) {
     StepFrames(30);
     const int pool = Tweens::PoolSize();
 
-    const long before = gAllocations.load();
+    const long before = curlwood::test::AllocationCount();
     StepFrames(120);
-    const long during = gAllocations.load() - before;
+    const long during = curlwood::test::AllocationCount() - before;
     EXPECT_EQ(during, 0) << "allocations while updating " << Tweens::ActiveCount() << " tweens";
     EXPECT_EQ(Tweens::PoolSize(), pool);
 }
