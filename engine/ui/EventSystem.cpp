@@ -1,5 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
+#include "engine/platform/Input.h"
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -32,6 +34,21 @@ GameObject* HitTree(Transform* t, Vector2 canvasPoint) {
 
 EventSystem* EventSystem::Current() {
     return gSystems.empty() ? nullptr : gSystems.back();
+}
+
+void EventSystem::Update() {
+    // Each touch shows one phase per frame; stationary ones have nothing new.
+    for (int i = 0, n = Input::TouchCount(); i < n; ++i) {
+        Touch t = Input::GetTouch(i);
+        if (t.fingerId < 0 || t.fingerId >= kMaxPointers) continue;
+        switch (t.phase) {
+            case TouchPhase::Began: ProcessPointer(t.fingerId, PointerPhase::Down, t.position); break;
+            case TouchPhase::Moved: ProcessPointer(t.fingerId, PointerPhase::Move, t.position); break;
+            case TouchPhase::Ended: ProcessPointer(t.fingerId, PointerPhase::Up, t.position); break;
+            case TouchPhase::Canceled: ProcessPointer(t.fingerId, PointerPhase::Cancel, t.position); break;
+            case TouchPhase::Stationary: break;
+        }
+    }
 }
 
 void EventSystem::OnEnable() {

@@ -62,6 +62,8 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    /// Routes this frame's touches from Input (the mouse is finger 0).
+    void Update() override;
 
 private:
     struct PointerState {

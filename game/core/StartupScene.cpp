@@ -1,6 +1,7 @@
 #include "game/core/StartupScene.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/template/EngineTemplateComponents.h"
 #include "framework/core/BaseComponent.h"
 #include "framework/entity/EntityComponent.h"
@@ -56,6 +57,9 @@ engine::GameObject* BuildStartupScene(const StartupOptions& options) {
     auto* procedure =
         GameObject::Create("Procedure", root->transform())->AddComponent<framework::ProcedureComponent>();
     if (options.configureProcedures) options.configureProcedures(*procedure);
+
+    // Touches reach the forms through the UI's event system.
+    GameObject::Create("EventSystem", root->transform())->AddComponent<engine::EventSystem>();
 
     GameObject* accessor = GameObject::Create("Framework", root->transform());
     accessor->AddComponent<Framework>();

@@ -1,6 +1,7 @@
 #include "tests/engine/ui/UiWorld.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InvisibleGraphic.h"
 #include "engine/ui/Text.h"
@@ -394,3 +395,26 @@ TEST_F(EventSystemTest, WarmPointerRoutingAllocatesNothing) {
 }
 
 }  // namespace
+
+TEST_F(EventSystemTest, TouchesFromInputReachTheUiEachFrame) {
+    Input::Reset();
+    Canvas* canvas = MakeCanvas("Form", 300);
+    GameObject* go = MakeRect("Next", canvas->transform(), {0, 0}, {300, 100});
+    auto* button = go->AddComponent<Button>();
+    int clicks = 0;
+    button->onClick.AddListener([&] { ++clicks; });
+    // Screen is 1080x1920 here: canvas units are pixels. A tap on the button,
+    // and a tap elsewhere that must not count.
+    Input::InjectTouch(0, TouchPhase::Began, {150, 50});
+    StepFrames(1);
+    EXPECT_TRUE(eventSystem->IsPointerDown(0));
+    Input::InjectTouch(0, TouchPhase::Ended, {150, 50});
+    StepFrames(2);
+    EXPECT_EQ(clicks, 1);
+    Input::InjectTouch(3, TouchPhase::Began, {900, 1500});
+    StepFrames(1);
+    Input::InjectTouch(3, TouchPhase::Ended, {900, 1500});
+    StepFrames(2);
+    EXPECT_EQ(clicks, 1);
+    Input::Reset();
+}
