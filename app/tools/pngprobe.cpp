@@ -5,6 +5,7 @@
 //   curlwood-pngprobe FILE at X Y                       -> "R G B" (0..255, x right, y down)
 //   curlwood-pngprobe FILE near R G B TOL X0 Y0 X1 Y1   -> fraction (0..1) of the pixels in
 //        [X0,X1) x [Y0,Y1) whose every channel lies within TOL of R G B
+//   curlwood-pngprobe FILE mean X0 Y0 X1 Y1             -> "R G B", the rectangle's mean colour
 //   curlwood-pngprobe FILE wood X0 Y0 X1 Y1             -> fraction of the pixels in the
 //        rectangle that look like lit or shaded wood (warm: red over green over blue,
 //        clearly saturated, not near black)
@@ -72,7 +73,8 @@ double Fraction(const Image& img, int x0, int y0, int x1, int y1, Test test) {
 }
 
 const char* kUsage =
-    "usage: curlwood-pngprobe FILE size | at X Y | near R G B TOL X0 Y0 X1 Y1 | wood X0 Y0 X1 Y1";
+    "usage: curlwood-pngprobe FILE size | at X Y | near R G B TOL X0 Y0 X1 Y1 | mean X0 Y0 X1 Y1 |"
+    " wood X0 Y0 X1 Y1";
 
 }  // namespace
 
@@ -109,6 +111,18 @@ int main(int argc, char** argv) {
             return std::abs(p[0] - r) <= tol && std::abs(p[1] - g) <= tol && std::abs(p[2] - b) <= tol;
         };
         std::printf("%.4f\n", Fraction(img, v[4], v[5], v[6], v[7], close));
+        return 0;
+    }
+    if (op == "mean" && n == 4) {
+        int v[4];
+        if (!ParseInts(args, 4, v)) return Fail("mean: every argument must be a whole number");
+        if (!ClampRect(img, v[0], v[1], v[2], v[3])) return Fail("mean: the rectangle is empty");
+        double sum[3] = {0, 0, 0};
+        for (int y = v[1]; y < v[3]; ++y)
+            for (int x = v[0]; x < v[2]; ++x)
+                for (int c = 0; c < 3; ++c) sum[c] += img.At(x, y)[c];
+        double count = static_cast<double>(v[2] - v[0]) * (v[3] - v[1]);
+        std::printf("%.0f %.0f %.0f\n", sum[0] / count, sum[1] / count, sum[2] / count);
         return 0;
     }
     if (op == "wood" && n == 4) {
