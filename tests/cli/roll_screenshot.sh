@@ -58,4 +58,17 @@ d2=$(( ${bgG} - ${topG} )); d2=${d2#-}
 d3=$(( ${bgB} - ${topB} )); d3=${d3#-}
 at_least "$(( diff + d2 + d3 ))" 60 "background is too close to the roll's colour"
 
+# A broken roll setting is reported and plain wood stands in: still a roll in the middle.
+ASSETS=$(mktemp -d)
+trap 'rm -rf "$ASSETS"' EXIT
+mkdir -p "$ASSETS/Game/Setting"
+echo 'not json {' >"$ASSETS/Game/Setting/Roll_Wood.asset"
+rm -f "$OUT/demo_roll_fallback.png"
+err=$(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen CURLWOOD_ASSET_DIR="$ASSETS" "$BIN" --demo roll \
+    --frames 2 --fixed-dt 0.0166667 --screenshot "$OUT/demo_roll_fallback.png" 2>&1 >/dev/null)
+rc=$?
+[ "$rc" = 0 ] || fail "roll demo with a broken setting exited $rc: $err"
+echo "$err" | grep -q 'Roll_Wood.asset' || fail "a broken roll setting went unreported: $err"
+at_least "$("$PROBE" "$OUT/demo_roll_fallback.png" wood 200 395 330 505)" 0.95 "fallback roll is not wood-coloured"
+
 echo "ok"
