@@ -44,8 +44,8 @@ constexpr float kGrooveDepth = 0.4f;
 constexpr float kParingDepth = 0.12f;
 constexpr float kParingStartZ = 2.0f;
 constexpr float kBladeZ = 6.0f;
-constexpr float kRollTilt = 30;       // degrees about the roll's axis
-constexpr float kTailGap = 0.01f;     // between the blade and the tail's tip
+constexpr float kRollTilt = 30;    // degrees about the roll's axis
+constexpr float kTailGap = 0.01f;  // between the blade and the tail's tip
 
 // Owns the roll's generator for as long as the scene runs.
 class RollShowcase : public Behaviour {
