@@ -3,6 +3,8 @@
 // fountain, a 3D label and a screen-space readout of the fingers.
 #include "app/curlwood/Demo.h"
 
+#include "app/curlwood/RollScene.h"
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -290,7 +292,31 @@ int FinishRun(Window* window, const DemoOptions& o, int ran, double seconds) {
     return code;
 }
 
+namespace {
+
+struct DemoScene {
+    const char* name;
+    void (*build)();
+};
+
+// Every viewer scene --demo can name.
+constexpr DemoScene kScenes[] = {
+    {"scene", BuildScene},     // the renderer's test bench
+    {"roll", BuildRollScene},  // the roll on its stick
+};
+
+}  // namespace
+
 int RunDemo(const DemoOptions& o) {
+    const DemoScene* scene = nullptr;
+    for (const DemoScene& s : kScenes)
+        if (o.scene == s.name) scene = &s;
+    if (!scene) {
+        std::string names;
+        for (const DemoScene& s : kScenes) names += std::string(names.empty() ? "" : ", ") + s.name;
+        Log::Error("unknown demo \"{}\" (the demos are: {})", o.scene, names);
+        return 2;
+    }
     if (o.headless && !o.screenshotPath.empty()) {
         Log::Error("--screenshot needs a window; it cannot be combined with --headless");
         return 2;
@@ -302,7 +328,7 @@ int RunDemo(const DemoOptions& o) {
     Window* window = OpenWindow(engine, o);
     if (!o.headless && !window) return 1;
 
-    BuildScene();
+    scene->build();
     double seconds = 0;
     int ran = RunFrames(engine, o.frames > 0 ? o.frames : (o.headless ? 600 : 0), seconds);
     return FinishRun(window, o, ran, seconds);

@@ -11,6 +11,7 @@ class Window;
 namespace curlwood {
 
 struct DemoOptions {
+    std::string scene = "scene";  ///< which viewer scene: "scene" or "roll"
     int frames = 0;              ///< 0: until the window closes (headless: 600)
     bool headless = false;       ///< no window, no GL
     float fixedDt = 0.0f;        ///< seconds per frame; 0 = real time
@@ -20,8 +21,9 @@ struct DemoOptions {
     int width = 540, height = 960;
 };
 
-/// Runs the viewer; returns the process exit code (non-zero when a requested
-/// window or screenshot could not be made).
+/// Runs the viewer scene `options.scene`; returns the process exit code
+/// (2 for an unknown scene, non-zero when a requested window or screenshot
+/// could not be made).
 int RunDemo(const DemoOptions& options);
 
 // The pieces the game's own run shares with the viewer.

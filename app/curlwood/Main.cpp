@@ -30,7 +30,10 @@ int main(int argc, char** argv) {
     display.screenshotPath = o.screenshot;
     display.fullscreen = o.fullscreen;
     display.stats = o.stats;
-    if (!o.demo.empty()) return curlwood::RunDemo(display);
+    if (!o.demo.empty()) {
+        display.scene = o.demo;
+        return curlwood::RunDemo(display);
+    }
     if (o.headless && !o.screenshot.empty()) {
         std::fprintf(stderr, "curlwood: --screenshot needs a window; it cannot be combined with --headless\n");
         return 2;

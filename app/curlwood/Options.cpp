@@ -37,7 +37,7 @@ std::string UsageText() {
            "  --trace-events       print one line 'event <Name>' per delivered game event\n"
            "  --autoplay           a simple bot plays (for headless runs)\n"
            "  --screenshot PATH    write the last frame as a PNG\n"
-           "  --demo [NAME]        open a viewer scene instead of the game\n"
+           "  --demo [NAME]        open a viewer scene instead of the game (scene, roll)\n"
            "  --stats              print the average frame time at exit\n"
            "  --fullscreen         open the window full screen\n";
 }
