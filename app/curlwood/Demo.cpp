@@ -21,7 +21,9 @@
 #include "engine/render/Primitives.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextMesh.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -44,17 +46,16 @@ public:
     }
 };
 
-// A click or tap switches the point light; the readout shows every finger.
+// The readout shows every finger; the lamp has a button of its own (BuildHud).
 class DemoInput : public Behaviour {
 public:
     Ref<Light> lamp;
     char line[128] = {};
     void Update() override {
-        if (Input::GetMouseButtonDown(0) && lamp) lamp->SetEnabled(!lamp->Enabled());
         Renderer* r = Renderer::Active();
         if (!r) return;
         r->DrawScreenText("Curlwood render viewer", {16, 40}, 28, Color(1, 1, 1, 0.9f));
-        std::snprintf(line, sizeof line, "click: lamp %s", lamp && lamp->Enabled() ? "on" : "off");
+        std::snprintf(line, sizeof line, "lamp %s", lamp && lamp->Enabled() ? "on" : "off");
         r->DrawScreenText(line, {16, 74}, 22, Color(1, 0.9f, 0.6f, 0.9f));
         for (int i = 0; i < Input::TouchCount(); ++i) {
             Touch t = Input::GetTouch(i);
@@ -141,10 +142,36 @@ RectTransform* UiRect(Transform* parent, const char* name, Vector2 anchor, Vecto
     return rt;
 }
 
-void BuildHud() {
+void BuildHud(Light* lamp) {
+    GameObject::Create("EventSystem")->AddComponent<EventSystem>();
     auto* canvasGo = GameObject::Create("HUD");
     canvasGo->AddComponent<Canvas>();
     Transform* root = canvasGo->transform();
+
+    // A button that switches the lamp and shows its state in its colour.
+    RectTransform* buttonRect = UiRect(root, "Lamp button", {1, 0}, {-200, 260}, {300, 120});
+    auto* face = buttonRect->gameObject()->AddComponent<Image>();
+    face->color = Color(0.95f, 0.65f, 0.2f, 1);
+    auto* label = UiRect(buttonRect->transform(), "Label", {0.5f, 0.5f}, {0, 0}, {300, 120})
+                      ->gameObject()
+                      ->AddComponent<Text>();
+    label->text = "Lamp on";
+    label->fontSize = 44;
+    label->color = Color(0.1f, 0.1f, 0.15f, 1);
+    label->raycastTarget = false;
+    auto* button = buttonRect->gameObject()->AddComponent<Button>();
+    Ref<Light> lampRef(lamp);
+    Ref<Image> faceRef(face);
+    Ref<Text> labelRef(label);
+    button->onClick.AddListener([lampRef, faceRef, labelRef] {
+        Light* l = lampRef.Get();
+        if (!l) return;
+        l->SetEnabled(!l->Enabled());
+        bool on = l->Enabled();
+        if (Image* f = faceRef.Get()) f->color = on ? Color(0.95f, 0.65f, 0.2f, 1) : Color(0.45f, 0.5f, 0.6f, 1);
+        if (Text* t = labelRef.Get()) t->text = on ? "Lamp on" : "Lamp off";
+    });
+
     auto* back =
         UiRect(root, "Bar back", {0.5f, 1}, {0, -120}, {700, 44})->gameObject()->AddComponent<Image>();
     back->color = Color(0, 0, 0, 0.35f);
@@ -236,7 +263,7 @@ void BuildScene() {
     chips->randomSeed = 3;
 
     GameObject::Create("Input")->AddComponent<DemoInput>()->lamp = lamp;
-    BuildHud();
+    BuildHud(lamp);
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "tests/support/TestWorld.h"
 
 #include <SDL.h>
@@ -327,6 +329,43 @@ TEST_F(RendererTest, WindowEventsBecomeFingersFocusAndQuit) {
     EXPECT_TRUE(engine->QuitRequested());
     Input::Reset();
     Application::ResetForTests();
+}
+
+TEST_F(RendererTest, AClickInTheWindowPressesAUiButton) {
+    Input::Reset();
+    GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+    auto* canvasGo = GameObject::Create("Form");
+    canvasGo->AddComponent<Canvas>();
+    // A button over the window's lower-left quarter (canvas is 1080 wide).
+    auto* go = GameObject::Create("Button", canvasGo->transform());
+    auto* rt = RectTransform::Of(go);
+    rt->SetAnchorMin({0, 0});
+    rt->SetAnchorMax({0, 0});
+    rt->SetPivot({0, 0});
+    rt->SetSizeDelta({540, 960});
+    rt->SetAnchoredPosition({0, 0});
+    go->AddComponent<Image>();
+    int clicks = 0;
+    go->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+    auto press = [](Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;  // from the top
+        SDL_PushEvent(&e);
+    };
+    press(SDL_MOUSEBUTTONDOWN, 40, 440);
+    StepFrames(2);
+    press(SDL_MOUSEBUTTONUP, 40, 440);
+    StepFrames(2);
+    EXPECT_EQ(clicks, 1) << "down and up over the button";
+    press(SDL_MOUSEBUTTONDOWN, 250, 40);
+    StepFrames(2);
+    press(SDL_MOUSEBUTTONUP, 250, 40);
+    StepFrames(2);
+    EXPECT_EQ(clicks, 1) << "a click above the button misses it";
+    Input::Reset();
 }
 
 }  // namespace
