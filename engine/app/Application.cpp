@@ -26,7 +26,6 @@ constexpr const char* kDefaultMachineIdPath = "/etc/machine-id";
 
 struct State {
     std::string dataPathOverride;
-    std::string cachedDefaultPath;
     std::string createdPath;  ///< last path known to exist
     std::string machineIdPath = kDefaultMachineIdPath;
     std::string deviceId;
@@ -40,8 +39,7 @@ State& S() {
 }
 
 std::string DefaultDataPath() {
-    State& s = S();
-    if (!s.cachedDefaultPath.empty()) return s.cachedDefaultPath;
+    // Read every time: it is cheap, and tests change the environment.
     fs::path base;
     const char* xdg = std::getenv("XDG_DATA_HOME");
     // Relative values are invalid by the base-directory convention and are ignored.
@@ -53,10 +51,13 @@ std::string DefaultDataPath() {
         std::error_code ec;
         base = fs::temp_directory_path(ec);
         if (ec) base = "/tmp";
-        Log::Error("Application: no usable HOME or XDG_DATA_HOME, keeping data under {}", base.string());
+        static bool warned = false;
+        if (!warned) {
+            warned = true;
+            Log::Error("Application: no usable HOME or XDG_DATA_HOME, keeping data under {}", base.string());
+        }
     }
-    s.cachedDefaultPath = (base / Application::kProductName).string();
-    return s.cachedDefaultPath;
+    return (base / Application::kProductName).string();
 }
 
 // Reads at most `limit` bytes; false when the file cannot be read.
@@ -177,6 +178,10 @@ std::string Application::PersistentDataPath() {
     }
     return path;
 }
+
+std::string Application::DefaultPersistentDataPath() { return DefaultDataPath(); }
+
+std::string Application::PersistentDataPathOverride() { return S().dataPathOverride; }
 
 void Application::SetPersistentDataPath(std::string path) {
     State& s = S();

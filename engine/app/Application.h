@@ -20,6 +20,10 @@ public:
     static std::string PersistentDataPath();
     /// Overrides the data folder (the --data-dir option); empty restores the default.
     static void SetPersistentDataPath(std::string path);
+    /// The platform folder alone (from the environment), not created here.
+    static std::string DefaultPersistentDataPath();
+    /// The --data-dir override, empty when none.
+    static std::string PersistentDataPathOverride();
 
     /// 32 hex characters, the same on every run on this machine. Made from
     /// /etc/machine-id hashed with a fixed salt (the raw id is never exposed);

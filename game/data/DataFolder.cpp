@@ -1,33 +1,20 @@
 #include "game/data/DataFolder.h"
 
-#include "engine/core/Log.h"
-
-#include <cstdlib>
+#include "engine/app/Application.h"
 
 namespace game {
 
 namespace fs = std::filesystem;
 
+// One folder for everything the program keeps: the application layer owns
+// the choice (and the --data-dir override), this is the game's view of it.
 fs::path DataFolder::Get() {
-    return overrideFolder.empty() ? PlatformFolder() : overrideFolder;
+    std::string o = engine::Application::PersistentDataPathOverride();
+    return o.empty() ? PlatformFolder() : fs::path(o);
 }
 
-void DataFolder::Set(const fs::path& folder) {
-    overrideFolder = folder;
-}
+void DataFolder::Set(const fs::path& folder) { engine::Application::SetPersistentDataPath(folder.string()); }
 
-fs::path DataFolder::PlatformFolder() {
-    // A relative XDG_DATA_HOME is invalid by the XDG rules and is ignored.
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / kProductName;
-    const char* home = std::getenv("HOME");
-    if (home && *home) return fs::path(home) / ".local" / "share" / kProductName;
-    static bool warned = false;
-    if (!warned) {
-        warned = true;
-        engine::Log::Warning("Neither XDG_DATA_HOME nor HOME is set; game data goes to ./{}", kProductName);
-    }
-    return fs::path(kProductName);
-}
+fs::path DataFolder::PlatformFolder() { return engine::Application::DefaultPersistentDataPath(); }
 
 }  // namespace game

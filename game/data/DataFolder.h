@@ -10,17 +10,12 @@ namespace game {
 
 class DataFolder {
 public:
-    static constexpr const char* kProductName = "Curlwood";
-
     /// The folder in use (it may not exist yet; writers create it).
     static std::filesystem::path Get();
     /// Overrides the platform folder; an empty path goes back to it.
     static void Set(const std::filesystem::path& folder);
     /// The platform folder alone, from the environment.
     static std::filesystem::path PlatformFolder();
-
-private:
-    static inline std::filesystem::path overrideFolder;
 };
 
 }  // namespace game
