@@ -50,8 +50,13 @@ public:
 
     /// Grows by `degreeDelta` degrees and rebuilds; handles the width pop-out.
     void GenerateDegreeDelta(float degreeDelta);
-    /// Rebuilds all four meshes for a roll grown to `degree` degrees.
+    /// Rebuilds all four meshes for a roll grown to `degree` degrees. When
+    /// the roll only grew since the last rebuild and the setting values are
+    /// the same, only the growing end is re-placed and re-emitted; the faces,
+    /// meshes and read-outs are bit for bit those of a rebuild from scratch.
     void FullRegenerateToDegree(float degree);
+    /// Makes every rebuild start from scratch (tests compare both ways).
+    void SetAlwaysFullRebuild(bool always) { alwaysFullRebuild = always; }
     /// Trapezoid estimate of the arc between two radii over `degreeDelta` degrees.
     static float CalculateArcLength(float startRadius, float endRadius, float degreeDelta);
 
@@ -88,6 +93,16 @@ public:
     const TerminalSectionSubMeshGenerator* Terminal() const { return terminalSectionSubMeshGenerator.get(); }
 
 private:
+    /// The setting values a regeneration samples with.
+    struct Sampling {
+        float f, w, tMin, tMax, R, V, T;
+        static Sampling Of(const RollGenerateSetting& setting);
+        bool SameBits(const Sampling& other) const;
+    };
+    /// Places faces from list entry `n` on, the previous angle being `p`,
+    /// with currentInnerRadius and currentRollLength as the loop has them
+    /// before that face; returns the face count.
+    int PlaceFaces(const Sampling& s, float D, int n, float p);
     void AddConvexCollider(SubMeshGenerator& generator, int layer);
 
     engine::Ref<engine::GameObject> meshRoot;
@@ -107,6 +122,16 @@ private:
     bool isScaleUp = false;
     int validFaceCount = 0;
     bool disposed = false;
+    bool alwaysFullRebuild = false;
+    /// The last regeneration and the loop's values just before its last
+    /// face: where a growth with the same sampling resumes.
+    struct LastBuild {
+        bool valid = false;
+        float degree = 0;
+        Sampling sampling{};
+        int lastFace = 0;
+        float angleBefore = 0, innerRadiusBefore = 0, rollLengthBefore = 0;
+    } lastBuild;
 };
 
 }  // namespace game
