@@ -126,6 +126,7 @@ void RollMeshGenerator::FullRegenerateToDegree(float D) {
         D >= lastBuild.degree)
         keep = lastBuild.lastFace;
     lastBuild.valid = false;
+    lastKeptFaceCount = keep;
 
     int n = 0;
     if (keep > 0) {

@@ -84,6 +84,8 @@ public:
     engine::Vector3 CurrentSectionDirection() const { return currentSectionDirection; }
     /// Faces placed by the last regeneration (the list may hold more, stale).
     int ValidFaceCount() const { return validFaceCount; }
+    /// Faces the last regeneration kept from the one before (0: from scratch).
+    int LastKeptFaceCount() const { return lastKeptFaceCount; }
     const std::vector<CrossSectionFace>& CrossSectionFaces() const { return crossSectionFaceList; }
     bool IsColliderGenerated() const { return isColliderGenerated; }
     bool IsScaleUp() const { return isScaleUp; }
@@ -123,6 +125,7 @@ private:
     int validFaceCount = 0;
     bool disposed = false;
     bool alwaysFullRebuild = false;
+    int lastKeptFaceCount = 0;
     /// The last regeneration and the loop's values just before its last
     /// face: where a growth with the same sampling resumes.
     struct LastBuild {

@@ -5,6 +5,8 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 
+#include <algorithm>
+
 namespace game {
 
 using engine::Vector2;
@@ -52,10 +54,14 @@ void SubMeshGenerator::BuildStrip(std::span<CrossSectionFace> f, int validFaceCo
     // them, since later steps only read them (face 0 is the exception: step
     // 1 emits it, so k must be at least 2). What was kept at the resume
     // point is then exactly what the full loop would hold there.
-    if (unchangedFaceCount >= 2 && TryResume(unchangedFaceCount, n))
+    if (unchangedFaceCount >= 2 && TryResume(unchangedFaceCount, n)) {
         first = unchangedFaceCount;
-    else
+    } else {
         ClearMeshInfo();
+        // The kept faces were not re-placed, so their records still hold
+        // the slots of the last build: free them as placing would.
+        for (int i = 0; i < std::min(unchangedFaceCount, n); ++i) ForgetSlots(f[static_cast<size_t>(i)]);
+    }
     resumePoint.face = -1;
     for (int i = first; i < n; ++i) {
         // The next growth re-places the last face (it was shortened to land
@@ -130,6 +136,11 @@ void OutsideSubMeshGenerator::GenerateMeshKeeping(std::span<CrossSectionFace> f,
     BuildStrip(f, validFaceCount, unchangedFaceCount);
 }
 
+void OutsideSubMeshGenerator::ForgetSlots(CrossSectionFace& face) {
+    face.topLeftUpVertexInfo.index.reset();
+    face.topRightUpVertexInfo.index.reset();
+}
+
 void OutsideSubMeshGenerator::EmitStripFace(std::span<CrossSectionFace> f, int i) {
     float d = f[i].DistanceToOriginAlongRoll();
     f[i].topLeftUpVertexInfo.uv = Vector2(0, d);
@@ -156,6 +167,11 @@ void InsideSubMeshGenerator::GenerateMeshKeeping(std::span<CrossSectionFace> f, 
     BuildStrip(f, validFaceCount, unchangedFaceCount);
 }
 
+void InsideSubMeshGenerator::ForgetSlots(CrossSectionFace& face) {
+    face.bottomLeftDownVertexInfo.index.reset();
+    face.bottomRightDownVertexInfo.index.reset();
+}
+
 void InsideSubMeshGenerator::EmitStripFace(std::span<CrossSectionFace> f, int i) {
     float d = f[i].DistanceToOriginAlongRoll();
     f[i].bottomLeftDownVertexInfo.uv = Vector2(0, d);
@@ -179,6 +195,13 @@ void SideSubMeshGenerator::GenerateMesh(std::span<CrossSectionFace> f, int valid
 void SideSubMeshGenerator::GenerateMeshKeeping(std::span<CrossSectionFace> f, int validFaceCount,
                                                int unchangedFaceCount) {
     BuildStrip(f, validFaceCount, unchangedFaceCount);
+}
+
+void SideSubMeshGenerator::ForgetSlots(CrossSectionFace& face) {
+    face.bottomLeftLeftVertexInfo.index.reset();
+    face.topLeftLeftVertexInfo.index.reset();
+    face.bottomRightRightVertexInfo.index.reset();
+    face.topRightRightVertexInfo.index.reset();
 }
 
 void SideSubMeshGenerator::EmitStripFace(std::span<CrossSectionFace> f, int i) {

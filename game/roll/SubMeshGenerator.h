@@ -102,7 +102,11 @@ protected:
     void BuildStrip(std::span<CrossSectionFace> sectionFaceList, int validFaceCount, int unchangedFaceCount);
     /// One step of the strip loop: writes face i's uvs and, for i > 0, emits
     /// the quads between faces i and i - 1. Touches no face but those two.
-    virtual void EmitStripFace(std::span<CrossSectionFace> sectionFaceList, int i) { (void)sectionFaceList, (void)i; }
+    virtual void EmitStripFace(std::span<CrossSectionFace> sectionFaceList, int i) {
+        (void)sectionFaceList, (void)i;
+    }
+    /// Clears the slots of the records of `face` this surface emits.
+    virtual void ForgetSlots(CrossSectionFace& face) { (void)face; }
 
     /// Clamps a face count to what the list holds (logged when it had to).
     static int ValidCount(std::span<CrossSectionFace> sectionFaceList, int validFaceCount);
@@ -145,6 +149,7 @@ public:
 
 private:
     void EmitStripFace(std::span<CrossSectionFace> sectionFaceList, int i) override;
+    void ForgetSlots(CrossSectionFace& face) override;
 };
 
 /// The inner surface of the strip, facing the spiral axis.
@@ -157,6 +162,7 @@ public:
 
 private:
     void EmitStripFace(std::span<CrossSectionFace> sectionFaceList, int i) override;
+    void ForgetSlots(CrossSectionFace& face) override;
 };
 
 /// Both side walls of the strip (+x and -x) in one mesh.
@@ -169,6 +175,7 @@ public:
 
 private:
     void EmitStripFace(std::span<CrossSectionFace> sectionFaceList, int i) override;
+    void ForgetSlots(CrossSectionFace& face) override;
 };
 
 /// The cap on the last (growing) face; the first face stays open.
