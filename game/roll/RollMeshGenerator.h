@@ -2,11 +2,18 @@
 //
 // The roll is a strip of rectangular cross-section wound into a widening
 // spiral about the local x axis of `meshRoot`. Every frame the paring
-// component grows it by some degrees; the generator then re-places every
-// cross-section face from angle 0 to the new total angle and rebuilds the
-// four surface meshes from scratch. Faces, records, lists and meshes are
-// reused, so once the face list has reached its size a rebuild allocates
-// nothing; the cost is linear in the face count.
+// component grows it by some degrees; the generator then places every
+// cross-section face from angle 0 to the new total angle and builds the
+// four surface meshes. Faces, records, lists and meshes are reused, so once
+// the face list has reached its size a rebuild allocates nothing.
+//
+// A rebuild from scratch costs in proportion to the face count. Growth is
+// the common case and leaves every face but the last one (shortened to land
+// on the old angle) as it was, so a growth with unchanged setting values
+// re-places only the growing end and the sub-meshes extend their lists from
+// there; the result is bit for bit that of a rebuild from scratch, which is
+// still taken when the roll shrank, a setting value changed or a mesh was
+// edited by someone else.
 //
 // Data flow: GenerateDegreeDelta -> FullRegenerateToDegree (faces) ->
 // the four SubMeshGenerators (meshes). When the player lets go,
