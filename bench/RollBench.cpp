@@ -97,8 +97,12 @@ void RollGrowth(benchmark::State& state, bool fromScratch) {
     state.counters["bytes_per_rebuild"] = static_cast<double>(written) / static_cast<double>(rebuilds);
     state.counters["ratio_to_memcpy"] = memcpySeconds > 0 ? rebuildSeconds / memcpySeconds : 0.0;
 }
-void BM_RollGrowth(benchmark::State& state) { RollGrowth(state, false); }
-void BM_RollGrowthFromScratch(benchmark::State& state) { RollGrowth(state, true); }
+void BM_RollGrowth(benchmark::State& state) {
+    RollGrowth(state, false);
+}
+void BM_RollGrowthFromScratch(benchmark::State& state) {
+    RollGrowth(state, true);
+}
 BENCHMARK(BM_RollGrowth)->Arg(720)->Arg(1440)->Arg(2880)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RollGrowthFromScratch)->Arg(720)->Arg(1440)->Arg(2880)->Unit(benchmark::kMillisecond);
 

@@ -1,8 +1,9 @@
 // Triangle mesh data: vertices, normals, uvs and the triangles of sub-mesh 0.
 // The game rebuilds some meshes every frame, so setters copy into storage
 // that only grows (or, for trusted generators, trade buffers with it): once
-// warmed up, a rebuild of the same size allocates nothing. Every change bumps Version(), which the renderer and mesh
-// colliders compare against what they uploaded last.
+// warmed up, a rebuild of the same size allocates nothing. Every change
+// bumps Version(), which the renderer and mesh colliders compare against
+// what they uploaded last.
 #pragma once
 
 #include "engine/core/Math.h"

@@ -100,8 +100,13 @@ float RollMeshGenerator::CalculateArcLength(float startRadius, float endRadius, 
 }
 
 RollMeshGenerator::Sampling RollMeshGenerator::Sampling::Of(const RollGenerateSetting& s) {
-    return {s.meshFragmentDegree, s.rollWidth, s.minThickness, s.maxThickness, s.radiusIncreasePerRound,
-            s.radiusIncreaseValueIncreasePerRound, s.thicknessIncreasePerRound};
+    return {s.meshFragmentDegree,
+            s.rollWidth,
+            s.minThickness,
+            s.maxThickness,
+            s.radiusIncreasePerRound,
+            s.radiusIncreaseValueIncreasePerRound,
+            s.thicknessIncreasePerRound};
 }
 
 bool RollMeshGenerator::Sampling::SameBits(const Sampling& o) const {
@@ -139,7 +144,8 @@ void RollMeshGenerator::FullRegenerateToDegree(float D) {
         currentRollLength = 0;
         // A zero or negative step would never reach D; refuse it instead of hanging.
         if (!(s.f > 0) || !std::isfinite(s.f) || !std::isfinite(D))
-            engine::Log::Error("RollMeshGenerator: cannot sample a roll of {} degrees every {} degrees", D, s.f);
+            engine::Log::Error("RollMeshGenerator: cannot sample a roll of {} degrees every {} degrees", D,
+                               s.f);
         else
             n = PlaceFaces(s, D, 0, -s.f);
     }

@@ -177,8 +177,8 @@ void InsideSubMeshGenerator::EmitStripFace(std::span<CrossSectionFace> f, int i)
     f[i].bottomLeftDownVertexInfo.uv = Vector2(0, d);
     f[i].bottomRightDownVertexInfo.uv = Vector2(1, d);
     if (i > 0)
-        AddQuad(f[i].bottomRightDownVertexInfo, f[i].bottomLeftDownVertexInfo, f[i - 1].bottomLeftDownVertexInfo,
-                f[i - 1].bottomRightDownVertexInfo);
+        AddQuad(f[i].bottomRightDownVertexInfo, f[i].bottomLeftDownVertexInfo,
+                f[i - 1].bottomLeftDownVertexInfo, f[i - 1].bottomRightDownVertexInfo);
 }
 
 // ------------------------------------------------------------------- side

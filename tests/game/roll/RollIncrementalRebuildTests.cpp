@@ -55,7 +55,7 @@ bool SameRecord(const VertexInfo& a, const VertexInfo& b) {
 
 bool SameFace(const CrossSectionFace& a, const CrossSectionFace& b) {
     const VertexInfo CrossSectionFace::*records[] = {
-        &CrossSectionFace::bottomLeftDownVertexInfo, &CrossSectionFace::bottomLeftLeftVertexInfo,
+        &CrossSectionFace::bottomLeftDownVertexInfo,  &CrossSectionFace::bottomLeftLeftVertexInfo,
         &CrossSectionFace::bottomRightDownVertexInfo, &CrossSectionFace::bottomRightRightVertexInfo,
         &CrossSectionFace::topLeftUpVertexInfo,       &CrossSectionFace::topLeftLeftVertexInfo,
         &CrossSectionFace::topRightUpVertexInfo,      &CrossSectionFace::topRightRightVertexInfo,
@@ -114,12 +114,12 @@ std::vector<Op> RandomSchedule(uint32_t seed, float fragment) {
         float pick = rng.Value();
         if (pick < 0.75f) {
             float kind = rng.Value();
-            float delta = kind < 0.15f   ? 0.0f                              // no growth at all
-                          : kind < 0.35f ? rng.Range(0.0f, 0.01f)             // far inside one step
-                          : kind < 0.60f ? rng.Range(0.0f, fragment)          // up to one step
+            float delta = kind < 0.15f   ? 0.0f                       // no growth at all
+                          : kind < 0.35f ? rng.Range(0.0f, 0.01f)     // far inside one step
+                          : kind < 0.60f ? rng.Range(0.0f, fragment)  // up to one step
                           : kind < 0.70f ? fragment * static_cast<float>(rng.Range(1, 4))  // whole steps
-                          : kind < 0.95f ? rng.Range(0.0f, 40.0f)             // a few dozen degrees
-                                         : rng.Range(100.0f, 400.0f);         // a large jump
+                          : kind < 0.95f ? rng.Range(0.0f, 40.0f)      // a few dozen degrees
+                                         : rng.Range(100.0f, 400.0f);  // a large jump
             if (degree + delta > 1800.0f) delta = 0;
             ops.push_back({OpKind::Grow, delta});
             degree += delta;
@@ -159,15 +159,20 @@ protected:
     void Apply(const Op& op) {
         for (RollMeshGenerator* g : {full.get(), fast.get()}) {
             switch (op.kind) {
-            case OpKind::Grow: g->GenerateDegreeDelta(op.value); break;
-            case OpKind::Regenerate: g->FullRegenerateToDegree(op.value); break;
-            case OpKind::TouchMesh: {
-                engine::Mesh& mesh = *g->Outside()->Mesh();
-                if (mesh.VertexCount() > 0) mesh.MutableVertices()[0] = Vector3(7, 7, 7);
-                mesh.MarkChanged();
-                break;
-            }
-            default: break;
+                case OpKind::Grow:
+                    g->GenerateDegreeDelta(op.value);
+                    break;
+                case OpKind::Regenerate:
+                    g->FullRegenerateToDegree(op.value);
+                    break;
+                case OpKind::TouchMesh: {
+                    engine::Mesh& mesh = *g->Outside()->Mesh();
+                    if (mesh.VertexCount() > 0) mesh.MutableVertices()[0] = Vector3(7, 7, 7);
+                    mesh.MarkChanged();
+                    break;
+                }
+                default:
+                    break;
             }
         }
         if (op.kind == OpKind::Fragment) setting->meshFragmentDegree = op.value;
@@ -179,8 +184,9 @@ protected:
     int Run(const std::vector<Op>& ops) {
         int kept = 0;
         for (size_t i = 0; i < ops.size(); ++i) {
-            SCOPED_TRACE("step " + std::to_string(i) + " (kind " + std::to_string(static_cast<int>(ops[i].kind)) +
-                         ", value " + std::to_string(ops[i].value) + ")");
+            SCOPED_TRACE("step " + std::to_string(i) + " (kind " +
+                         std::to_string(static_cast<int>(ops[i].kind)) + ", value " +
+                         std::to_string(ops[i].value) + ")");
             bool rebuilds = ops[i].kind == OpKind::Grow || ops[i].kind == OpKind::Regenerate;
             std::vector<uint64_t> before;
             for (const engine::Mesh* m : Meshes(*fast)) before.push_back(m->Version());
@@ -210,7 +216,9 @@ TEST_F(RollIncrementalRebuildTest, EdgeCaseSchedulesMatchRebuildingFromScratch) 
         const char* name;
         float fragment;
         std::vector<Op> ops;
-    } cases[] = {
+    };
+    // clang-format off
+    const Case cases[] = {
         // Tiny and fractional growth: the last face keeps moving inside one step, then lands on whole steps.
         {"fractional", 1.0f,
          {{K::Grow, 0}, {K::Grow, 0}, {K::Grow, 2.5f}, {K::Grow, 0.5f}, {K::Grow, 1e-4f}, {K::Grow, 0.9999f},
@@ -229,6 +237,7 @@ TEST_F(RollIncrementalRebuildTest, EdgeCaseSchedulesMatchRebuildingFromScratch) 
         // A step that does not divide the angles evenly, so the sum of steps rounds.
         {"odd step", 2.5f,
          {{K::Grow, 0.7f}, {K::Grow, 2.5f}, {K::Grow, 1.3f}, {K::Grow, 7.5f}, {K::Grow, 333.3f}, {K::Grow, 0.1f}}},
+        // A fine step whose sums round at almost every face.
         {"tenth step", 0.1f, {{K::Grow, 0.05f}, {K::Grow, 0.3f}, {K::Grow, 36.01f}, {K::Grow, 0.07f}}},
         // Setting values changed between growths: the next one starts over.
         {"setting changes", 1.0f,
@@ -238,6 +247,7 @@ TEST_F(RollIncrementalRebuildTest, EdgeCaseSchedulesMatchRebuildingFromScratch) 
         {"mesh touched", 1.0f, {{K::Grow, 30}, {K::TouchMesh, 0}, {K::Grow, 1}, {K::Grow, 1}, {K::TouchMesh, 0},
                                 {K::Grow, 0}}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         setting = std::make_shared<RollGenerateSetting>();
@@ -271,13 +281,13 @@ TEST_F(RollIncrementalRebuildTest, ShrinkingAndFirstGrowthStartFromScratch) {
         Op op;
         int kept;  ///< faces the free generator keeps
     } steps[] = {
-        {{OpKind::Grow, 10}, 0},         // first build
-        {{OpKind::Grow, 0.5f}, 10},      // faces 0..9 stay, the last one (at 10) moves to 10.5
-        {{OpKind::Grow, 0}, 11},         // the same angle: only the last face is re-placed
-        {{OpKind::Regenerate, 5}, 0},    // smaller
-        {{OpKind::Fragment, 2.0f}, 0},   // (no rebuild)
-        {{OpKind::Grow, 1}, 0},          // the step changed
-        {{OpKind::Grow, 1}, 3},          // faces at 0, 2, 4 stay
+        {{OpKind::Grow, 10}, 0},        // first build
+        {{OpKind::Grow, 0.5f}, 10},     // faces 0..9 stay, the last one (at 10) moves to 10.5
+        {{OpKind::Grow, 0}, 11},        // the same angle: only the last face is re-placed
+        {{OpKind::Regenerate, 5}, 0},   // smaller
+        {{OpKind::Fragment, 2.0f}, 0},  // (no rebuild)
+        {{OpKind::Grow, 1}, 0},         // the step changed
+        {{OpKind::Grow, 1}, 3},         // faces at 0, 2, 4 stay
     };
     for (const Step& s : steps) {
         Apply(s.op);
