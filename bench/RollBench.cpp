@@ -5,7 +5,10 @@
 // rebuilds is replayed (one benchmark iteration = one whole growth); the
 // counters are per rebuild: time, heap
 // allocations, the bytes of vertex data it writes into the four meshes, and
-// its time over a memcpy of those bytes measured in the same run.
+// its time over a memcpy of those bytes measured in the same run. The bytes
+// are the whole meshes after the rebuild, however much of them it touched.
+// RollGrowthFromScratch forces every rebuild to start over (the growing end
+// is normally extended in place), for comparison.
 //
 // Groove: a pared stretch extended each frame on a long pattern.
 #include "bench/AllocCounter.h"
@@ -42,12 +45,13 @@ size_t RollBytes(const game::RollMeshGenerator& g) {
            MeshBytes(*g.Terminal()->Mesh());
 }
 
-void BM_RollGrowth(benchmark::State& state) {
+void RollGrowth(benchmark::State& state, bool fromScratch) {
     const float target = static_cast<float>(state.range(0));
     engine::Engine eng(engine::EngineConfig{true, kFrame});
     auto setting = std::make_shared<game::RollGenerateSetting>();
     engine::GameObject* root = engine::GameObject::Create("roll");
     game::RollMeshGenerator gen(root->transform(), setting);
+    gen.SetAlwaysFullRebuild(fromScratch);
 
     // Warm-up: grow frame by frame the way the paring component does, and
     // note each frame's angle and the bytes its rebuild wrote.
@@ -93,7 +97,14 @@ void BM_RollGrowth(benchmark::State& state) {
     state.counters["bytes_per_rebuild"] = static_cast<double>(written) / static_cast<double>(rebuilds);
     state.counters["ratio_to_memcpy"] = memcpySeconds > 0 ? rebuildSeconds / memcpySeconds : 0.0;
 }
+void BM_RollGrowth(benchmark::State& state) {
+    RollGrowth(state, false);
+}
+void BM_RollGrowthFromScratch(benchmark::State& state) {
+    RollGrowth(state, true);
+}
 BENCHMARK(BM_RollGrowth)->Arg(720)->Arg(1440)->Arg(2880)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RollGrowthFromScratch)->Arg(720)->Arg(1440)->Arg(2880)->Unit(benchmark::kMillisecond);
 
 void BM_GrooveParing(benchmark::State& state) {
     engine::Engine eng(engine::EngineConfig{true, kFrame});

@@ -66,6 +66,47 @@ void Mesh::SetTriangles(std::span<const int32_t> t) {
     RecalculateBounds();
 }
 
+namespace {
+template <typename T>
+void TradeForEmpty(std::vector<T>& storage, std::vector<T>& given) {
+    storage.swap(given);
+    // The caller's next build fills `given`; make it as large as the buffer
+    // it replaced so that it does not grow on the way (growth is paid once).
+    given.clear();
+    if (given.capacity() < storage.capacity()) given.reserve(storage.capacity());
+}
+}  // namespace
+
+void Mesh::SwapInTrusted(std::vector<Vector3>& vertices, std::vector<Vector3>& normals,
+                         std::vector<Vector2>& uvs, std::vector<int32_t>& triangles, const Bounds& bounds) {
+    vertexCount_ = vertices.size();
+    normalCount_ = normals.size();
+    uvCount_ = uvs.size();
+    triangleCount_ = triangles.size();
+    TradeForEmpty(vertices_, vertices);
+    TradeForEmpty(normals_, normals);
+    TradeForEmpty(uvs_, uvs);
+    TradeForEmpty(triangles_, triangles);
+    bounds_ = bounds;
+    version_ = NextVersion();
+}
+
+void Mesh::SwapOut(std::vector<Vector3>& vertices, std::vector<Vector3>& normals, std::vector<Vector2>& uvs,
+                   std::vector<int32_t>& triangles) {
+    // Storage may be longer than the contents; shrinking keeps the capacity.
+    vertices_.resize(vertexCount_);
+    normals_.resize(normalCount_);
+    uvs_.resize(uvCount_);
+    triangles_.resize(triangleCount_);
+    vertices_.swap(vertices);
+    normals_.swap(normals);
+    uvs_.swap(uvs);
+    triangles_.swap(triangles);
+    vertexCount_ = normalCount_ = uvCount_ = triangleCount_ = 0;
+    bounds_ = {};
+    version_ = NextVersion();
+}
+
 void Mesh::Clear(bool /*keepVertexLayout*/) {
     vertexCount_ = normalCount_ = uvCount_ = triangleCount_ = 0;
     bounds_ = {};
@@ -81,8 +122,7 @@ void Mesh::RecalculateBounds() {
             mn = glm::min(mn, vertices_[i]);
             mx = glm::max(mx, vertices_[i]);
         }
-        bounds_.center = (mn + mx) * 0.5f;
-        bounds_.extents = (mx - mn) * 0.5f;
+        bounds_ = Bounds::FromMinMax(mn, mx);
     }
     version_ = NextVersion();
 }

@@ -1,8 +1,9 @@
 // Triangle mesh data: vertices, normals, uvs and the triangles of sub-mesh 0.
 // The game rebuilds some meshes every frame, so setters copy into storage
-// that only grows: once warmed up, a rebuild of the same size allocates
-// nothing. Every change bumps Version(), which the renderer and mesh
-// colliders compare against what they uploaded last.
+// that only grows (or, for trusted generators, trade buffers with it): once
+// warmed up, a rebuild of the same size allocates nothing. Every change
+// bumps Version(), which the renderer and mesh colliders compare against
+// what they uploaded last.
 #pragma once
 
 #include "engine/core/Math.h"
@@ -22,6 +23,8 @@ struct Bounds {
     Vector3 Size() const { return extents * 2.0f; }
     void Encapsulate(Vector3 p);
     bool Contains(Vector3 p) const;
+    /// The box from its corners, computed the way RecalculateBounds does.
+    static Bounds FromMinMax(Vector3 mn, Vector3 mx) { return {(mn + mx) * 0.5f, (mx - mn) * 0.5f}; }
 };
 
 class Mesh {
@@ -43,6 +46,22 @@ public:
     /// Triangles of sub-mesh 0, three indices each. Indices outside the vertex
     /// list are refused (logged) and the triangles are left empty.
     void SetTriangles(std::span<const int32_t> t);
+    /// Trusted whole-mesh upload for generators that build the lists
+    /// themselves: the lists trade places with the mesh's storage instead of
+    /// being copied, and nothing is checked. The caller vouches that normals
+    /// and uvs are parallel to the vertices, the triangles are whole and in
+    /// range, and `bounds` is what RecalculateBounds would give. The caller
+    /// gets back empty lists at least as large as the ones it gave, so two
+    /// grow-only buffers take turns and a later build of the same size
+    /// allocates nothing.
+    void SwapInTrusted(std::vector<Vector3>& vertices, std::vector<Vector3>& normals,
+                       std::vector<Vector2>& uvs, std::vector<int32_t>& triangles, const Bounds& bounds);
+    /// The inverse: hands the mesh's contents to the caller (exactly the
+    /// lists, trimmed to their counts) and takes the caller's lists as spare
+    /// storage, leaving the mesh empty. For a generator that extends what it
+    /// uploaded last (check Version() first: a change by anyone else shows).
+    void SwapOut(std::vector<Vector3>& vertices, std::vector<Vector3>& normals, std::vector<Vector2>& uvs,
+                 std::vector<int32_t>& triangles);
     /// Writable views for in-place edits; call MarkChanged() afterwards.
     std::span<Vector3> MutableVertices() { return {vertices_.data(), vertexCount_}; }
     std::span<Vector2> MutableUvs() { return {uvs_.data(), uvCount_}; }

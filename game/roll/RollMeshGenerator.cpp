@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace game {
 
@@ -98,68 +99,118 @@ float RollMeshGenerator::CalculateArcLength(float startRadius, float endRadius, 
     return (startRadius * kTwoPi * q + endRadius * kTwoPi * q) * 0.5f;
 }
 
+RollMeshGenerator::Sampling RollMeshGenerator::Sampling::Of(const RollGenerateSetting& s) {
+    return {s.meshFragmentDegree,
+            s.rollWidth,
+            s.minThickness,
+            s.maxThickness,
+            s.radiusIncreasePerRound,
+            s.radiusIncreaseValueIncreasePerRound,
+            s.thicknessIncreasePerRound};
+}
+
+bool RollMeshGenerator::Sampling::SameBits(const Sampling& o) const {
+    // Bit for bit: -0 against +0 or a changed NaN counts as a change.
+    return std::memcmp(this, &o, sizeof(Sampling)) == 0;
+}
+
 void RollMeshGenerator::FullRegenerateToDegree(float D) {
-    const RollGenerateSetting& s = *generateSetting;
-    const float f = s.meshFragmentDegree;
-    const float w = s.rollWidth;
-    const float tMin = s.minThickness, tMax = s.maxThickness;
-    const float R = s.radiusIncreasePerRound, V = s.radiusIncreaseValueIncreasePerRound;
-    const float T = s.thicknessIncreasePerRound;
-
+    const Sampling s = Sampling::Of(*generateSetting);
     generatedDegree = D;
-    currentInnerRadius = 0;
-    currentThickness = 0;
-    currentRollLength = 0;
-    float p = -f;
+
+    // Growing with the same setting values re-places only the last face and
+    // what follows. The full loop below visits 0, f, 2f, ... by adding f, so
+    // for D >= the last angle D1 every face before the last one of D1 has
+    // the same angle (p + f < D1 <= D, so the min() does not bite), and each
+    // face, its distance and the radius it leaves behind depend only on its
+    // angle, the previous one and the values accumulated before it. Starting
+    // the loop at that face with those values saved gives the very numbers
+    // the full loop computes. The sub-meshes extend their lists likewise.
+    int keep = 0;
+    if (!alwaysFullRebuild && lastBuild.valid && s.SameBits(lastBuild.sampling) && std::isfinite(D) &&
+        D >= lastBuild.degree)
+        keep = lastBuild.lastFace;
+    lastBuild.valid = false;
+    lastKeptFaceCount = keep;
+
     int n = 0;
-
-    // A zero or negative step would never reach D; refuse it instead of hanging.
-    if (!(f > 0) || !std::isfinite(f) || !std::isfinite(D)) {
-        engine::Log::Error("RollMeshGenerator: cannot sample a roll of {} degrees every {} degrees", D, f);
-    } else if (p < D) {
-        const Vector3 xHalf(w * 0.5f, 0, 0);
-        for (;;) {
-            ++n;
-            // Accumulated step by step, the last step shortened to land on D.
-            float a = std::min(p + f, D);
-
-            float t = (a * T) / 360.0f;
-            if (t < tMin)
-                t = tMin;
-            else if (t > tMax)
-                t = tMax;
-            currentThickness = t;
-
-            float rad = a * engine::kDeg2Rad;
-            Vector3 d(0, std::cos(rad), -std::sin(rad));
-            currentSectionDirection = d;
-
-            if (static_cast<int>(crossSectionFaceList.size()) < n) crossSectionFaceList.emplace_back();
-            CrossSectionFace& face = crossSectionFaceList[static_cast<size_t>(n - 1)];
-
-            float r = ((a * V) / 360.0f + R) * a / 360.0f;
-
-            Vector3 inner = d * r, outer = d * (r + t);
-            face.UpdateVerticesPosition(inner + xHalf, inner - xHalf, outer + xHalf, outer - xHalf);
-
-            if (n > 1)
-                currentRollLength +=
-                    ((a - p) / 360.0f * (r * kTwoPi) + (a - p) / 360.0f * (currentInnerRadius * kTwoPi)) *
-                    0.5f;
-            face.SetDistanceToOriginAlongRoll(currentRollLength);
-            currentInnerRadius = r;
-
-            if (!(a < D)) break;
-            p = a;
-        }
+    if (keep > 0) {
+        currentInnerRadius = lastBuild.innerRadiusBefore;
+        currentRollLength = lastBuild.rollLengthBefore;
+        n = PlaceFaces(s, D, keep, lastBuild.angleBefore);
+    } else {
+        currentInnerRadius = 0;
+        currentThickness = 0;
+        currentRollLength = 0;
+        // A zero or negative step would never reach D; refuse it instead of hanging.
+        if (!(s.f > 0) || !std::isfinite(s.f) || !std::isfinite(D))
+            engine::Log::Error("RollMeshGenerator: cannot sample a roll of {} degrees every {} degrees", D,
+                               s.f);
+        else
+            n = PlaceFaces(s, D, 0, -s.f);
     }
     validFaceCount = n;
+    lastBuild.valid = n >= 2;
+    lastBuild.degree = D;
+    lastBuild.sampling = s;
 
     std::span<CrossSectionFace> faces(crossSectionFaceList);
-    if (outsideSubMeshGenerator) outsideSubMeshGenerator->GenerateMesh(faces, n);
-    if (insideSubMeshGenerator) insideSubMeshGenerator->GenerateMesh(faces, n);
-    if (sideSubMeshGenerator) sideSubMeshGenerator->GenerateMesh(faces, n);
+    if (keep > 0) {
+        if (outsideSubMeshGenerator) outsideSubMeshGenerator->GenerateMeshKeeping(faces, n, keep);
+        if (insideSubMeshGenerator) insideSubMeshGenerator->GenerateMeshKeeping(faces, n, keep);
+        if (sideSubMeshGenerator) sideSubMeshGenerator->GenerateMeshKeeping(faces, n, keep);
+    } else {
+        if (outsideSubMeshGenerator) outsideSubMeshGenerator->GenerateMesh(faces, n);
+        if (insideSubMeshGenerator) insideSubMeshGenerator->GenerateMesh(faces, n);
+        if (sideSubMeshGenerator) sideSubMeshGenerator->GenerateMesh(faces, n);
+    }
+    // The cap is four vertices: always built afresh.
     if (terminalSectionSubMeshGenerator) terminalSectionSubMeshGenerator->GenerateMesh(faces, n);
+}
+
+int RollMeshGenerator::PlaceFaces(const Sampling& s, float D, int n, float p) {
+    const Vector3 xHalf(s.w * 0.5f, 0, 0);
+    if (!(p < D)) return n;
+    for (;;) {
+        // What the next regeneration resumes from if this is the last face.
+        lastBuild.lastFace = n;
+        lastBuild.angleBefore = p;
+        lastBuild.innerRadiusBefore = currentInnerRadius;
+        lastBuild.rollLengthBefore = currentRollLength;
+
+        ++n;
+        // Accumulated step by step, the last step shortened to land on D.
+        float a = std::min(p + s.f, D);
+
+        float t = (a * s.T) / 360.0f;
+        if (t < s.tMin)
+            t = s.tMin;
+        else if (t > s.tMax)
+            t = s.tMax;
+        currentThickness = t;
+
+        float rad = a * engine::kDeg2Rad;
+        Vector3 d(0, std::cos(rad), -std::sin(rad));
+        currentSectionDirection = d;
+
+        if (static_cast<int>(crossSectionFaceList.size()) < n) crossSectionFaceList.emplace_back();
+        CrossSectionFace& face = crossSectionFaceList[static_cast<size_t>(n - 1)];
+
+        float r = ((a * s.V) / 360.0f + s.R) * a / 360.0f;
+
+        Vector3 inner = d * r, outer = d * (r + t);
+        face.UpdateVerticesPosition(inner + xHalf, inner - xHalf, outer + xHalf, outer - xHalf);
+
+        if (n > 1)
+            currentRollLength +=
+                ((a - p) / 360.0f * (r * kTwoPi) + (a - p) / 360.0f * (currentInnerRadius * kTwoPi)) * 0.5f;
+        face.SetDistanceToOriginAlongRoll(currentRollLength);
+        currentInnerRadius = r;
+
+        if (!(a < D)) break;
+        p = a;
+    }
+    return n;
 }
 
 void RollMeshGenerator::AddConvexCollider(SubMeshGenerator& generator, int layer) {

@@ -2,11 +2,18 @@
 //
 // The roll is a strip of rectangular cross-section wound into a widening
 // spiral about the local x axis of `meshRoot`. Every frame the paring
-// component grows it by some degrees; the generator then re-places every
-// cross-section face from angle 0 to the new total angle and rebuilds the
-// four surface meshes from scratch. Faces, records, lists and meshes are
-// reused, so once the face list has reached its size a rebuild allocates
-// nothing; the cost is linear in the face count.
+// component grows it by some degrees; the generator then places every
+// cross-section face from angle 0 to the new total angle and builds the
+// four surface meshes. Faces, records, lists and meshes are reused, so once
+// the face list has reached its size a rebuild allocates nothing.
+//
+// A rebuild from scratch costs in proportion to the face count. Growth is
+// the common case and leaves every face but the last one (shortened to land
+// on the old angle) as it was, so a growth with unchanged setting values
+// re-places only the growing end and the sub-meshes extend their lists from
+// there; the result is bit for bit that of a rebuild from scratch, which is
+// still taken when the roll shrank, a setting value changed or a mesh was
+// edited by someone else.
 //
 // Data flow: GenerateDegreeDelta -> FullRegenerateToDegree (faces) ->
 // the four SubMeshGenerators (meshes). When the player lets go,
@@ -50,8 +57,13 @@ public:
 
     /// Grows by `degreeDelta` degrees and rebuilds; handles the width pop-out.
     void GenerateDegreeDelta(float degreeDelta);
-    /// Rebuilds all four meshes for a roll grown to `degree` degrees.
+    /// Rebuilds all four meshes for a roll grown to `degree` degrees. When
+    /// the roll only grew since the last rebuild and the setting values are
+    /// the same, only the growing end is re-placed and re-emitted; the faces,
+    /// meshes and read-outs are bit for bit those of a rebuild from scratch.
     void FullRegenerateToDegree(float degree);
+    /// Makes every rebuild start from scratch (tests compare both ways).
+    void SetAlwaysFullRebuild(bool always) { alwaysFullRebuild = always; }
     /// Trapezoid estimate of the arc between two radii over `degreeDelta` degrees.
     static float CalculateArcLength(float startRadius, float endRadius, float degreeDelta);
 
@@ -79,6 +91,8 @@ public:
     engine::Vector3 CurrentSectionDirection() const { return currentSectionDirection; }
     /// Faces placed by the last regeneration (the list may hold more, stale).
     int ValidFaceCount() const { return validFaceCount; }
+    /// Faces the last regeneration kept from the one before (0: from scratch).
+    int LastKeptFaceCount() const { return lastKeptFaceCount; }
     const std::vector<CrossSectionFace>& CrossSectionFaces() const { return crossSectionFaceList; }
     bool IsColliderGenerated() const { return isColliderGenerated; }
     bool IsScaleUp() const { return isScaleUp; }
@@ -88,6 +102,16 @@ public:
     const TerminalSectionSubMeshGenerator* Terminal() const { return terminalSectionSubMeshGenerator.get(); }
 
 private:
+    /// The setting values a regeneration samples with.
+    struct Sampling {
+        float f, w, tMin, tMax, R, V, T;
+        static Sampling Of(const RollGenerateSetting& setting);
+        bool SameBits(const Sampling& other) const;
+    };
+    /// Places faces from list entry `n` on, the previous angle being `p`,
+    /// with currentInnerRadius and currentRollLength as the loop has them
+    /// before that face; returns the face count.
+    int PlaceFaces(const Sampling& s, float D, int n, float p);
     void AddConvexCollider(SubMeshGenerator& generator, int layer);
 
     engine::Ref<engine::GameObject> meshRoot;
@@ -107,6 +131,17 @@ private:
     bool isScaleUp = false;
     int validFaceCount = 0;
     bool disposed = false;
+    bool alwaysFullRebuild = false;
+    int lastKeptFaceCount = 0;
+    /// The last regeneration and the loop's values just before its last
+    /// face: where a growth with the same sampling resumes.
+    struct LastBuild {
+        bool valid = false;
+        float degree = 0;
+        Sampling sampling{};
+        int lastFace = 0;
+        float angleBefore = 0, innerRadiusBefore = 0, rollLengthBefore = 0;
+    } lastBuild;
 };
 
 }  // namespace game

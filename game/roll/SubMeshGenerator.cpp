@@ -5,6 +5,8 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 
+#include <algorithm>
+
 namespace game {
 
 using engine::Vector2;
@@ -31,11 +33,67 @@ void SubMeshGenerator::ClearMeshInfo() {
 
 void SubMeshGenerator::SetUpMeshInfos() {
     if (!mesh) return;
-    mesh->Clear(false);
-    mesh->SetVertices(verticesList);
-    mesh->SetTriangles(triangleList);
-    mesh->SetNormals(normalList);
-    mesh->SetUvs(uvList);
+    // Clearing the mesh and setting its vertices, triangles (sub-mesh 0),
+    // normals and uvs from the lists, without copying them: the lists trade
+    // places with the mesh's storage. We produced every index ourselves, so
+    // the trusted upload skips the range check, and the bounds were gathered
+    // while emitting.
+    engine::Bounds bounds =
+        verticesList.empty() ? engine::Bounds{} : engine::Bounds::FromMinMax(boundsMin, boundsMax);
+    mesh->SwapInTrusted(verticesList, normalList, uvList, triangleList, bounds);
+    uploadedVersion = mesh->Version();
+}
+
+void SubMeshGenerator::BuildStrip(std::span<CrossSectionFace> f, int validFaceCount, int unchangedFaceCount) {
+    int n = ValidCount(f, validFaceCount);
+    int first = 0;
+    // Resuming at face k is the full loop minus its first k steps. Step i
+    // reads faces i and i - 1 and only appends, so the lists and bounds
+    // before step k depend on faces 0 .. k-1 alone, which the caller vouches
+    // for; their records still carry the slots and uvs those steps gave
+    // them, since later steps only read them (face 0 is the exception: step
+    // 1 emits it, so k must be at least 2). What was kept at the resume
+    // point is then exactly what the full loop would hold there.
+    if (unchangedFaceCount >= 2 && TryResume(unchangedFaceCount, n)) {
+        first = unchangedFaceCount;
+    } else {
+        ClearMeshInfo();
+        // The kept faces were not re-placed, so their records still hold
+        // the slots of the last build: free them as placing would.
+        for (int i = 0; i < std::min(unchangedFaceCount, n); ++i) ForgetSlots(f[static_cast<size_t>(i)]);
+    }
+    resumePoint.face = -1;
+    for (int i = first; i < n; ++i) {
+        // The next growth re-places the last face (it was shortened to land
+        // on the angle) and everything after it: resume there.
+        if (i == n - 1) MarkResumePoint(i);
+        EmitStripFace(f, i);
+    }
+    SetUpMeshInfos();
+}
+
+bool SubMeshGenerator::TryResume(int unchangedFaceCount, int validFaceCount) {
+    if (!mesh || resumePoint.face != unchangedFaceCount || unchangedFaceCount >= validFaceCount ||
+        mesh->Version() != uploadedVersion)
+        return false;
+    mesh->SwapOut(verticesList, normalList, uvList, triangleList);
+    if (verticesList.size() < resumePoint.vertexCount || normalList.size() != verticesList.size() ||
+        uvList.size() != verticesList.size() || triangleList.size() < resumePoint.triangleCount) {
+        ClearMeshInfo();
+        return false;
+    }
+    // Shrinking keeps the capacity: nothing allocates.
+    verticesList.resize(resumePoint.vertexCount);
+    normalList.resize(resumePoint.vertexCount);
+    uvList.resize(resumePoint.vertexCount);
+    triangleList.resize(resumePoint.triangleCount);
+    boundsMin = resumePoint.boundsMin;
+    boundsMax = resumePoint.boundsMax;
+    return true;
+}
+
+void SubMeshGenerator::MarkResumePoint(int face) {
+    resumePoint = {face, verticesList.size(), triangleList.size(), boundsMin, boundsMax};
 }
 
 int SubMeshGenerator::ValidCount(std::span<CrossSectionFace> faces, int validFaceCount) {
@@ -50,6 +108,7 @@ int SubMeshGenerator::ValidCount(std::span<CrossSectionFace> faces, int validFac
 
 void SubMeshGenerator::Dispose() {
     ClearMeshInfo();
+    resumePoint.face = -1;
     if (mesh) {
         mesh->Clear(false);
         mesh.reset();
@@ -69,17 +128,26 @@ OutsideSubMeshGenerator::OutsideSubMeshGenerator(engine::GameObject* root,
 }
 
 void OutsideSubMeshGenerator::GenerateMesh(std::span<CrossSectionFace> f, int validFaceCount) {
-    int n = ValidCount(f, validFaceCount);
-    ClearMeshInfo();
-    for (int i = 0; i < n; ++i) {
-        float d = f[i].DistanceToOriginAlongRoll();
-        f[i].topLeftUpVertexInfo.uv = Vector2(0, d);
-        f[i].topRightUpVertexInfo.uv = Vector2(1, d);
-        if (i > 0)
-            AddQuad(f[i].topLeftUpVertexInfo, f[i].topRightUpVertexInfo, f[i - 1].topRightUpVertexInfo,
-                    f[i - 1].topLeftUpVertexInfo);
-    }
-    SetUpMeshInfos();
+    BuildStrip(f, validFaceCount, 0);
+}
+
+void OutsideSubMeshGenerator::GenerateMeshKeeping(std::span<CrossSectionFace> f, int validFaceCount,
+                                                  int unchangedFaceCount) {
+    BuildStrip(f, validFaceCount, unchangedFaceCount);
+}
+
+void OutsideSubMeshGenerator::ForgetSlots(CrossSectionFace& face) {
+    face.topLeftUpVertexInfo.index.reset();
+    face.topRightUpVertexInfo.index.reset();
+}
+
+void OutsideSubMeshGenerator::EmitStripFace(std::span<CrossSectionFace> f, int i) {
+    float d = f[i].DistanceToOriginAlongRoll();
+    f[i].topLeftUpVertexInfo.uv = Vector2(0, d);
+    f[i].topRightUpVertexInfo.uv = Vector2(1, d);
+    if (i > 0)
+        AddQuad(f[i].topLeftUpVertexInfo, f[i].topRightUpVertexInfo, f[i - 1].topRightUpVertexInfo,
+                f[i - 1].topLeftUpVertexInfo);
 }
 
 // ----------------------------------------------------------------- inside
@@ -91,17 +159,26 @@ InsideSubMeshGenerator::InsideSubMeshGenerator(engine::GameObject* root,
 }
 
 void InsideSubMeshGenerator::GenerateMesh(std::span<CrossSectionFace> f, int validFaceCount) {
-    int n = ValidCount(f, validFaceCount);
-    ClearMeshInfo();
-    for (int i = 0; i < n; ++i) {
-        float d = f[i].DistanceToOriginAlongRoll();
-        f[i].bottomLeftDownVertexInfo.uv = Vector2(0, d);
-        f[i].bottomRightDownVertexInfo.uv = Vector2(1, d);
-        if (i > 0)
-            AddQuad(f[i].bottomRightDownVertexInfo, f[i].bottomLeftDownVertexInfo,
-                    f[i - 1].bottomLeftDownVertexInfo, f[i - 1].bottomRightDownVertexInfo);
-    }
-    SetUpMeshInfos();
+    BuildStrip(f, validFaceCount, 0);
+}
+
+void InsideSubMeshGenerator::GenerateMeshKeeping(std::span<CrossSectionFace> f, int validFaceCount,
+                                                 int unchangedFaceCount) {
+    BuildStrip(f, validFaceCount, unchangedFaceCount);
+}
+
+void InsideSubMeshGenerator::ForgetSlots(CrossSectionFace& face) {
+    face.bottomLeftDownVertexInfo.index.reset();
+    face.bottomRightDownVertexInfo.index.reset();
+}
+
+void InsideSubMeshGenerator::EmitStripFace(std::span<CrossSectionFace> f, int i) {
+    float d = f[i].DistanceToOriginAlongRoll();
+    f[i].bottomLeftDownVertexInfo.uv = Vector2(0, d);
+    f[i].bottomRightDownVertexInfo.uv = Vector2(1, d);
+    if (i > 0)
+        AddQuad(f[i].bottomRightDownVertexInfo, f[i].bottomLeftDownVertexInfo,
+                f[i - 1].bottomLeftDownVertexInfo, f[i - 1].bottomRightDownVertexInfo);
 }
 
 // ------------------------------------------------------------------- side
@@ -112,22 +189,33 @@ SideSubMeshGenerator::SideSubMeshGenerator(engine::GameObject* root, std::shared
 }
 
 void SideSubMeshGenerator::GenerateMesh(std::span<CrossSectionFace> f, int validFaceCount) {
-    int n = ValidCount(f, validFaceCount);
-    ClearMeshInfo();
-    for (int i = 0; i < n; ++i) {
-        float d = f[i].DistanceToOriginAlongRoll();
-        f[i].bottomLeftLeftVertexInfo.uv = Vector2(0, d);
-        f[i].topLeftLeftVertexInfo.uv = Vector2(1, d);
-        f[i].bottomRightRightVertexInfo.uv = Vector2(0, d);
-        f[i].topRightRightVertexInfo.uv = Vector2(1, d);
-        if (i > 0) {
-            AddQuad(f[i].bottomLeftLeftVertexInfo, f[i].topLeftLeftVertexInfo, f[i - 1].topLeftLeftVertexInfo,
-                    f[i - 1].bottomLeftLeftVertexInfo);
-            AddQuad(f[i - 1].bottomRightRightVertexInfo, f[i - 1].topRightRightVertexInfo,
-                    f[i].topRightRightVertexInfo, f[i].bottomRightRightVertexInfo);
-        }
+    BuildStrip(f, validFaceCount, 0);
+}
+
+void SideSubMeshGenerator::GenerateMeshKeeping(std::span<CrossSectionFace> f, int validFaceCount,
+                                               int unchangedFaceCount) {
+    BuildStrip(f, validFaceCount, unchangedFaceCount);
+}
+
+void SideSubMeshGenerator::ForgetSlots(CrossSectionFace& face) {
+    face.bottomLeftLeftVertexInfo.index.reset();
+    face.topLeftLeftVertexInfo.index.reset();
+    face.bottomRightRightVertexInfo.index.reset();
+    face.topRightRightVertexInfo.index.reset();
+}
+
+void SideSubMeshGenerator::EmitStripFace(std::span<CrossSectionFace> f, int i) {
+    float d = f[i].DistanceToOriginAlongRoll();
+    f[i].bottomLeftLeftVertexInfo.uv = Vector2(0, d);
+    f[i].topLeftLeftVertexInfo.uv = Vector2(1, d);
+    f[i].bottomRightRightVertexInfo.uv = Vector2(0, d);
+    f[i].topRightRightVertexInfo.uv = Vector2(1, d);
+    if (i > 0) {
+        AddQuad(f[i].bottomLeftLeftVertexInfo, f[i].topLeftLeftVertexInfo, f[i - 1].topLeftLeftVertexInfo,
+                f[i - 1].bottomLeftLeftVertexInfo);
+        AddQuad(f[i - 1].bottomRightRightVertexInfo, f[i - 1].topRightRightVertexInfo,
+                f[i].topRightRightVertexInfo, f[i].bottomRightRightVertexInfo);
     }
-    SetUpMeshInfos();
 }
 
 // --------------------------------------------------------------- terminal

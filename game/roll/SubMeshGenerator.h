@@ -4,6 +4,10 @@
 // to the mesh; lists and mesh storage only grow, so a warmed-up rebuild of
 // the same size allocates nothing. A vertex is emitted once per build even
 // when two quads share it (the record remembers its slot).
+//
+// The upload trades the lists with the mesh's storage instead of copying
+// them, with the bounds gathered while emitting. A roll that only grew can
+// also be extended: see GenerateMeshKeeping.
 #pragma once
 
 #include "engine/core/GameObject.h"
@@ -40,6 +44,19 @@ public:
     /// Rebuilds from the first `validFaceCount` faces of `sectionFaceList`.
     virtual void GenerateMesh(std::span<CrossSectionFace> sectionFaceList, int validFaceCount) = 0;
 
+    /// The same build as GenerateMesh, for a caller that promises the first
+    /// `unchangedFaceCount` faces are exactly as they were at this
+    /// generator's last build (not re-placed since: positions, normals,
+    /// distances, and so the uvs and slots this generator gave them). A
+    /// generator that can use that re-emits only the rest; any doubt (no
+    /// resume point there, the mesh touched by someone else) means a full
+    /// build. The default always builds fully.
+    virtual void GenerateMeshKeeping(std::span<CrossSectionFace> sectionFaceList, int validFaceCount,
+                                     int unchangedFaceCount) {
+        (void)unchangedFaceCount;
+        GenerateMesh(sectionFaceList, validFaceCount);
+    }
+
     /// Empties the lists and the mesh, then destroys the child object and
     /// lets go of the mesh. A second call does nothing.
     void Dispose();
@@ -49,6 +66,13 @@ protected:
     // Inline: these run for every vertex and quad of every rebuild.
     void TryIndexVertex(VertexInfo& vertexInfo) {
         if (vertexInfo.index) return;
+        // Bounds in emission order, the way Mesh::RecalculateBounds runs.
+        if (verticesList.empty()) {
+            boundsMin = boundsMax = vertexInfo.position;
+        } else {
+            boundsMin = glm::min(boundsMin, vertexInfo.position);
+            boundsMax = glm::max(boundsMax, vertexInfo.position);
+        }
         vertexInfo.index = static_cast<int32_t>(verticesList.size());
         verticesList.push_back(vertexInfo.position);
         normalList.push_back(vertexInfo.normal);
@@ -70,6 +94,20 @@ protected:
         triangleList.push_back(rb);
     }
     void SetUpMeshInfos();
+
+    /// The loop the outside, inside and side surfaces share: EmitStripFace
+    /// for faces 0 .. validFaceCount - 1, then upload. With
+    /// `unchangedFaceCount` > 0 it may resume at that face instead (see
+    /// GenerateMeshKeeping).
+    void BuildStrip(std::span<CrossSectionFace> sectionFaceList, int validFaceCount, int unchangedFaceCount);
+    /// One step of the strip loop: writes face i's uvs and, for i > 0, emits
+    /// the quads between faces i and i - 1. Touches no face but those two.
+    virtual void EmitStripFace(std::span<CrossSectionFace> sectionFaceList, int i) {
+        (void)sectionFaceList, (void)i;
+    }
+    /// Clears the slots of the records of `face` this surface emits.
+    virtual void ForgetSlots(CrossSectionFace& face) { (void)face; }
+
     /// Clamps a face count to what the list holds (logged when it had to).
     static int ValidCount(std::span<CrossSectionFace> sectionFaceList, int validFaceCount);
 
@@ -82,6 +120,23 @@ protected:
     engine::Ref<engine::MeshRenderer> meshRenderer;
     std::shared_ptr<engine::Material> material;
     std::shared_ptr<engine::Mesh> mesh;
+
+private:
+    /// The lists just before the last build's last face was emitted: where
+    /// the next build resumes when the roll only grew.
+    struct ResumePoint {
+        int face = -1;  ///< -1: none
+        size_t vertexCount = 0, triangleCount = 0;
+        engine::Vector3 boundsMin{0}, boundsMax{0};
+    };
+    bool TryResume(int unchangedFaceCount, int validFaceCount);
+    void MarkResumePoint(int face);
+
+    engine::Vector3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};
+    ResumePoint resumePoint;
+    /// Version the mesh had right after our last upload; anything else means
+    /// someone changed it and it cannot be extended.
+    uint64_t uploadedVersion = 0;
 };
 
 /// The outer surface of the strip, facing away from the spiral axis.
@@ -89,6 +144,12 @@ class OutsideSubMeshGenerator : public SubMeshGenerator {
 public:
     OutsideSubMeshGenerator(engine::GameObject* rootObject, std::shared_ptr<engine::Material> material);
     void GenerateMesh(std::span<CrossSectionFace> sectionFaceList, int validFaceCount) override;
+    void GenerateMeshKeeping(std::span<CrossSectionFace> sectionFaceList, int validFaceCount,
+                             int unchangedFaceCount) override;
+
+private:
+    void EmitStripFace(std::span<CrossSectionFace> sectionFaceList, int i) override;
+    void ForgetSlots(CrossSectionFace& face) override;
 };
 
 /// The inner surface of the strip, facing the spiral axis.
@@ -96,6 +157,12 @@ class InsideSubMeshGenerator : public SubMeshGenerator {
 public:
     InsideSubMeshGenerator(engine::GameObject* rootObject, std::shared_ptr<engine::Material> material);
     void GenerateMesh(std::span<CrossSectionFace> sectionFaceList, int validFaceCount) override;
+    void GenerateMeshKeeping(std::span<CrossSectionFace> sectionFaceList, int validFaceCount,
+                             int unchangedFaceCount) override;
+
+private:
+    void EmitStripFace(std::span<CrossSectionFace> sectionFaceList, int i) override;
+    void ForgetSlots(CrossSectionFace& face) override;
 };
 
 /// Both side walls of the strip (+x and -x) in one mesh.
@@ -103,6 +170,12 @@ class SideSubMeshGenerator : public SubMeshGenerator {
 public:
     SideSubMeshGenerator(engine::GameObject* rootObject, std::shared_ptr<engine::Material> material);
     void GenerateMesh(std::span<CrossSectionFace> sectionFaceList, int validFaceCount) override;
+    void GenerateMeshKeeping(std::span<CrossSectionFace> sectionFaceList, int validFaceCount,
+                             int unchangedFaceCount) override;
+
+private:
+    void EmitStripFace(std::span<CrossSectionFace> sectionFaceList, int i) override;
+    void ForgetSlots(CrossSectionFace& face) override;
 };
 
 /// The cap on the last (growing) face; the first face stays open.

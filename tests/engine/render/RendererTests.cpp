@@ -160,6 +160,25 @@ TEST_F(RendererTest, MeshesUploadOnlyWhenChanged) {
     EXPECT_EQ(window->GetRenderer().Stats().meshUploads, 1);
 }
 
+TEST_F(RendererTest, SwappedInMeshesUploadOnceAndShow) {
+    AddCamera();
+    GameObject* box = AddBox({0, 0, 6}, IdentityRotation(), Color(1, 1, 1));
+    Mesh* mesh = box->GetComponent<MeshFilter>()->mesh();
+    Frame();
+    // Take the box out and put it back, as a generator extending its last upload does.
+    std::vector<Vector3> v, n;
+    std::vector<Vector2> uv;
+    std::vector<int32_t> t;
+    Bounds bounds = mesh->GetBounds();
+    mesh->SwapOut(v, n, uv, t);
+    mesh->SwapInTrusted(v, n, uv, t, bounds);
+    Frame();
+    EXPECT_EQ(window->GetRenderer().Stats().meshUploads, 1);
+    EXPECT_FALSE(At(0.5f, 0.5f) == At(0.02f, 0.02f)) << "the box still covers the centre";
+    Frame();
+    EXPECT_EQ(window->GetRenderer().Stats().meshUploads, 0);
+}
+
 TEST_F(RendererTest, ScreenshotWritesAPng) {
     AddCamera();
     std::string path = CURLWOOD_BINARY_DIR "/test-output/screenshot_test.png";
