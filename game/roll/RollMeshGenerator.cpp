@@ -134,6 +134,14 @@ void RollMeshGenerator::FullRegenerateToDegree(float D) {
     lastKeptFaceCount = keep;
 
     int n = 0;
+    // So many sections that the loop could not finish (or float steps stop
+    // advancing): refuse rather than hang. No real roll comes near this.
+    if (s.f > 0 && std::isfinite(D) && D / s.f > kMaxFaces) {
+        engine::Log::Error("RollMeshGenerator: a roll of {} degrees every {} degrees needs more than {} sections",
+                           D, s.f, kMaxFaces);
+        keep = 0;
+        D = 0;
+    }
     if (keep > 0) {
         currentInnerRadius = lastBuild.innerRadiusBefore;
         currentRollLength = lastBuild.rollLengthBefore;

@@ -47,6 +47,8 @@ class RollMeshGenerator {
 public:
     /// 2π as the 32-bit constant the arc lengths are computed with.
     static constexpr float kTwoPi = 6.2831855f;
+    /// Most cross-sections one roll may have (a 720 degree roll every degree has 721).
+    static constexpr float kMaxFaces = 200000;
 
     /// Creates the four child objects and fires OnRollStartGenerate (when the
     /// framework is up). No mesh content exists until the first growth.

@@ -257,6 +257,8 @@ TEST_F(RollMeshGeneratorTest, BadAnglesAndStepsGiveAnEmptyRoll) {
         {1, -1, 0, false},     // at or below -f: no face, no cap
         {0, 10, 0, true},      // a zero step would never end
         {-1, 10, 0, true},     // nor would a negative one
+        {1e-9f, 10, 1, true},  // a step so small the loop could not finish: refused, one face at 0
+        {1, 1e9f, 1, true},    // an angle so large float steps would stop advancing: likewise
     };
     for (auto& c : cases) {
         engine::LogCapture log;
