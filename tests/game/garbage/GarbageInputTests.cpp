@@ -518,10 +518,25 @@ TEST_F(GarbageInput, FontFile) {
     ASSERT_FALSE(valid.empty());
     // Cuts of a whole font: every length in the header, then every few kilobytes.
     auto cases = GarbageFor(valid, 4093);
-    cases.push_back({"a table directory pointing past the end", [&] {
-                         std::string s = valid.substr(0, 2048);
-                         return s;
-                     }()});
+    // Whole fonts with one lie each, where stb_truetype would follow it.
+    auto u16 = [&](size_t at) { return size_t(uint8_t(valid[at])) << 8 | uint8_t(valid[at + 1]); };
+    auto tableAt = [&](const char* tag) -> size_t {
+        for (size_t i = 0; i < u16(4); ++i)
+            if (valid.compare(12 + 16 * i, 4, tag) == 0)
+                return u16(12 + 16 * i + 8) << 16 | u16(12 + 16 * i + 10);
+        return 0;
+    };
+    auto lie = [&](const char* name, size_t at, size_t count) {
+        std::string s = valid;
+        for (size_t i = 0; i < count; ++i) s[at + i] = '\xff';
+        cases.push_back({name, s});
+    };
+    ASSERT_NE(tableAt("loca"), 0u);
+    lie("a table longer than the file", 12 + 12, 4);
+    lie("a glyph index past the glyphs", tableAt("loca") + 40, 8);
+    lie("a character map outside its table", tableAt("cmap") + 8, 4);
+    lie("more metrics than glyphs", tableAt("hhea") + 34, 2);
+    lie("a glyph count of 65535", tableAt("maxp") + 4, 2);
     fs::path file = folder.Path() / "junk.ttf";
     for (const Garbage& g : cases) {
         SCOPED_TRACE(g.name);
