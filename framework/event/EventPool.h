@@ -186,7 +186,9 @@ private:
     mutable std::mutex mutex_;
     std::deque<Queued> queue_;
     std::vector<Queued> processing_;
-    std::vector<std::vector<Handler>> scratch_;
+    // One snapshot per nesting level of FireNow; a deque, so adding a level
+    // never moves the snapshots that outer deliveries are still walking.
+    std::deque<std::vector<Handler>> scratch_;
     size_t depth_ = 0;
     Observer observer_ = nullptr;
 };

@@ -151,3 +151,25 @@ TEST(ReferencePool, DoubleReleaseIsRefused) {
     EXPECT_TRUE(capture.Contains("released twice", engine::LogLevel::Error));
     ReferencePool::Release(nullptr);  // ignored
 }
+
+TEST(EventPool, HandlersThatDeliverNestedEventsKeepTheOuterDeliveryWhole) {
+    // Each nesting level needs a fresh handler snapshot; adding one must not
+    // move the snapshot the outer delivery is still walking.
+    struct Nester {
+        EventPool<GameEventArgs>* pool;
+        std::vector<std::string>* log;
+        void On(void*, const GameEventArgs& e) {
+            int depth = static_cast<const NumberArgs&>(e).value;
+            log->push_back("n:" + std::to_string(depth));
+            if (depth < 4) pool->FireNow(nullptr, NumberArgs::Create(depth + 1));
+        }
+    };
+    EventPool<GameEventArgs> pool;
+    std::vector<std::string> log;
+    Nester n{&pool, &log};
+    Listener a{"a", &log};
+    pool.Subscribe(7, EventHandler::Bind<&Nester::On>(&n));
+    pool.Subscribe(7, EventHandler::Bind<&Listener::OnNumber>(&a));
+    pool.FireNow(nullptr, NumberArgs::Create(1));
+    EXPECT_EQ(log, (std::vector<std::string>{"n:1", "n:2", "n:3", "n:4", "a:4", "a:3", "a:2", "a:1"}));
+}
