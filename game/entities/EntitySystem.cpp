@@ -107,7 +107,7 @@ void EntitySystem::OnShowEntitySuccess(void*, const framework::GameEventArgs& e)
     ShowEntityCallbacks* callbacks = CallbacksOf(notice->userData);
     if (!callbacks) return;
     Forget(callbacks);
-    if (callbacks->onShowComplete) callbacks->onShowComplete(notice->entity);
+    if (callbacks->onShowComplete) callbacks->onShowComplete(notice->entity.Get());
     framework::ReferencePool::Release(callbacks);
 }
 
