@@ -40,7 +40,7 @@ std::string CheckTrueType(const FontBytes& f) {
     if (f.size < 12) return "too short for a font header";
     uint32_t version = f.U32(0);
     if (version != 0x00010000 && version != 0x74727565 /* 'true' */)
-        return "not a TrueType font (collections and CFF outlines are not read)";
+        return "its header is not a TrueType one (collections and CFF outlines are not read)";
     size_t numTables = f.U16(4);
     if (numTables == 0 || !f.Has(12, numTables * 16)) return "its table directory is cut short";
     Table cmap, head, hhea, hmtx, loca, glyf, maxp;
@@ -135,7 +135,7 @@ std::unique_ptr<Font> Font::Load(const std::string& path, float pixelHeight, std
     stbtt_fontinfo info;
     if (why.empty() && !stbtt_InitFont(&info, ttf.data(), 0)) why = "stb_truetype refuses it";
     if (!why.empty()) {
-        if (error) *error = "\"" + path + "\" is not a usable TrueType font: " + why;
+        if (error) *error = "\"" + path + "\" is not a TrueType font that can be read: " + why;
         return nullptr;
     }
     auto font = std::unique_ptr<Font>(new Font());
