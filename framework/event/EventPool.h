@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -175,7 +176,13 @@ private:
         for (size_t i = 0; i < snap.size(); ++i) {
             const Handler h = snap[i];
             if (i > 0 && !Check(id, h)) continue;
-            h(sender, e);
+            // One failing handler must not cost the others their event, nor
+            // the rest of the queue its delivery and its records.
+            try {
+                h(sender, e);
+            } catch (const std::exception& ex) {
+                engine::Log::Error("An event handler for id {} failed: {}", id, ex.what());
+            }
         }
         --depth_;
         scratch_[depth_].clear();
