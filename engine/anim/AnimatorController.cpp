@@ -102,6 +102,11 @@ std::vector<AnimatorKey> ReadKeys(const nlohmann::json& curve, const char* key, 
 AnimatorController Read(const nlohmann::json& j) {
     AnimatorController c;
     RequireObject(j, "controller");
+    // A misspelt section would otherwise leave the controller silently empty.
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "parameters" && it.key() != "defaultState" && it.key() != "states" &&
+            it.key() != "transitions")
+            Log::Warning("Animator controller: unknown field '{}' is ignored", it.key());
     if (const nlohmann::json* params = ReadArray(j, "parameters", "")) {
         for (size_t i = 0; i < params->size(); ++i) {
             const std::string at = "parameters[" + std::to_string(i) + "]";

@@ -30,6 +30,11 @@ std::shared_ptr<Material> Material::FromJson(std::string_view text, std::string_
     if (j.is_discarded()) return Fail(source, "not valid JSON");
     if (!j.is_object()) return Fail(source, "expected a JSON object");
 
+    // A misspelt field would otherwise keep its default without a word.
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "color" && it.key() != "shading" && it.key() != "transparent" && it.key() != "texture")
+            Log::Warning("material \"{}\": unknown field \"{}\" is ignored", source, it.key());
+
     auto m = std::make_shared<Material>();
     m->name = std::string(source);
     if (auto it = j.find("color"); it != j.end()) {
@@ -38,7 +43,9 @@ std::shared_ptr<Material> Material::FromJson(std::string_view text, std::string_
         float c[4] = {1, 1, 1, 1};
         for (size_t i = 0; i < it->size(); ++i) {
             if (!(*it)[i].is_number()) return Fail(source, "\"color\" entries must be numbers");
-            c[i] = Clamp01((*it)[i].get<float>());
+            // Through double: a number past a float's range must clamp, not convert.
+            double d = (*it)[i].get<double>();
+            c[i] = static_cast<float>(d < 0 ? 0.0 : d > 1 ? 1.0 : d);
         }
         m->color = Color(c[0], c[1], c[2], c[3]);
     }

@@ -249,7 +249,7 @@ void EntityComponent::Load(Loading& request) {
     if (EntityLogicBase* logic = instance.logic.Get())
         engine::detail::Guarded("Entity OnShow", [&] { logic->OnShow(request.userData); });
     auto* e = ReferencePool::Acquire<ShowEntitySuccessEventArgs>();
-    e->entity = instance.entity.Get();
+    e->entity = instance.entity;
     e->userData = std::move(request.userData);
     EventComponent::FireNotice(e);
 }

@@ -1,6 +1,7 @@
 // Notices of the entity manager, delivered through the main event pool.
 #pragma once
 
+#include "engine/core/Object.h"
 #include "framework/entity/EntityLogicBase.h"
 #include "framework/event/EventArgs.h"
 #include "framework/event/FrameworkEventID.h"
@@ -13,10 +14,11 @@ class ShowEntitySuccessEventArgs : public GameEventArgs {
 public:
     static constexpr int EventID = FrameworkEventID::ShowEntitySuccess;
     int Id() const override { return EventID; }
-    Entity* entity = nullptr;
+    /// Weak: the notice is read a frame later, and the entity may be gone by then.
+    engine::Ref<Entity> entity;
     UserData userData;
     void Clear() override {
-        entity = nullptr;
+        entity.Reset();
         userData.reset();
     }
 };

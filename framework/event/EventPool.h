@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -175,7 +176,13 @@ private:
         for (size_t i = 0; i < snap.size(); ++i) {
             const Handler h = snap[i];
             if (i > 0 && !Check(id, h)) continue;
-            h(sender, e);
+            // One failing handler must not cost the others their event, nor
+            // the rest of the queue its delivery and its records.
+            try {
+                h(sender, e);
+            } catch (const std::exception& ex) {
+                engine::Log::Error("An event handler for id {} failed: {}", id, ex.what());
+            }
         }
         --depth_;
         scratch_[depth_].clear();
@@ -186,7 +193,9 @@ private:
     mutable std::mutex mutex_;
     std::deque<Queued> queue_;
     std::vector<Queued> processing_;
-    std::vector<std::vector<Handler>> scratch_;
+    // One snapshot per nesting level of FireNow; a deque, so adding a level
+    // never moves the snapshots that outer deliveries are still walking.
+    std::deque<std::vector<Handler>> scratch_;
     size_t depth_ = 0;
     Observer observer_ = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "framework/entity/EntityEventArgs.h"
 #include "framework/event/EventComponent.h"
 #include "game/core/Framework.h"
+#include "engine/core/Log.h"
 #include "game/entities/AssetPathUtility.h"
 
 namespace game {
@@ -23,11 +24,19 @@ EntitySystem::EntitySystem() {
                       EventHandler::Bind<&EntitySystem::OnShowEntitySuccess>(this));
         ev->Subscribe(framework::FrameworkEventID::ShowEntityFailure,
                       EventHandler::Bind<&EntitySystem::OnShowEntityFailure>(this));
+        subscribed = true;
     }
+}
+
+EntitySystem::~EntitySystem() {
+    // The event pool would otherwise call into freed memory at the next show notice.
+    if (subscribed) EntitySystem::OnRemove();
 }
 
 void EntitySystem::OnRemove() {
     SystemBase::OnRemove();
+    if (!subscribed) return;
+    subscribed = false;
     if (auto* ev = Framework::Event()) {
         ev->Unsubscribe(framework::FrameworkEventID::ShowEntitySuccess,
                         EventHandler::Bind<&EntitySystem::OnShowEntitySuccess>(this));
@@ -46,6 +55,7 @@ int EntitySystem::ShowEntity(const std::string& entityAssetPath, const std::stri
         manager->ShowEntity(id, AssetPathUtility::GetEntityAssetPath(entityAssetPath), groupName, 1,
                             framework::UserData(callbacks));
     } else {
+        engine::Log::Error("EntitySystem: no entity manager; entity '{}' is not shown", entityAssetPath);
         framework::ReferencePool::Release(callbacks);  // nobody would ever answer it
     }
     return id;
@@ -97,7 +107,7 @@ void EntitySystem::OnShowEntitySuccess(void*, const framework::GameEventArgs& e)
     ShowEntityCallbacks* callbacks = CallbacksOf(notice->userData);
     if (!callbacks) return;
     Forget(callbacks);
-    if (callbacks->onShowComplete) callbacks->onShowComplete(notice->entity);
+    if (callbacks->onShowComplete) callbacks->onShowComplete(notice->entity.Get());
     framework::ReferencePool::Release(callbacks);
 }
 

@@ -37,6 +37,10 @@ public:
     };
 
     EntitySystem();
+    /// Dropped without OnRemove (shutdown, a registry torn down): still unsubscribes.
+    ~EntitySystem() override;
+    EntitySystem(const EntitySystem&) = delete;
+    EntitySystem& operator=(const EntitySystem&) = delete;
     int ID() const override { return SystemID::EntitySystem; }
     void OnRemove() override;
 
@@ -59,6 +63,7 @@ private:
     int entityId = 0;
     /// Requests not answered yet, so a cancelled one can give its record back.
     std::vector<ShowEntityCallbacks*> pending;
+    bool subscribed = false;
 };
 
 }  // namespace game

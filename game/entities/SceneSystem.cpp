@@ -4,6 +4,7 @@
 #include "framework/scene/SceneComponent.h"
 #include "framework/scene/SceneEventArgs.h"
 #include "game/core/Framework.h"
+#include "engine/core/Log.h"
 #include "game/entities/AssetPathUtility.h"
 
 namespace game {
@@ -20,11 +21,19 @@ SceneSystem::SceneSystem() {
                       EventHandler::Bind<&SceneSystem::OnLoadSceneFailure>(this));
         ev->Subscribe(FrameworkEventID::LoadSceneUpdate,
                       EventHandler::Bind<&SceneSystem::OnLoadSceneUpdate>(this));
+        subscribed = true;
     }
+}
+
+SceneSystem::~SceneSystem() {
+    // The event pool would otherwise call into freed memory at the next load notice.
+    if (subscribed) SceneSystem::OnRemove();
 }
 
 void SceneSystem::OnRemove() {
     SystemBase::OnRemove();
+    if (!subscribed) return;
+    subscribed = false;
     if (auto* ev = Framework::Event()) {
         ev->Unsubscribe(FrameworkEventID::LoadSceneSuccess,
                         EventHandler::Bind<&SceneSystem::OnLoadSceneSuccess>(this));
@@ -37,7 +46,10 @@ void SceneSystem::OnRemove() {
 
 void SceneSystem::LoadScene(const std::string& sceneName, std::function<void()> onLoadComplete) {
     auto* scene = Framework::Scene();
-    if (!scene) return;
+    if (!scene) {
+        engine::Log::Error("SceneSystem: no scene loader; scene '{}' is not loaded", sceneName);
+        return;
+    }
     auto* callbacks = framework::ReferencePool::Acquire<LoadSceneCallbacks>();
     callbacks->onLoadComplete = std::move(onLoadComplete);
     scene->LoadScene(AssetPathUtility::GetSceneAssetPath(sceneName), 0, framework::UserData(callbacks));

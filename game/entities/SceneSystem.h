@@ -28,6 +28,10 @@ public:
     };
 
     SceneSystem();
+    /// Dropped without OnRemove (shutdown, a registry torn down): still unsubscribes.
+    ~SceneSystem() override;
+    SceneSystem(const SceneSystem&) = delete;
+    SceneSystem& operator=(const SceneSystem&) = delete;
     int ID() const override { return SystemID::SceneSystem; }
     void OnRemove() override;
 
@@ -38,6 +42,7 @@ private:
     void OnLoadSceneSuccess(void* sender, const framework::GameEventArgs& e);
     void OnLoadSceneFailure(void* sender, const framework::GameEventArgs& e);
     void OnLoadSceneUpdate(void* sender, const framework::GameEventArgs& e);
+    bool subscribed = false;
 };
 
 }  // namespace game

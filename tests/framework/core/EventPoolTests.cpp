@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -150,4 +151,46 @@ TEST(ReferencePool, DoubleReleaseIsRefused) {
     ReferencePool::Release(e);
     EXPECT_TRUE(capture.Contains("released twice", engine::LogLevel::Error));
     ReferencePool::Release(nullptr);  // ignored
+}
+
+TEST(EventPool, HandlersThatDeliverNestedEventsKeepTheOuterDeliveryWhole) {
+    // Each nesting level needs a fresh handler snapshot; adding one must not
+    // move the snapshot the outer delivery is still walking.
+    struct Nester {
+        EventPool<GameEventArgs>* pool;
+        std::vector<std::string>* log;
+        void On(void*, const GameEventArgs& e) {
+            int depth = static_cast<const NumberArgs&>(e).value;
+            log->push_back("n:" + std::to_string(depth));
+            if (depth < 4) pool->FireNow(nullptr, NumberArgs::Create(depth + 1));
+        }
+    };
+    EventPool<GameEventArgs> pool;
+    std::vector<std::string> log;
+    Nester n{&pool, &log};
+    Listener a{"a", &log};
+    pool.Subscribe(7, EventHandler::Bind<&Nester::On>(&n));
+    pool.Subscribe(7, EventHandler::Bind<&Listener::OnNumber>(&a));
+    pool.FireNow(nullptr, NumberArgs::Create(1));
+    EXPECT_EQ(log, (std::vector<std::string>{"n:1", "n:2", "n:3", "n:4", "a:4", "a:3", "a:2", "a:1"}));
+}
+
+TEST(EventPool, AThrowingHandlerIsLoggedAndTheRestOfTheQueueStillArrives) {
+    struct Thrower {
+        void On(void*, const GameEventArgs&) { throw std::runtime_error("boom"); }
+    };
+    EventPool<GameEventArgs> pool;
+    std::vector<std::string> log;
+    Thrower t;
+    Listener a{"a", &log};
+    pool.Subscribe(7, EventHandler::Bind<&Thrower::On>(&t));
+    pool.Subscribe(7, EventHandler::Bind<&Listener::OnNumber>(&a));
+    int inUse = ReferencePool::Info<NumberArgs>().usingCount;
+    pool.Fire(nullptr, NumberArgs::Create(1));
+    pool.Fire(nullptr, NumberArgs::Create(2));
+    engine::LogCapture capture;
+    pool.Update();
+    EXPECT_EQ(log, (std::vector<std::string>{"a:1", "a:2"}));
+    EXPECT_TRUE(capture.Contains("boom", engine::LogLevel::Error));
+    EXPECT_EQ(ReferencePool::Info<NumberArgs>().usingCount, inUse);  // both records went back
 }

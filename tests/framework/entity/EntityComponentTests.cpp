@@ -68,7 +68,7 @@ protected:
     }
     void OnSuccess(void*, const GameEventArgs& e) {
         auto& s = static_cast<const ShowEntitySuccessEventArgs&>(e);
-        notices.push_back({s.entity->Id(), true, std::any_cast<int>(s.userData)});
+        notices.push_back({s.entity ? s.entity->Id() : -1, true, std::any_cast<int>(s.userData)});
     }
     void OnFailure(void*, const GameEventArgs& e) {
         auto& f = static_cast<const ShowEntityFailureEventArgs&>(e);
@@ -108,6 +108,18 @@ TEST_F(EntityComponentTest, ShowIsAnsweredInALaterFrame) {
     int before = logic->updates;
     StepFrames(3);
     EXPECT_EQ(logic->updates, before + 3);  // every frame while shown
+}
+
+TEST_F(EntityComponentTest, ASuccessNoticeReadsNullWhenTheEntityDiedBeforeItArrived) {
+    // The notice is queued in the loading frame and read in the next one.
+    manager->ShowEntity(5, "Assets/E/A.prefab.json", "G", 0, UserData(50));
+    StepFrames(1);
+    ASSERT_TRUE(manager->HasEntity(5));
+    ASSERT_TRUE(notices.empty());
+    engine::Object::DestroyImmediate(manager->GetEntity(5)->gameObject());
+    StepFrames(1);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].id, -1);  // null, not the freed entity
 }
 
 TEST_F(EntityComponentTest, HiddenInstancesAreReusedPerGroupAndAsset) {

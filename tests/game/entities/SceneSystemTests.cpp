@@ -1,10 +1,13 @@
 // Scene and plain-asset loading through the game's front doors.
 #include "engine/core/Log.h"
+#include "framework/event/EventComponent.h"
+#include "framework/event/FrameworkEventID.h"
 #include "framework/resource/ResourceComponent.h"
 #include "framework/scene/SceneComponent.h"
 #include "game/core/SceneUtility.h"
 #include "game/core/SystemEntry.h"
 #include "game/entities/ResourceUtility.h"
+#include "game/entities/EntitySystem.h"
 #include "game/entities/SceneSystem.h"
 #include "tests/support/GameWorld.h"
 
@@ -68,3 +71,27 @@ TEST_F(SceneSystemTest, ResourceUtilityRequestsNothingWithoutACallback) {
 }
 
 }  // namespace
+
+TEST_F(SceneSystemTest, LoadSystemsDroppedWithoutRemovalLeaveNoHandlerBehind) {
+    // A registry torn down (shutdown, a test) frees its systems without
+    // OnRemove; their handlers must not outlive them in the event pool.
+    auto* ev = Framework::Event();
+    ASSERT_NE(ev, nullptr);
+    int scene = ev->Count(framework::FrameworkEventID::LoadSceneSuccess);
+    int entity = ev->Count(framework::FrameworkEventID::ShowEntitySuccess);
+    {
+        SceneSystem s;
+        EntitySystem e;
+        EXPECT_EQ(ev->Count(framework::FrameworkEventID::LoadSceneSuccess), scene + 1);
+        EXPECT_EQ(ev->Count(framework::FrameworkEventID::ShowEntitySuccess), entity + 1);
+    }
+    EXPECT_EQ(ev->Count(framework::FrameworkEventID::LoadSceneSuccess), scene);
+    EXPECT_EQ(ev->Count(framework::FrameworkEventID::ShowEntitySuccess), entity);
+    // A removed system is not unsubscribed a second time on its way out.
+    engine::LogCapture log;
+    {
+        SceneSystem s;
+        s.OnRemove();
+    }
+    EXPECT_TRUE(log.Errors().empty());
+}

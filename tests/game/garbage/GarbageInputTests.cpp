@@ -1,0 +1,592 @@
+// Every reader of bytes from outside the program (templates, materials,
+// images, animator controllers, settings, the level table, the save, the
+// device id, fonts, UTF-8 text) fed the same seeded table of garbage plus
+// every truncation of one small valid file of its own. Each case must end
+// without a crash or a sanitizer report, log a clear error, and leave the
+// reader's fallback in place.
+#include "engine/anim/AnimatorController.h"
+#include "engine/app/Application.h"
+#include "engine/core/Log.h"
+#include "engine/render/Font.h"
+#include "engine/render/Material.h"
+#include "engine/render/Texture.h"
+#include "engine/template/Template.h"
+#include "framework/resource/ResourceComponent.h"
+#include "framework/template/TemplateAssets.h"
+#include "game/core/Framework.h"
+#include "game/data/CameraSetting.h"
+#include "game/data/GameDataSystem.h"
+#include "game/data/GameSetting.h"
+#include "game/data/LevelDistanceTable.h"
+#include "game/data/LevelSegmentNames.h"
+#include "game/data/RollGenerateSetting.h"
+#include "game/data/SettingLoaders.h"
+#include "game/data/ShovelSetting.h"
+#include "tests/game/data/DataTestSupport.h"
+#include "tests/support/AssetFolder.h"
+#include "tests/support/GameWorld.h"
+
+#include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+using engine::LogCapture;
+using engine::LogLevel;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Garbage {
+    std::string name;
+    std::string bytes;
+};
+
+std::string RandomBytes(std::mt19937& rng, size_t n) {
+    std::string s(n, '\0');
+    for (char& c : s) c = static_cast<char>(rng() & 0xFF);
+    return s;
+}
+
+// The shared table. Every entry is garbage for every reader below; `valid`
+// adds its truncations at every length short of whole (or at `stride` steps
+// for big files).
+std::vector<Garbage> GarbageFor(const std::string& valid, size_t stride = 1) {
+    std::mt19937 rng(20261223);
+    std::vector<Garbage> g = {
+        {"empty", ""},
+        {"one byte {", "{"},
+        {"one NUL byte", std::string(1, '\0')},
+        {"one 0xFF byte", "\xff"},
+        {"whitespace only", " \n\t "},
+        {"a JSON array", "[1, 2, 3]"},
+        {"a JSON number", "42"},
+        {"a JSON string", "\"Assets/Game/Setting/Camera.asset\""},
+        {"JSON null", "null"},
+        {"JSON true", "true"},
+        {"100000 open brackets", std::string(100000, '[')},
+        {"100000 nested arrays", std::string(100000, '[') + std::string(100000, ']')},
+        {"100000 nested objects", [] {
+             std::string s;
+             for (int i = 0; i < 100000; ++i) s += "{\"a\":";
+             s += "1";
+             s += std::string(100000, '}');
+             return s;
+         }()},
+        {"a huge integer", "123456789012345678901234567890123456789"},
+        {"a huge float", "1e400"},
+        {"NaN literal", "NaN"},
+        {"Infinity literal", "-Infinity"},
+        {"invalid UTF-8 in a string", "{\"name\": \"\xff\xfe\xfd\"}"},
+        {"overlong UTF-8 '/'", "{\"name\": \"\xc0\xaf\"}"},
+        {"a UTF-8 surrogate", "{\"name\": \"\xed\xa0\x80\"}"},
+        {"a lone escaped surrogate", "{\"name\": \"\\ud800\"}"},
+        {"a UTF-8 BOM then garbage", "\xef\xbb\xbf\x01\x02"},
+        {"a duplicated key", "{\"a\": 1, \"a\": [}"},
+        {"random 3 bytes", RandomBytes(rng, 3)},
+        {"random 17 bytes", RandomBytes(rng, 17)},
+        {"random 256 bytes", RandomBytes(rng, 256)},
+        {"random 4096 bytes", RandomBytes(rng, 4096)},
+        {"random 70000 bytes", RandomBytes(rng, 70000)},
+    };
+    for (size_t n = 0; n < valid.size(); n += (n < 64 ? 1 : stride))
+        g.push_back({"valid file cut to " + std::to_string(n) + " bytes", valid.substr(0, n)});
+    return g;
+}
+
+bool LoggedError(const LogCapture& log) { return !log.Errors().empty(); }
+/// Readers that keep going past a field they do not know warn instead.
+bool LoggedProblem(const LogCapture& log) { return log.Contains("", LogLevel::Warning); }
+
+// A world with the framework (resources, scenes, events) reading a throw-away asset root.
+class GarbageInput : public curlwood::test::GameFixture {
+protected:
+    void SetUp() override {
+        options.assetRoot = assets.Root().string();
+        GameFixture::SetUp();
+        framework::TemplateAssets::RegisterLoader();
+        game::SettingLoaders::Register();
+        resources = game::Framework::Resource();
+        ASSERT_NE(resources, nullptr);
+    }
+
+    /// Loads `bytes` as an asset of type T through the framework. On success
+    /// `check` judges the record; either way an error must be logged.
+    template <typename T>
+    void ThroughResources(const std::string& assetPath, const std::string& valid,
+                          std::vector<Garbage> extra, std::function<void(const T&)> check = {}) {
+        auto cases = GarbageFor(valid);
+        cases.insert(cases.end(), extra.begin(), extra.end());
+        int serial = 0;
+        for (const Garbage& g : cases) {
+            SCOPED_TRACE(assetPath + ": " + g.name);
+            // A fresh name per case: the cache keeps what once loaded.
+            std::string path = assetPath + "." + std::to_string(serial++);
+            assets.Write(path, g.bytes);
+            LogCapture log;
+            bool answered = false, failed = false;
+            std::shared_ptr<T> got;
+            resources->LoadAsset<T>(
+                path,
+                [&](std::shared_ptr<T> t) {
+                    answered = true;
+                    got = std::move(t);
+                },
+                [&](const std::string&, const std::string&) {
+                    answered = true;
+                    failed = true;
+                });
+            StepFrames(2);
+            ASSERT_TRUE(answered);
+            EXPECT_TRUE(LoggedProblem(log));
+            if (failed) {
+                EXPECT_TRUE(log.Contains(path, LogLevel::Error));
+            } else {
+                ASSERT_NE(got, nullptr);
+                if (check) check(*got);
+            }
+        }
+    }
+
+    curlwood::test::AssetFolder assets;
+    framework::ResourceComponent* resources = nullptr;
+};
+
+// ---------------------------------------------------------------- templates
+
+const char* kTemplate =
+    R"({"name":"Root","position":[0,1,2],"children":[{"name":"Child","rotation":[0,90,0]}]})";
+
+TEST_F(GarbageInput, TemplateParse) {
+    std::vector<Garbage> cases = GarbageFor(kTemplate);
+    cases.push_back({"children nested 100000 deep", [] {
+                         std::string s;
+                         for (int i = 0; i < 100000; ++i) s += R"({"name":"n","children":[)";
+                         s += R"({"name":"leaf"})";
+                         for (int i = 0; i < 100000; ++i) s += "]}";
+                         return s;
+                     }()});
+    cases.push_back({"a position of huge numbers", R"({"name":"a","position":[1e300,0,0]})"});
+    cases.push_back({"a layer far out of range", R"({"name":"a","layer":99999999999999999999})"});
+    cases.push_back({"a name with a slash", R"({"name":"a/b"})"});
+    cases.push_back({"an unknown component", R"({"name":"a","components":[{"component":"Nope"}]})"});
+    for (const Garbage& g : cases) {
+        SCOPED_TRACE(g.name);
+        std::string error;
+        auto t = engine::Template::Parse("Assets/Game/Entity/Junk.prefab.json", g.bytes, error);
+        EXPECT_EQ(t, nullptr);
+        EXPECT_NE(error.find("Assets/Game/Entity/Junk.prefab.json: $"), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_NE(engine::Template::Parse("ok", kTemplate, error), nullptr) << error;
+}
+
+TEST_F(GarbageInput, TemplateThroughTheFramework) {
+    ThroughResources<engine::Template>("Assets/Game/Entity/Junk.prefab.json", kTemplate, {});
+}
+
+// ---------------------------------------------------------------- materials
+
+const char* kMaterial = R"({"color":[1,0.5,0.25,1],"shading":"unlit","transparent":false})";
+
+bool IsFallback(const engine::Material& m) {
+    auto f = engine::Material::Fallback();
+    return m.color.r == f->color.r && m.color.g == f->color.g && m.color.b == f->color.b &&
+           m.shading == f->shading;
+}
+
+std::vector<Garbage> MaterialFieldGarbage() {
+    return {
+        {"a colour of 5 numbers", R"({"color":[1,1,1,1,1]})"},
+        {"a colour of strings", R"({"color":["r","g","b"]})"},
+        {"shading of a number", R"({"shading":3})"},
+        {"an unknown shading", R"({"shading":"shiny"})"},
+        {"a texture that leaves the root", R"({"texture":"Assets/../../etc/passwd"})"},
+        {"a texture that is not an image", R"({"texture":"Assets/Game/Texture/junk.png"})"},
+        {"a missing texture", R"({"texture":"Assets/Game/Texture/none.png"})"},
+    };
+}
+
+TEST_F(GarbageInput, MaterialFromJson) {
+    assets.Write("Assets/Game/Texture/junk.png", "\x89PNG\r\n\x1a\n garbage");
+    auto cases = GarbageFor(kMaterial);
+    for (const Garbage& g : MaterialFieldGarbage()) cases.push_back(g);
+    for (const Garbage& g : cases) {
+        SCOPED_TRACE(g.name);
+        LogCapture log;
+        auto m = engine::Material::FromJson(g.bytes, "Junk.mat");
+        ASSERT_NE(m, nullptr);
+        if (IsFallback(*m))
+            EXPECT_TRUE(log.Contains("Junk.mat", LogLevel::Error));
+        else  // an object of unknown fields: the defaults, and a word about each field
+            EXPECT_TRUE(log.Contains("unknown field", LogLevel::Warning));
+    }
+}
+
+TEST_F(GarbageInput, MaterialColoursAreClampedNotCastOutOfRange) {
+    // Numbers past a float's range are clamped, not converted (which is undefined).
+    LogCapture log;
+    auto m = engine::Material::FromJson(R"({"color":[1e300,-1e300,1e39,0.5]})", "Big.mat");
+    EXPECT_FALSE(IsFallback(*m));
+    EXPECT_FLOAT_EQ(m->color.r, 1);
+    EXPECT_FLOAT_EQ(m->color.g, 0);
+    EXPECT_FLOAT_EQ(m->color.b, 1);
+    EXPECT_FLOAT_EQ(m->color.a, 0.5f);
+}
+
+TEST_F(GarbageInput, MaterialThroughTheFramework) {
+    ThroughResources<engine::Material>("Assets/Game/Material/Junk.mat", kMaterial, MaterialFieldGarbage(),
+                                       [](const engine::Material&) {});
+}
+
+// ---------------------------------------------------------------- images
+
+std::string SmallPng() {
+    // A 2x2 RGBA image, written the way screenshots are.
+    const unsigned char rgba[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 9, 9, 9, 9};
+    std::string out;
+    stbi_write_png_to_func(
+        [](void* context, void* data, int size) {
+            static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+        },
+        &out, 2, 2, 4, rgba, 8);
+    return out;
+}
+
+TEST_F(GarbageInput, TextureDecode) {
+    std::string png = SmallPng();
+    std::string why;
+    auto ok = engine::Texture::Decode(reinterpret_cast<const uint8_t*>(png.data()), png.size(), "ok", &why);
+    ASSERT_NE(ok, nullptr) << why;
+    EXPECT_EQ(ok->Width(), 2);
+
+    // A header that claims a vast image over a few bytes.
+    std::string huge = png;
+    huge[16] = huge[17] = huge[20] = huge[21] = '\x7f';
+    auto cases = GarbageFor(png);
+    cases.push_back({"a vast size in the header", huge});
+    for (const Garbage& g : cases) {
+        SCOPED_TRACE(g.name);
+        std::string error;
+        auto t = engine::Texture::Decode(reinterpret_cast<const uint8_t*>(g.bytes.data()), g.bytes.size(),
+                                         "junk.png", &error);
+        if (t) {
+            // The decoder never reads the last chunk's checksum: only those cuts may decode.
+            EXPECT_GE(g.bytes.size(), png.size() - 4);
+            EXPECT_EQ(t->Width(), 2);
+            continue;
+        }
+        EXPECT_NE(error.find("junk.png"), std::string::npos) << error;
+    }
+}
+
+// ------------------------------------------------------ animator controllers
+
+const char* kController = R"({"parameters":[{"name":"Digging","default":false}],"defaultState":"Idle",
+"states":[{"name":"Idle","length":1.0},{"name":"Digging","length":0.5,"curves":[{"path":"Blade",
+"position":[{"time":0,"value":[0,0,0]}]}]}],
+"transitions":[{"from":"Idle","to":"Digging","parameter":"Digging","value":true,"duration":0.1}]})";
+
+TEST_F(GarbageInput, AnimatorController) {
+    auto cases = GarbageFor(kController);
+    cases.push_back({"a length of 1e400", R"({"states":[{"name":"Idle","length":1e400}]})"});
+    cases.push_back({"a key time of NaN-like huge", R"({"states":[{"name":"I","length":1,"curves":[{"path":"a",
+        "position":[{"time":-1e308,"value":[0,0,0]}]}]}]})"});
+    cases.push_back({"a transition to nowhere",
+                     R"({"states":[{"name":"I"}],"transitions":[{"from":"I","to":"X","parameter":"p"}]})"});
+    for (const Garbage& g : cases) {
+        SCOPED_TRACE(g.name);
+        LogCapture log;
+        std::string error;
+        engine::AnimatorController c = engine::AnimatorController::Parse(g.bytes, &error);
+        EXPECT_TRUE(c.states.empty());  // the empty controller: nothing animates
+        if (error.empty())  // an object of unknown fields
+            EXPECT_TRUE(log.Contains("unknown field", LogLevel::Warning));
+        else
+            EXPECT_TRUE(log.Contains("Animator controller", LogLevel::Error));
+    }
+}
+
+// ------------------------------------------------------------ setting records
+
+template <typename T>
+std::vector<Garbage> FieldGarbage(const char* floatField) {
+    std::string f = floatField;
+    return {
+        {"a float of 1e400", "{\"" + f + "\": 1e400}"},
+        {"a float of 1e39", "{\"" + f + "\": 1e39}"},
+        {"a float of a string", "{\"" + f + "\": \"3\"}"},
+        {"a float of an array", "{\"" + f + "\": [1]}"},
+        {"a float of null", "{\"" + f + "\": null}"},
+        {"a negative float", "{\"" + f + "\": -1}"},
+    };
+}
+
+bool Finite(const engine::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+TEST_F(GarbageInput, RollGenerateSetting) {
+    ThroughResources<game::RollGenerateSetting>(
+        "Assets/Game/Setting/Roll_Junk.asset", R"({"rollWidth":1.5,"minThickness":0.1,"maxThickness":0.2})",
+        FieldGarbage<game::RollGenerateSetting>("meshFragmentDegree"), [](const game::RollGenerateSetting& s) {
+            EXPECT_GT(s.meshFragmentDegree, 0);
+            EXPECT_GT(s.rollWidth, 0);
+            EXPECT_LE(s.minThickness, s.maxThickness);
+        });
+}
+
+TEST_F(GarbageInput, ShovelSetting) {
+    auto extra = FieldGarbage<game::ShovelSetting>("invincibleFlickerInterval");
+    extra.push_back({"a vector of 1e400", R"({"throwVelocity":[1e400,0,0]})"});
+    extra.push_back({"a vector of 2", R"({"throwVelocity":[1,0]})"});
+    ThroughResources<game::ShovelSetting>("Assets/Game/Setting/Shovel_Junk.asset",
+                                          R"({"moveSpeed":3,"throwVelocity":[0,1,2]})", extra,
+                                          [](const game::ShovelSetting& s) {
+                                              EXPECT_GT(s.invincibleFlickerInterval, 0);
+                                              EXPECT_TRUE(Finite(s.throwVelocity));
+                                          });
+}
+
+TEST_F(GarbageInput, CameraSetting) {
+    auto extra = FieldGarbage<game::CameraSetting>("cameraPullAwayDurationWhenEnd");
+    extra.push_back({"an offset of strings", R"({"cameraToFocusOffset":["a","b","c"]})"});
+    ThroughResources<game::CameraSetting>("Assets/Game/Setting/Camera_Junk.asset",
+                                          R"({"cameraToFocusOffset":[10,10,-10]})", extra,
+                                          [](const game::CameraSetting& s) {
+                                              EXPECT_TRUE(Finite(s.cameraToFocusOffset));
+                                              EXPECT_GE(s.cameraPullAwayDurationWhenEnd, 0);
+                                          });
+}
+
+TEST_F(GarbageInput, GameSetting) {
+    auto extra = FieldGarbage<game::GameSetting>("segmentShowDistance");
+    extra.push_back({"an int of 2^63", R"({"scoreIncreaseTimePerSeconds":9223372036854775808})"});
+    extra.push_back({"an int of -2^63", R"({"scoreIncreaseTimePerSeconds":-9223372036854775808})"});
+    extra.push_back({"an int of 0", R"({"scoreIncreaseTimePerSeconds":0})"});
+    extra.push_back({"an int of 1.5", R"({"normalSegmentMinSequence":1.5})"});
+    extra.push_back({"min above max", R"({"normalSegmentMinSequence":9,"normalSegmentMaxSequence":2})"});
+    ThroughResources<game::GameSetting>("Assets/Game/Setting/Game_Junk.asset",
+                                        R"({"segmentShowDistance":50,"scoreIncreaseTimePerSeconds":4})", extra,
+                                        [](const game::GameSetting& s) {
+                                            EXPECT_GT(s.scoreIncreaseTimePerSeconds, 0);
+                                            EXPECT_GT(s.scoreMultipleIncreasePerScoreIncreaseCount, 0);
+                                            EXPECT_LE(s.normalSegmentMinSequence, s.normalSegmentMaxSequence);
+                                        });
+}
+
+TEST_F(GarbageInput, LevelSegmentNames) {
+    ThroughResources<game::LevelSegmentNames>(
+        "Assets/Game/Setting/Names_Junk.asset", R"({"normalSegmentNameList":["A","B"]})",
+        {
+            {"a list of numbers", R"({"normalSegmentNameList":[1,2]})"},
+            {"a list of a string", R"({"endSegmentNameList":"End"})"},
+            {"a list with null", R"({"specialSegmentNameList":["S",null]})"},
+        });
+}
+
+// --------------------------------------------------------- level distance table
+
+TEST_F(GarbageInput, LevelDistanceTable) {
+    using game::LevelDistanceTable;
+    std::string valid = LevelDistanceTable::Encode({{1, 30}, {2, 45.5f}});
+    auto row = [](int32_t id, float d) { return LevelDistanceTable::Encode({{id, d}}).substr(4); };
+    auto header = [](uint32_t n) {
+        std::string h = LevelDistanceTable::Encode({}).substr(0, 0);
+        for (int i = 0; i < 4; ++i) h.push_back(static_cast<char>((n >> (8 * i)) & 0xFF));
+        return h;
+    };
+    auto cases = GarbageFor(valid);
+    cases.push_back({"count 2^31-1 over one row", header(0x7fffffff) + row(1, 10)});
+    cases.push_back({"count -1", header(0xffffffff) + row(1, 10)});
+    cases.push_back({"count 0", header(0)});
+    cases.push_back({"a NaN distance", header(1) + row(1, std::nanf(""))});
+    cases.push_back({"an infinite distance", header(1) + row(1, INFINITY)});
+    cases.push_back({"a negative distance", header(1) + row(1, -5)});
+    cases.push_back({"a repeated Id", header(2) + row(1, 10) + row(1, 20)});
+    for (const Garbage& g : cases) {
+        SCOPED_TRACE(g.name);
+        LogCapture log;
+        LevelDistanceTable::Parse(g.bytes);
+        EXPECT_TRUE(log.Contains("LevelDistance", LogLevel::Error));
+        for (int level : {-1, 0, 1, 2, 1000, INT_MAX}) {
+            float d = LevelDistanceTable::GetCompleteDistance(level);
+            EXPECT_TRUE(std::isfinite(d) && d > 0) << level << ": " << d;
+        }
+    }
+    LogCapture log;
+    LevelDistanceTable::Parse(valid);
+    EXPECT_FALSE(LoggedError(log));
+    EXPECT_FLOAT_EQ(LevelDistanceTable::GetCompleteDistance(2), 45.5f);
+}
+
+// ------------------------------------------------------------------ the save
+
+TEST_F(GarbageInput, SaveFile) {
+    using game::GameDataSystem;
+    curlwood::test::TempFolder folder;
+    game::SaveDataSetting key;
+    std::string valid = GameDataSystem::Serialize({7, 120, 900, false});
+    GameDataSystem::Scramble(valid, key.encryptionBytes);
+    auto scrambled = [&](std::string text) {
+        GameDataSystem::Scramble(text, key.encryptionBytes);
+        return text;
+    };
+    auto cases = GarbageFor(valid);
+    // Garbage after unscrambling: well-formed JSON of the wrong shape.
+    cases.push_back({"an array, scrambled", scrambled("[1,2,3]")});
+    cases.push_back({"a level of 2^64, scrambled", scrambled(R"({"level":18446744073709551616})")});
+    cases.push_back({"a level of -5, scrambled", scrambled(R"({"level":-5})")});
+    cases.push_back({"a level of 1e400, scrambled", scrambled(R"({"level":1e400})")});
+    cases.push_back({"coins of a string, scrambled", scrambled(R"({"coinCount":"lots"})")});
+    cases.push_back({"vibration of 1, scrambled", scrambled(R"({"vibrationOn":1})")});
+    cases.push_back({"100000 nested arrays, scrambled",
+                     scrambled(std::string(30000, '[') + std::string(30000, ']'))});
+    cases.push_back({"bigger than any save", std::string(GameDataSystem::kMaxSaveFileSize + 1, '{')});
+    for (const Garbage& g : cases) {
+        SCOPED_TRACE(g.name);
+        curlwood::test::WriteFile(folder.Path() / GameDataSystem::kSaveFileName, g.bytes);
+        LogCapture log;
+        GameDataSystem system(folder.Path(), key);
+        EXPECT_TRUE(log.Contains(GameDataSystem::kDamagedMessage, LogLevel::Error));
+        const auto& d = system.Data();
+        EXPECT_GE(d.level, 1);
+        EXPECT_GE(d.coinCount, 0);
+        EXPECT_GE(d.bestScore, 0);
+        system.OnRemove();
+    }
+    // A save in place of a folder is damaged too, not a crash.
+    fs::remove(folder.Path() / GameDataSystem::kSaveFileName);
+    fs::create_directories(folder.Path() / GameDataSystem::kSaveFileName);
+    LogCapture log;
+    GameDataSystem system(folder.Path(), key);
+    EXPECT_TRUE(log.Contains(GameDataSystem::kDamagedMessage, LogLevel::Error));
+    EXPECT_EQ(system.Data().level, 1);
+    system.OnRemove();
+}
+
+// ------------------------------------------------------------- the device id
+
+TEST_F(GarbageInput, DeviceIdFile) {
+    using engine::Application;
+    curlwood::test::TempFolder folder;
+    std::string valid = "0123456789abcdef0123456789abcdef\n";
+    auto isId = [](const std::string& id) {
+        if (id.size() != 32) return false;
+        for (char c : id)
+            if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+        return true;
+    };
+    auto cases = GarbageFor(valid);
+    cases.push_back({"all zeros", "00000000000000000000000000000000"});
+    cases.push_back({"33 hex digits", "0123456789abcdef0123456789abcdef0"});
+    for (const Garbage& g : cases) {
+        SCOPED_TRACE(g.name);
+        Application::ResetForTests();
+        Application::SetPersistentDataPath(folder.Path().string());
+        Application::SetMachineIdPath((folder.Path() / "machine-id").string());
+        curlwood::test::WriteFile(folder.Path() / "machine-id", g.bytes);
+        curlwood::test::WriteFile(folder.Path() / "device.id", g.bytes);
+        LogCapture log;
+        std::string id = Application::DeviceUniqueIdentifier();
+        EXPECT_TRUE(isId(id)) << id;
+        // The one cut that is still a whole id (its newline dropped) is sound.
+        if (g.bytes == valid.substr(0, 32))
+            EXPECT_FALSE(LoggedError(log));
+        else
+            EXPECT_TRUE(log.Contains("damaged", LogLevel::Error));
+        // The new id was written back and reads the same next time.
+        Application::ResetForTests();
+        Application::SetPersistentDataPath(folder.Path().string());
+        Application::SetMachineIdPath((folder.Path() / "machine-id").string());
+        EXPECT_EQ(Application::DeviceUniqueIdentifier(), id);
+    }
+    Application::ResetForTests();
+}
+
+// ------------------------------------------------------------------- fonts
+
+TEST_F(GarbageInput, FontFile) {
+    curlwood::test::TempFolder folder;
+    std::string valid = curlwood::test::ReadFile(engine::Font::kDefaultPath);
+    ASSERT_FALSE(valid.empty());
+    // Cuts of a whole font: every length in the header, then every few kilobytes.
+    auto cases = GarbageFor(valid, 4093);
+    // Whole fonts with one lie each, where stb_truetype would follow it.
+    auto u16 = [&](size_t at) { return size_t(uint8_t(valid[at])) << 8 | uint8_t(valid[at + 1]); };
+    auto tableAt = [&](const char* tag) -> size_t {
+        for (size_t i = 0; i < u16(4); ++i)
+            if (valid.compare(12 + 16 * i, 4, tag) == 0)
+                return u16(12 + 16 * i + 8) << 16 | u16(12 + 16 * i + 10);
+        return 0;
+    };
+    auto lie = [&](const char* name, size_t at, size_t count) {
+        std::string s = valid;
+        for (size_t i = 0; i < count; ++i) s[at + i] = '\xff';
+        cases.push_back({name, s});
+    };
+    ASSERT_NE(tableAt("loca"), 0u);
+    lie("a table longer than the file", 12 + 12, 4);
+    lie("a glyph index past the glyphs", tableAt("loca") + 40, 8);
+    lie("a character map outside its table", tableAt("cmap") + 8, 4);
+    lie("more metrics than glyphs", tableAt("hhea") + 34, 2);
+    lie("a glyph count of 65535", tableAt("maxp") + 4, 2);
+    fs::path file = folder.Path() / "junk.ttf";
+    for (const Garbage& g : cases) {
+        SCOPED_TRACE(g.name);
+        curlwood::test::WriteFile(file, g.bytes);
+        std::string error;
+        auto f = engine::Font::Load(file.string(), 32, &error);
+        EXPECT_EQ(f, nullptr);
+        EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_EQ(engine::Font::Load((folder.Path() / "none.ttf").string(), 32, &error), nullptr);
+    EXPECT_NE(error.find("cannot be opened"), std::string::npos);
+    EXPECT_NE(engine::Font::Load(engine::Font::kDefaultPath, 32, &error), nullptr) << error;
+}
+
+// ---------------------------------------------------------------- UTF-8 text
+
+TEST_F(GarbageInput, Utf8Text) {
+    struct Case {
+        const char* text;
+        std::vector<uint32_t> want;
+    } cases[] = {
+        {"a\xc3\xa9", {'a', 0xE9}},                     // a sound two-byte letter
+        {"\xc0\xaf", {0xFFFD, 0xFFFD}},                 // overlong '/'
+        {"\xe0\x80\xaf", {0xFFFD, 0xFFFD, 0xFFFD}},     // overlong '/' in three bytes
+        {"\xed\xa0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},     // a surrogate half
+        {"\xf4\x90\x80\x80", {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}},  // past U+10FFFF
+        {"\xe2\x82", {0xFFFD, 0xFFFD}},                 // cut short at the end
+        {"\xff\xfe", {0xFFFD, 0xFFFD}},                 // never valid
+        {"\x80x", {0xFFFD, 'x'}},                       // a lone continuation byte
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string_view s(c.text);
+        std::vector<uint32_t> got;
+        for (size_t pos = 0; pos < s.size() && got.size() < 16;) got.push_back(engine::Font::NextCodepoint(s, pos));
+        EXPECT_EQ(got, c.want);
+    }
+    // Random bytes always advance and stay inside the text.
+    std::mt19937 rng(7);
+    std::string s = RandomBytes(rng, 4096);
+    size_t steps = 0;
+    for (size_t pos = 0; pos < s.size(); ++steps) {
+        size_t before = pos;
+        uint32_t cp = engine::Font::NextCodepoint(s, pos);
+        ASSERT_GT(pos, before);
+        ASSERT_LE(pos, s.size());
+        EXPECT_TRUE(cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF));
+    }
+    EXPECT_LE(steps, s.size());
+}
+
+}  // namespace
