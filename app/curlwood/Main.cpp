@@ -1,8 +1,10 @@
 // The curlwood program: boots the engine and the start-up scene, then runs
 // frames until the window closes or --frames have run.
+#include "app/curlwood/Autoplay.h"
 #include "app/curlwood/Demo.h"
 #include "app/curlwood/Options.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "game/core/StartupScene.h"
 #include "game/data/DataFolder.h"
@@ -60,6 +62,12 @@ int main(int argc, char** argv) {
     startup.assetRoot = o.assetsDir;
     startup.configureProcedures = game::ConfigureGameProcedures;
     game::BuildStartupScene(startup);
+    if (o.autoplay) {
+        // The player outlives the game scene's loading, like the framework does.
+        engine::GameObject* bot = engine::GameObject::Create("Autoplay");
+        engine::GameObject::DontDestroyOnLoad(bot);
+        bot->AddComponent<curlwood::Autoplay>();
+    }
 
     int frames = o.frames;
     if (headless && frames == 0) frames = 600;  // a headless run always ends

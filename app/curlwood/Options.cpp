@@ -35,7 +35,7 @@ std::string UsageText() {
            "  --assets DIR         asset root holding Game/... (default: the installed assets)\n"
            "  --editor-mode        read assets straight from their folder; save file in plain text\n"
            "  --trace-events       print one line 'event <Name>' per delivered game event\n"
-           "  --autoplay           a simple bot plays (for headless runs)\n"
+           "  --autoplay           a simple bot presses and lifts the finger once the game is ready\n"
            "  --screenshot PATH    write the last frame as a PNG\n"
            "  --demo [NAME]        open a viewer scene instead of the game (scene, roll)\n"
            "  --stats              print the average frame time at exit\n"
