@@ -41,7 +41,7 @@ engine::GameObject* BuildStartupScene(const StartupOptions& options) {
     engine::RegisterEngineTemplateComponents();
     RegisterGameTemplateComponents();
 
-    GameObject* root = GameObject::Create("GameFramework");
+    GameObject* root = GameObject::Create("FrameworkRoot");
     GameObject::DontDestroyOnLoad(root);
     auto* base = GameObject::Create("Base", root->transform())->AddComponent<framework::BaseComponent>();
     base->SetEditorResourceMode(options.editorResourceMode);
