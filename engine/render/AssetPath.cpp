@@ -56,14 +56,20 @@ std::string AssetPath::Resolve(std::string_view assetPath, std::string* error) {
     std::string out = Root();
     if (!out.empty() && out.back() != '/') out += '/';
     out += rel;
-    // A link inside the root may still lead outside it: compare real places.
-    std::error_code ec;
-    auto realRoot = std::filesystem::weakly_canonical(Root(), ec).native();
-    auto realFile = ec ? std::string() : std::filesystem::weakly_canonical(out, ec).native();
-    if (ec || realFile.compare(0, realRoot.size(), realRoot) != 0 ||
-        (realFile.size() > realRoot.size() && realRoot.back() != '/' && realFile[realRoot.size()] != '/'))
-        return fail("asset path leads outside the asset root");
+    // A link inside the root may still lead outside it.
+    if (!IsInside(Root(), out)) return fail("asset path leads outside the asset root");
     return out;
+}
+
+bool AssetPath::IsInside(const std::string& root, const std::string& file) {
+    std::error_code ec;
+    std::string realRoot = std::filesystem::weakly_canonical(root, ec).native();
+    if (ec || realRoot.empty()) return false;
+    std::string realFile = std::filesystem::weakly_canonical(file, ec).native();
+    if (ec) return false;
+    if (realFile.compare(0, realRoot.size(), realRoot) != 0) return false;
+    // "/a/bc" is not inside "/a/b": the next character must start a new part.
+    return realFile.size() == realRoot.size() || realRoot.back() == '/' || realFile[realRoot.size()] == '/';
 }
 
 }  // namespace engine

@@ -19,6 +19,10 @@ public:
     /// "Assets/..." (case of the first part ignored) and root-relative paths;
     /// refuses absolute paths, "..", backslashes and empty parts.
     static std::string Resolve(std::string_view assetPath, std::string* error = nullptr);
+
+    /// True when `file`'s real location (links followed) lies inside `root`'s.
+    /// Paths whose real location cannot be worked out count as outside.
+    static bool IsInside(const std::string& root, const std::string& file);
 };
 
 }  // namespace engine

@@ -64,20 +64,11 @@ std::optional<fs::path> ResourceComponent::ResolvePath(const std::string& assetP
     fs::path full = root_ / relative;
     // A link may still lead outside: compare the real locations.
     std::error_code ec;
-    fs::path realRoot = fs::weakly_canonical(root_, ec);
-    if (ec) {
+    if (!fs::is_directory(root_, ec)) {
         error = "the asset root '" + root_.string() + "' cannot be read";
         return std::nullopt;
     }
-    fs::path realFull = fs::weakly_canonical(full, ec);
-    if (ec) {
-        error = "the file cannot be located";
-        return std::nullopt;
-    }
-    auto rootStr = realRoot.native();
-    auto fullStr = realFull.native();
-    if (fullStr.compare(0, rootStr.size(), rootStr) != 0 ||
-        (fullStr.size() > rootStr.size() && rootStr.back() != '/' && fullStr[rootStr.size()] != '/')) {
+    if (!engine::AssetPath::IsInside(root_.string(), full.string())) {
         error = "the path leads outside the asset root";
         return std::nullopt;
     }

@@ -119,3 +119,25 @@ TEST(AssetPathTest, MapsGamePathsAndRefusesEscapes) {
 }
 
 }  // namespace
+
+TEST(AssetPathInside, ComparesRealLocationsPartByPart) {
+    namespace fs = std::filesystem;
+    fs::path base = fs::temp_directory_path() / ("curlwood_inside_" + std::to_string(::getpid()));
+    fs::remove_all(base);
+    fs::create_directories(base / "assets/Game");
+    fs::create_directories(base / "assetsX");
+    fs::create_symlink(base / "assetsX", base / "assets/Game/out");
+    std::string root = (base / "assets").string();
+    struct Case {
+        fs::path file;
+        bool inside;
+    } cases[] = {
+        {base / "assets/Game/a.png", true},        // plain file below the root (need not exist)
+        {base / "assets", true},                   // the root itself
+        {base / "assetsX/a.png", false},           // a sibling whose name starts like the root
+        {base / "assets/Game/out/a.png", false},   // a link that leads out
+        {base / "assets/Game/../../a.png", false}, // steps out
+    };
+    for (auto& c : cases) EXPECT_EQ(engine::AssetPath::IsInside(root, c.file.string()), c.inside) << c.file;
+    fs::remove_all(base);
+}
