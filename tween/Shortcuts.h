@@ -17,11 +17,6 @@
 
 #include <functional>
 
-namespace engine {
-class Object;
-class Transform;
-}  // namespace engine
-
 namespace tween {
 
 /// World position.

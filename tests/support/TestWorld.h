@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace curlwood::test {
 
@@ -27,6 +29,24 @@ protected:
     }
 
     std::unique_ptr<engine::Engine> engine;
+};
+
+/// An engine fixture whose behaviours write the hooks they run into `trace`
+/// through the global pointer `TraceFixture::current`.
+class TraceFixture : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        current = &trace;
+    }
+    void TearDown() override {
+        EngineFixture::TearDown();
+        current = nullptr;
+    }
+    std::vector<std::string> trace;
+
+public:
+    static inline std::vector<std::string>* current = nullptr;
 };
 
 }  // namespace curlwood::test

@@ -13,7 +13,7 @@ using curlwood::test::EngineFixture;
 using curlwood::test::kStep;
 
 namespace {
-std::vector<std::string>* gTrace = nullptr;
+std::vector<std::string>*& gTrace = curlwood::test::TraceFixture::current;
 
 struct Phase : Behaviour {
     std::string tag;
@@ -35,18 +35,7 @@ Routine Steps(std::shared_ptr<int> stage) {
     *stage = 5;
 }
 
-class FrameTest : public EngineFixture {
-protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        gTrace = &trace;
-    }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        gTrace = nullptr;
-    }
-    std::vector<std::string> trace;
-};
+using FrameTest = curlwood::test::TraceFixture;
 }  // namespace
 
 TEST_F(FrameTest, RoutineResumesAfterEveryUpdateAndBeforeLateUpdate) {

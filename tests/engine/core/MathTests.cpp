@@ -1,18 +1,14 @@
 #include "engine/core/Math.h"
 
+#include "tests/support/Near.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 using namespace engine;
 
-namespace {
-::testing::AssertionResult Near(Vector3 a, Vector3 b, float tol = 1e-4f) {
-    if (glm::length(a - b) <= tol) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y
-                                         << ", " << b.z << ")";
-}
-}  // namespace
+using curlwood::test::Near;
 
 TEST(Math, LookRotationMapsForwardAndKeepsUp) {
     struct Case {

@@ -11,7 +11,7 @@ using namespace engine;
 using curlwood::test::EngineFixture;
 
 namespace {
-std::vector<std::string>* gTrace = nullptr;
+std::vector<std::string>*& gTrace = curlwood::test::TraceFixture::current;
 
 struct Tracer : Behaviour {
     std::string tag;
@@ -28,18 +28,7 @@ struct Tracer : Behaviour {
     void OnDestroy() override { Log("OnDestroy"); }
 };
 
-class LifecycleTest : public EngineFixture {
-protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        gTrace = &trace;
-    }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        gTrace = nullptr;
-    }
-    std::vector<std::string> trace;
-};
+using LifecycleTest = curlwood::test::TraceFixture;
 }  // namespace
 
 TEST_F(LifecycleTest, HooksRunInOrder) {

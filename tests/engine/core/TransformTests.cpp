@@ -1,18 +1,14 @@
 #include "engine/core/Engine.h"
 #include "tests/support/TestWorld.h"
 
+#include "tests/support/Near.h"
+
 #include <gtest/gtest.h>
 
 using namespace engine;
 using curlwood::test::EngineFixture;
 
-namespace {
-::testing::AssertionResult Near(Vector3 a, Vector3 b, float tol = 1e-4f) {
-    if (glm::length(a - b) <= tol) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y
-                                         << ", " << b.z << ")";
-}
-}  // namespace
+using curlwood::test::Near;
 
 using TransformTest = EngineFixture;
 
