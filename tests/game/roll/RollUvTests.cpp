@@ -6,6 +6,7 @@
 #include "game/roll/RollMeshGenerator.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "tests/support/GameWorld.h"
 #include "tween/Ease.h"
@@ -186,9 +187,11 @@ TEST_F(RollUvTest, ARebuildFromScratchForgetsTheRadiusThicknessAndLengthOfTheOld
         old.GenerateDegreeDelta(500);
         ASSERT_GT(old.CurrentInnerRadius(), 1.0f);
         setting->meshFragmentDegree = c.step;
+        engine::LogCapture log;
         old.FullRegenerateToDegree(c.degree);
         RollMeshGenerator& fresh = Make("fresh");
         fresh.FullRegenerateToDegree(c.degree);
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), c.radius < 0 ? 0 : 2);
 
         EXPECT_EQ(old.LastKeptFaceCount(), 0);
         EXPECT_EQ(old.ValidFaceCount(), c.faces);
