@@ -48,8 +48,8 @@ TEST(EventPoolRules, EachModeRefusesWhatItDoesNotAllow) {
         {"no handler allowed", EventPoolMode::AllowNoHandler, false, false},
         {"several", EventPoolMode::AllowMultiHandler, false, true},
         {"duplicates but one handler", EventPoolMode::AllowDuplicateHandler, false, false},
-        {"several and duplicates", EventPoolMode::AllowMultiHandler | EventPoolMode::AllowDuplicateHandler, true,
-         true},
+        {"several and duplicates", EventPoolMode::AllowMultiHandler | EventPoolMode::AllowDuplicateHandler,
+         true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

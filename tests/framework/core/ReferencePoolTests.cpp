@@ -46,7 +46,8 @@ TEST(ReferencePoolCounters, EveryStepCountsWhatItDid) {
         {"release one", [&] { ReferencePool::Release(a); }, {1, 1, 2, 1, 2}},
         {"acquire reuses it", [&] { c = ReferencePool::Acquire<CountedRecord>(); }, {0, 2, 3, 1, 2}},
         {"release both", [&] { ReferencePool::Release(b), ReferencePool::Release(c); }, {2, 0, 3, 3, 2}},
-        {"a second release is refused and not counted", [&] {
+        {"a second release is refused and not counted",
+         [&] {
              engine::LogCapture log;
              ReferencePool::Release(b);
              EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);

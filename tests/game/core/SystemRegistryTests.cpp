@@ -17,7 +17,8 @@ namespace {
 
 class NamedSystem : public SystemBase {
 public:
-    NamedSystem(int id, std::string name, std::vector<std::string>* log) : id_(id), name_(std::move(name)), log_(log) {}
+    NamedSystem(int id, std::string name, std::vector<std::string>* log)
+        : id_(id), name_(std::move(name)), log_(log) {}
     int ID() const override { return id_; }
     void OnAdd() override { log_->push_back(name_ + ".add"); }
     void OnRemove() override {

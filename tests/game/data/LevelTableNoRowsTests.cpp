@@ -48,8 +48,7 @@ TEST_F(LevelTableNoRowsTest, BothTheReasonAndTheFallbackAreReported) {
         {"no rows promised", File(0, {}), "LevelDistance table: the file says it holds 0 rows"},
         {"rows promised, none there", File(2, {}), "promises 2 rows but holds only 0 complete ones"},
         {"only a bad distance", File(1, {{4, -1}}), "row 0 (Id 4) has distance -1, not a positive number"},
-        {"only a distance that is not a number",
-         File(1, {{4, std::numeric_limits<float>::infinity()}}),
+        {"only a distance that is not a number", File(1, {{4, std::numeric_limits<float>::infinity()}}),
          "not a positive number"},
     };
     for (const Case& c : cases) {

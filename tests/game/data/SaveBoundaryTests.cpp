@@ -70,8 +70,8 @@ TEST_F(SaveBoundaryTest, MembersJustInsideAreKeptAndJustOutsideFallBack) {
         LogCapture log;
         auto system = Make();
         EXPECT_TRUE(Same(system->Data(), c.expected))
-            << system->Data().level << " " << system->Data().coinCount << " " << system->Data().bestScore << " "
-            << system->Data().vibrationOn;
+            << system->Data().level << " " << system->Data().coinCount << " " << system->Data().bestScore
+            << " " << system->Data().vibrationOn;
         EXPECT_EQ(log.Contains(kDamaged, LogLevel::Error), c.damaged);
     }
 }
@@ -116,7 +116,8 @@ TEST_F(SaveBoundaryTest, OnlyARegularFileOfSaveSizeIsReadAsASave) {
         {"a pipe", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
          "not a regular file"},
         {"exactly the largest size",
-         [&](const std::filesystem::path& p) { WriteFile(p, padded(GameDataSystem::kMaxSaveFileSize)); }, nullptr},
+         [&](const std::filesystem::path& p) { WriteFile(p, padded(GameDataSystem::kMaxSaveFileSize)); },
+         nullptr},
         {"a byte larger",
          [&](const std::filesystem::path& p) { WriteFile(p, padded(GameDataSystem::kMaxSaveFileSize + 1)); },
          "far too large"},

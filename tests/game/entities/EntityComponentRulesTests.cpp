@@ -77,8 +77,10 @@ TEST_F(EntityComponentRulesTest, RemovalDetachesOnceAndFreesAtTheNextPass) {
     } cases[] = {
         {"by id", [=](EntityLogic& e, Tracked*) { e.RemoveComponent(id); }},
         {"by id twice", [=](EntityLogic& e, Tracked*) { e.RemoveComponent(id), e.RemoveComponent(id); }},
-        {"by id, then the instance", [=](EntityLogic& e, Tracked* c) { e.RemoveComponent(id), e.RemoveComponent(c); }},
-        {"the instance, then by id", [=](EntityLogic& e, Tracked* c) { e.RemoveComponent(c), e.RemoveComponent(id); }},
+        {"by id, then the instance",
+         [=](EntityLogic& e, Tracked* c) { e.RemoveComponent(id), e.RemoveComponent(c); }},
+        {"the instance, then by id",
+         [=](EntityLogic& e, Tracked* c) { e.RemoveComponent(c), e.RemoveComponent(id); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,11 +135,12 @@ TEST_F(EntityComponentRulesTest, LookUpsDoNotAnswerRemovedOrUnavailableComponent
         bool containedAtOnce;     ///< ContainComponent before the next pass
         bool containedAfterPass;  ///< an unavailable one still joins the map
     } cases[] = {
-        {"pending, removed by instance", false, [](EntityLogic& e, Tracked* c) { e.RemoveComponent(c); }, false,
+        {"pending, removed by instance", false, [](EntityLogic& e, Tracked* c) { e.RemoveComponent(c); },
+         false, false},
+        {"attached, removed by instance", true, [](EntityLogic& e, Tracked* c) { e.RemoveComponent(c); },
+         true, false},
+        {"attached, removed by id", true, [=](EntityLogic& e, Tracked*) { e.RemoveComponent(id); }, true,
          false},
-        {"attached, removed by instance", true, [](EntityLogic& e, Tracked* c) { e.RemoveComponent(c); }, true,
-         false},
-        {"attached, removed by id", true, [=](EntityLogic& e, Tracked*) { e.RemoveComponent(id); }, true, false},
         {"pending, made unavailable", false, [](EntityLogic&, Tracked* c) { c->SetAvailable(false); }, false,
          true},
     };

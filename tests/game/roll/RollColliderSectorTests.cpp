@@ -27,8 +27,8 @@ Vector3 Rim(float degree, float radius, float thickness) {
 TEST(RollColliderSectors, SectorsThatDoNotDivideTheTurnSplitEveryFortyOne) {
     struct Case {
         float sector;
-        std::vector<int> steps;        ///< steps after the first, per mesh
-        std::vector<float> lastRims;   ///< angle of each mesh's last rim point
+        std::vector<int> steps;       ///< steps after the first, per mesh
+        std::vector<float> lastRims;  ///< angle of each mesh's last rim point
     } cases[] = {
         // 51.4 sectors: 52 with the short one, two meshes split at 41 * 7 = 287
         {7, {41, 11}, {287, 360}},
@@ -51,8 +51,8 @@ TEST(RollColliderSectors, SectorsThatDoNotDivideTheTurnSplitEveryFortyOne) {
             // each mesh starts where the one before it ended
             float first = i == 0 ? 0 : c.lastRims[i - 1];
             EXPECT_TRUE(curlwood::test::Near(meshes[i]->Vertices()[1], Rim(first, 2, 0.4f)));
-            EXPECT_TRUE(
-                curlwood::test::Near(meshes[i]->Vertices()[static_cast<size_t>(4 * steps + 1)], Rim(c.lastRims[i], 2, 0.4f)));
+            EXPECT_TRUE(curlwood::test::Near(meshes[i]->Vertices()[static_cast<size_t>(4 * steps + 1)],
+                                             Rim(c.lastRims[i], 2, 0.4f)));
         }
         EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
     }
@@ -63,16 +63,16 @@ TEST(RollColliderSectors, AMeshMayHoldUpToTwoHundredAndFiftyFiveTriangles) {
         float end;  ///< one-degree sectors from 0
         bool made;
     } cases[] = {
-        {41, true},   // the split the whole pie uses: 246 triangles
-        {42, true},   // 252: the most a mesh of whole sectors can hold
-        {43, false},  // 258: over the limit
+        {41, true},      // the split the whole pie uses: 246 triangles
+        {42, true},      // 252: the most a mesh of whole sectors can hold
+        {43, false},     // 258: over the limit
         {42.5f, false},  // 43 steps, the last a short one: still 258
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.end);
         engine::LogCapture log;
-        auto mesh =
-            RollColliderMeshGenerator::GenerateSubSectorMeshInPieShape(0, c.end, 1, 0.4f, 2, Vector3(1, 0, 0));
+        auto mesh = RollColliderMeshGenerator::GenerateSubSectorMeshInPieShape(0, c.end, 1, 0.4f, 2,
+                                                                               Vector3(1, 0, 0));
         EXPECT_EQ(mesh != nullptr, c.made);
         EXPECT_EQ(log.Contains("三角形个数超过了255", engine::LogLevel::Error), !c.made);
         if (mesh) {

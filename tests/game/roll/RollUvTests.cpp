@@ -142,7 +142,8 @@ TEST_F(RollUvTest, ArcLengthsAddUpTheTrapezoidsOfTheSpiral) {
             float got = faces[static_cast<size_t>(i)].DistanceToOriginAlongRoll();
             ASSERT_NEAR(got, expected, 1e-4 * expected + 1e-7) << "face " << i;
         }
-        EXPECT_EQ(g.CurrentRollLength(), faces[static_cast<size_t>(g.ValidFaceCount() - 1)].DistanceToOriginAlongRoll());
+        EXPECT_EQ(g.CurrentRollLength(),
+                  faces[static_cast<size_t>(g.ValidFaceCount() - 1)].DistanceToOriginAlongRoll());
     }
 }
 
@@ -208,8 +209,9 @@ TEST_F(RollUvTest, ARebuildFromScratchForgetsTheRadiusThicknessAndLengthOfTheOld
             EXPECT_EQ(old.CurrentRollLength(), c.length);
         }
         for (int i = 0; i < old.ValidFaceCount(); ++i)
-            EXPECT_TRUE(SameBits(old.CrossSectionFaces()[static_cast<size_t>(i)].DistanceToOriginAlongRoll(),
-                                 fresh.CrossSectionFaces()[static_cast<size_t>(i)].DistanceToOriginAlongRoll()))
+            EXPECT_TRUE(
+                SameBits(old.CrossSectionFaces()[static_cast<size_t>(i)].DistanceToOriginAlongRoll(),
+                         fresh.CrossSectionFaces()[static_cast<size_t>(i)].DistanceToOriginAlongRoll()))
                 << "face " << i;
     }
 }
