@@ -83,6 +83,9 @@ public:
     size_t PendingRemoveCount() const { return componentsWaitToRemoveList.size(); }
     size_t MapCount() const { return componentDic.size(); }
     const std::vector<EntityComponentBase*>& SortedComponents() const { return sortedComponentList; }
+    /// The per-entity pool itself: the game only delivers at once, so this is
+    /// the one way to queue a record and see a hide drop it.
+    framework::EventPool<EntityComponentEventArgs>& ComponentEventPool() { return componentEventPool; }
 
 protected:
     bool m_Available = false;

@@ -131,7 +131,6 @@ void RollMeshGenerator::FullRegenerateToDegree(float D) {
         D >= lastBuild.degree)
         keep = lastBuild.lastFace;
     lastBuild.valid = false;
-    lastKeptFaceCount = keep;
 
     int n = 0;
     // So many sections that the loop could not finish (or float steps stop
@@ -142,6 +141,7 @@ void RollMeshGenerator::FullRegenerateToDegree(float D) {
         keep = 0;
         D = 0;
     }
+    lastKeptFaceCount = keep;
     if (keep > 0) {
         currentInnerRadius = lastBuild.innerRadiusBefore;
         currentRollLength = lastBuild.rollLengthBefore;

@@ -63,6 +63,7 @@ void SubMeshGenerator::BuildStrip(std::span<CrossSectionFace> f, int validFaceCo
         for (int i = 0; i < std::min(unchangedFaceCount, n); ++i) ForgetSlots(f[static_cast<size_t>(i)]);
     }
     resumePoint.face = -1;
+    lastResumeFace = first;
     for (int i = first; i < n; ++i) {
         // The next growth re-places the last face (it was shortened to land
         // on the angle) and everything after it: resume there.

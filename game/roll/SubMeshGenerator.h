@@ -57,6 +57,11 @@ public:
         GenerateMesh(sectionFaceList, validFaceCount);
     }
 
+    /// The face the last build started emitting at: 0 when it rebuilt from
+    /// scratch, else where it resumed. Resuming is only a matter of speed,
+    /// so this is the one place a resume that silently fell back shows.
+    int LastResumeFace() const { return lastResumeFace; }
+
     /// Empties the lists and the mesh, then destroys the child object and
     /// lets go of the mesh. A second call does nothing.
     void Dispose();
@@ -134,6 +139,7 @@ private:
 
     engine::Vector3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};
     ResumePoint resumePoint;
+    int lastResumeFace = 0;
     /// Version the mesh had right after our last upload; anything else means
     /// someone changed it and it cannot be extended.
     uint64_t uploadedVersion = 0;
