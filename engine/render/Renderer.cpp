@@ -617,6 +617,11 @@ void Renderer::RenderShadowMap(Camera& cam, const Vector3& lightDir) {
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, shadowSize_, shadowSize_);
+    // Its own depth state: on the very first frame nothing has set it yet
+    // (the map came out empty and the first picture had no shadows).
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glUseProgram(shadowProgram_);
     glUniformMatrix4fv(U(shadowProgram_, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj_));
