@@ -366,12 +366,14 @@ Renderer::GpuMesh* Renderer::Upload(Mesh& mesh) {
         g->vboBytes = vbytes + vbytes / 2;
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g->vboBytes), nullptr, GL_DYNAMIC_DRAW);
         vr = {0, vcount};
+        ++stats_.meshBuffersGrown;
     }
     if (!vr.Empty()) UploadVertices(mesh, vr.begin, vr.Size());
     if (ibytes > g->eboBytes) {
         g->eboBytes = ibytes + ibytes / 2;
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(g->eboBytes), nullptr, GL_DYNAMIC_DRAW);
         ir = {0, icount};
+        ++stats_.meshBuffersGrown;
     }
     if (!ir.Empty()) {
         glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(ir.begin * sizeof(int32_t)),

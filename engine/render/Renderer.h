@@ -60,6 +60,8 @@ struct RenderStats {
     size_t meshUploadBytes = 0;
     /// What sending the same meshes whole would have cost.
     size_t meshWholeBytes = 0;
+    /// Mesh buffers re-made larger (they are then filled whole).
+    int meshBuffersGrown = 0;
     /// Bytes of texts, particles and UI quads, and of texture pixels.
     size_t spriteUploadBytes = 0;
     size_t textureUploadBytes = 0;
