@@ -37,8 +37,7 @@ int main(int argc, char** argv) {
         return curlwood::RunDemo(display);
     }
     if (o.headless && !o.screenshot.empty()) {
-        std::fprintf(stderr,
-                     "curlwood: --screenshot needs a window; it cannot be combined with --headless\n");
+        std::fprintf(stderr, "curlwood: --screenshot needs a window; it cannot be combined with --headless\n");
         return 2;
     }
     bool headless = o.headless;
