@@ -3,6 +3,7 @@
 // fountain, a 3D label and a screen-space readout of the fingers.
 #include "app/curlwood/Demo.h"
 
+#include "app/curlwood/RenderReport.h"
 #include "app/curlwood/RollScene.h"
 
 #include "engine/core/Engine.h"
@@ -283,11 +284,17 @@ Window* OpenWindow(Engine& engine, const DemoOptions& o) {
     return window;
 }
 
-int RunFrames(Engine& engine, int frames, double& seconds) {
+int RunFrames(Engine& engine, int frames, double& seconds, Window* window, bool stats) {
+    RenderReport report;
+    const bool reporting = window && stats;
     auto start = std::chrono::steady_clock::now();
     int ran = 0;
-    for (; (frames == 0 || ran < frames) && !engine.QuitRequested(); ++ran) engine.Step();
+    for (; (frames == 0 || ran < frames) && !engine.QuitRequested(); ++ran) {
+        engine.Step();
+        if (reporting) report.Add(window->GetRenderer().Stats());
+    }
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (reporting) report.PrintTotal();
     return ran;
 }
 
@@ -357,7 +364,7 @@ int RunDemo(const DemoOptions& o) {
 
     scene->build();
     double seconds = 0;
-    int ran = RunFrames(engine, o.frames > 0 ? o.frames : (o.headless ? 600 : 0), seconds);
+    int ran = RunFrames(engine, o.frames > 0 ? o.frames : (o.headless ? 600 : 0), seconds, window, o.stats);
     return FinishRun(window, o, ran, seconds);
 }
 

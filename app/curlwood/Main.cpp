@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     int frames = o.frames;
     if (headless && frames == 0) frames = 600;  // a headless run always ends
     double seconds = 0;
-    int ran = curlwood::RunFrames(engine, frames, seconds);
+    int ran = curlwood::RunFrames(engine, frames, seconds, window, o.stats);
     engine::Log::Info("Ran {} frames ({:.2f} s of game time)", engine.FrameCount(), engine.TimeSinceStart());
     return curlwood::FinishRun(window, display, ran, seconds);
 }

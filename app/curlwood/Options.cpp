@@ -38,7 +38,9 @@ std::string UsageText() {
            "  --autoplay           a simple bot presses and lifts the finger once the game is ready\n"
            "  --screenshot PATH    write the last frame as a PNG\n"
            "  --demo [NAME]        open a viewer scene instead of the game (scene, roll)\n"
-           "  --stats              print the average frame time at exit\n"
+           "  --stats              print render figures (mesh bytes uploaded and objects\n"
+           "                       drawn per frame) every 120 frames and at exit, and\n"
+           "                       the average frame time at exit\n"
            "  --fullscreen         open the window full screen\n";
 }
 

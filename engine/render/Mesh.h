@@ -4,6 +4,12 @@
 // warmed up, a rebuild of the same size allocates nothing. Every change
 // bumps Version(), which the renderer and mesh colliders compare against
 // what they uploaded last.
+//
+// Growing meshes (the roll, the groove) change a little at a time, so the
+// mesh also keeps a change record: which vertices and which indices may
+// differ from what a GPU copy taken at some version holds (see ChangesSince).
+// Whole-list setters mark the whole list; trusted producers mark exactly the
+// stretch they rewrote. The record only ever errs towards more.
 #pragma once
 
 #include "engine/core/Math.h"
@@ -15,6 +21,19 @@
 
 namespace engine {
 
+/// Element indices [begin, end) of one list; empty when begin >= end.
+struct MeshRange {
+    size_t begin = 0, end = 0;
+    static constexpr size_t kAll = static_cast<size_t>(-1);
+    bool Empty() const { return begin >= end; }
+    size_t Size() const { return Empty() ? 0 : end - begin; }
+    /// The smallest range covering both (a union of two edits).
+    void Add(size_t b, size_t e);
+    /// This range cut to [0, count).
+    MeshRange ClippedTo(size_t count) const;
+    bool operator==(const MeshRange&) const = default;
+};
+
 struct Bounds {
     Vector3 center{0, 0, 0};
     Vector3 extents{0, 0, 0};  ///< half size
@@ -23,6 +42,9 @@ struct Bounds {
     Vector3 Size() const { return extents * 2.0f; }
     void Encapsulate(Vector3 p);
     bool Contains(Vector3 p) const;
+    /// The axis-aligned box around this box carried by `m` (a local box in
+    /// world space, say): tight for translations and scales, larger when `m` rotates.
+    Bounds Transformed(const Matrix4x4& m) const;
     /// The box from its corners, computed the way RecalculateBounds does.
     static Bounds FromMinMax(Vector3 mn, Vector3 mx) { return {(mn + mx) * 0.5f, (mx - mn) * 0.5f}; }
 };
@@ -54,23 +76,48 @@ public:
     /// gets back empty lists at least as large as the ones it gave, so two
     /// grow-only buffers take turns and a later build of the same size
     /// allocates nothing.
+    ///
+    /// `keptVertices` and `keptIndices` say how many leading vertices and
+    /// indices are exactly those the mesh held when SwapOut lent them (the
+    /// generator extended them): only the rest counts as changed. They are
+    /// ignored (everything changed) unless the mesh was untouched since that
+    /// SwapOut.
     void SwapInTrusted(std::vector<Vector3>& vertices, std::vector<Vector3>& normals,
-                       std::vector<Vector2>& uvs, std::vector<int32_t>& triangles, const Bounds& bounds);
+                       std::vector<Vector2>& uvs, std::vector<int32_t>& triangles, const Bounds& bounds,
+                       size_t keptVertices = 0, size_t keptIndices = 0);
     /// The inverse: hands the mesh's contents to the caller (exactly the
     /// lists, trimmed to their counts) and takes the caller's lists as spare
     /// storage, leaving the mesh empty. For a generator that extends what it
     /// uploaded last (check Version() first: a change by anyone else shows).
     void SwapOut(std::vector<Vector3>& vertices, std::vector<Vector3>& normals, std::vector<Vector2>& uvs,
                  std::vector<int32_t>& triangles);
-    /// Writable views for in-place edits; call MarkChanged() afterwards.
+    /// Writable views for in-place edits; call MarkChanged() or
+    /// MarkVerticesChanged() afterwards.
     std::span<Vector3> MutableVertices() { return {vertices_.data(), vertexCount_}; }
     std::span<Vector2> MutableUvs() { return {uvs_.data(), uvCount_}; }
-    void MarkChanged() { version_ = NextVersion(); }
+    /// Everything may have changed; the bounds are recalculated.
+    void MarkChanged();
+    /// Vertices [begin, end) were edited in place (positions, normals or
+    /// uvs); the bounds grow to take in their positions (never shrink).
+    void MarkVerticesChanged(size_t begin, size_t end);
+
+    /// The change record for a copy of this mesh taken at `version` (a
+    /// GPU buffer, say): true with the vertex and index ranges that may
+    /// differ from the copy (cut to the current counts; elements outside
+    /// them are as the copy has them), false when the record does not reach
+    /// back that far and everything must be taken again.
+    bool ChangesSince(uint64_t version, MeshRange& vertices, MeshRange& indices) const;
+    /// A copy took the current contents: the record restarts here. Only
+    /// what lies beyond the current counts stays pending (it is not in any
+    /// copy yet). Other copies then take everything at their next look.
+    void ChangesTaken();
 
     /// Empties all lists. The storage is kept either way; `keepVertexLayout`
     /// only matters to a GPU backend (it may keep its buffer formats).
     void Clear(bool keepVertexLayout = true);
 
+    /// Local bounds. SetVertices, SetTriangles, the trusted upload and the
+    /// Mark* calls keep them; culling relies on that.
     const Bounds& GetBounds() const { return bounds_; }
     void SetBounds(const Bounds& b) { bounds_ = b; }
     void RecalculateBounds();
@@ -87,6 +134,8 @@ private:
     static void CopyInto(std::vector<T>& dst, size_t& count, std::span<const T> src);
 
     static uint64_t NextVersion();
+    /// A change: a new version, and the record covers `vertices` and `indices`.
+    void Changed(MeshRange vertices, MeshRange indices);
 
     std::string name_;
     std::vector<Vector3> vertices_;
@@ -96,6 +145,14 @@ private:
     size_t vertexCount_ = 0, normalCount_ = 0, uvCount_ = 0, triangleCount_ = 0;
     Bounds bounds_;
     uint64_t version_ = NextVersion();
+    /// The change record: what changed after version recordBase_.
+    uint64_t recordBase_ = version_;
+    MeshRange changedVertices_, changedIndices_;
+    /// Changed elements past the counts when the record last restarted.
+    MeshRange pendingVertices_, pendingIndices_;
+    /// Version right after the last SwapOut, and the counts it lent.
+    uint64_t lentVersion_ = 0;
+    size_t lentVertices_ = 0, lentIndices_ = 0;
 };
 
 }  // namespace engine

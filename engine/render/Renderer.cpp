@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -28,6 +29,7 @@ struct Renderer::GpuMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
     uint64_t version = 0;
     GLsizei indexCount = 0;
+    size_t vertexCount = 0;
     size_t vboBytes = 0, eboBytes = 0;
     uint64_t lastUsed = 0;
 };
@@ -40,6 +42,9 @@ struct Renderer::GpuTexture {
 };
 
 namespace {
+
+/// Position, normal, uv: 8 floats per vertex in the mesh buffers.
+constexpr size_t kVertexBytes = 8 * sizeof(float);
 
 const char* kMeshVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -318,7 +323,7 @@ bool Renderer::Init(std::string* error) {
     return true;
 }
 
-Renderer::GpuMesh* Renderer::Upload(const Mesh& mesh) {
+Renderer::GpuMesh* Renderer::Upload(Mesh& mesh) {
     auto& slot = meshes_[&mesh];
     if (!slot) {
         slot = std::make_unique<GpuMesh>();
@@ -328,7 +333,7 @@ Renderer::GpuMesh* Renderer::Upload(const Mesh& mesh) {
         glBindVertexArray(slot->vao);
         glBindBuffer(GL_ARRAY_BUFFER, slot->vbo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot->ebo);
-        const GLsizei stride = 8 * sizeof(float);
+        const GLsizei stride = kVertexBytes;
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
         glEnableVertexAttribArray(1);
@@ -341,38 +346,89 @@ Renderer::GpuMesh* Renderer::Upload(const Mesh& mesh) {
     g->lastUsed = frame_;
     if (g->version == mesh.Version()) return g;
 
+    // What changed since this buffer's copy; a new buffer, or a record that
+    // does not reach back to it, takes everything.
+    const size_t vcount = static_cast<size_t>(mesh.VertexCount());
+    auto tris = mesh.Triangles();
+    const size_t icount = tris.size();
+    MeshRange vr{0, vcount}, ir{0, icount};
+    MeshRange changedV, changedI;
+    if (partialUploads && g->version != 0 && mesh.ChangesSince(g->version, changedV, changedI)) {
+        vr = changedV;
+        ir = changedI;
+    }
+    const size_t vbytes = vcount * kVertexBytes, ibytes = icount * sizeof(int32_t);
+    glBindVertexArray(g->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
+    if (vbytes > g->vboBytes) {
+        // Re-made buffers hold nothing: fill them whole. The headroom keeps
+        // a growing mesh from re-making its buffer every frame.
+        g->vboBytes = vbytes + vbytes / 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g->vboBytes), nullptr, GL_DYNAMIC_DRAW);
+        vr = {0, vcount};
+        ++stats_.meshBuffersGrown;
+    }
+    if (!vr.Empty()) UploadVertices(mesh, vr.begin, vr.Size());
+    if (ibytes > g->eboBytes) {
+        g->eboBytes = ibytes + ibytes / 2;
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(g->eboBytes), nullptr, GL_DYNAMIC_DRAW);
+        ir = {0, icount};
+        ++stats_.meshBuffersGrown;
+    }
+    if (!ir.Empty()) {
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(ir.begin * sizeof(int32_t)),
+                        static_cast<GLsizeiptr>(ir.Size() * sizeof(int32_t)), tris.data() + ir.begin);
+        stats_.meshUploadBytes += ir.Size() * sizeof(int32_t);
+    }
+    glBindVertexArray(0);
+    g->indexCount = static_cast<GLsizei>(icount);
+    g->vertexCount = vcount;
+    g->version = mesh.Version();
+    mesh.ChangesTaken();
+    stats_.meshWholeBytes += vbytes + ibytes;
+    ++stats_.meshUploads;
+    return g;
+}
+
+void Renderer::UploadVertices(const Mesh& mesh, size_t first, size_t count) {
     // Interleave position, normal, uv; lists shorter than the vertex list read as zero.
     auto v = mesh.Vertices();
     auto n = mesh.Normals();
     auto uv = mesh.Uvs();
-    scratch_.resize(v.size() * 8);
-    for (size_t i = 0; i < v.size(); ++i) {
-        float* o = &scratch_[i * 8];
+    scratch_.resize(count * 8);
+    for (size_t k = 0; k < count; ++k) {
+        const size_t i = first + k;
+        float* o = &scratch_[k * 8];
         o[0] = v[i].x, o[1] = v[i].y, o[2] = v[i].z;
         Vector3 nn = i < n.size() ? n[i] : Vector3(0, 0, 0);
         o[3] = nn.x, o[4] = nn.y, o[5] = nn.z;
         Vector2 t = i < uv.size() ? uv[i] : Vector2(0, 0);
         o[6] = t.x, o[7] = t.y;
     }
-    auto tris = mesh.Triangles();
-    const size_t vbytes = scratch_.size() * sizeof(float), ibytes = tris.size() * sizeof(int32_t);
-    glBindVertexArray(g->vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
-    if (vbytes > g->vboBytes) {
-        g->vboBytes = vbytes + vbytes / 2;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g->vboBytes), nullptr, GL_DYNAMIC_DRAW);
-    }
-    if (vbytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), scratch_.data());
-    if (ibytes > g->eboBytes) {
-        g->eboBytes = ibytes + ibytes / 2;
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(g->eboBytes), nullptr, GL_DYNAMIC_DRAW);
-    }
-    if (ibytes) glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), tris.data());
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * kVertexBytes),
+                    static_cast<GLsizeiptr>(count * kVertexBytes), scratch_.data());
+    stats_.meshUploadBytes += count * kVertexBytes;
+}
+
+bool Renderer::ReadMeshBuffers(const Mesh& mesh, std::vector<float>& vertices,
+                               std::vector<int32_t>& indices) const {
+    auto it = meshes_.find(&mesh);
+    if (!ready_ || it == meshes_.end() || it->second->version == 0) return false;
+    const GpuMesh& g = *it->second;
+    vertices.resize(g.vertexCount * 8);
+    indices.resize(static_cast<size_t>(g.indexCount));
+    // The vertex array keeps the element buffer binding; bind through it.
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    if (!vertices.empty())
+        glGetBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
+                           vertices.data());
+    if (!indices.empty())
+        glGetBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0,
+                           static_cast<GLsizeiptr>(indices.size() * sizeof(int32_t)), indices.data());
     glBindVertexArray(0);
-    g->indexCount = static_cast<GLsizei>(tris.size());
-    g->version = mesh.Version();
-    ++stats_.meshUploads;
-    return g;
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return true;
 }
 
 unsigned Renderer::TextureId(const std::shared_ptr<Texture>& tex) {
@@ -405,6 +461,7 @@ unsigned Renderer::TextureId(const std::shared_ptr<Texture>& tex) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
         g->version = tex->Version();
         ++stats_.textureUploads;
+        stats_.textureUploadBytes += tex->Pixels().size();
     }
     return g->id;
 }
@@ -506,6 +563,7 @@ void Renderer::UploadSprites() {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteVboCapacity_), nullptr, GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), sprites_.data());
+    stats_.spriteUploadBytes += bytes;
 }
 
 void Renderer::DrawSprites(int first, int count, unsigned texture, int mode, const Matrix4x4& viewProj) {
@@ -521,9 +579,10 @@ void Renderer::DrawSprites(int first, int count, unsigned texture, int mode, con
     ++stats_.drawCalls;
 }
 
-void Renderer::DrawMesh(const Mesh& mesh, const Matrix4x4& model, const Material& mat, bool receiveShadows) {
+void Renderer::DrawMesh(Mesh& mesh, const Matrix4x4& model, const Material& mat, bool receiveShadows) {
     GpuMesh* g = Upload(mesh);
     if (g->indexCount == 0) return;
+    ++stats_.objectsDrawn;
     glUseProgram(meshProgram_);
     glUniformMatrix4fv(U(meshProgram_, "uModel"), 1, GL_FALSE, glm::value_ptr(model));
     glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
@@ -560,12 +619,20 @@ void Renderer::RenderShadowMap(Camera& cam, const Vector3& lightDir) {
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, shadowSize_, shadowSize_);
+    // Its own depth state: on the very first frame nothing has set it yet
+    // (the map came out empty and the first picture had no shadows).
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glUseProgram(shadowProgram_);
     glUniformMatrix4fv(U(shadowProgram_, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj_));
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     glDisable(GL_CULL_FACE);  // thin and open meshes (shavings) must cast too
+    // Against the light's box, not the view: a caster behind the camera or
+    // beside the view still throws its shadow into it.
+    const Frustum lightBox = Frustum::FromViewProjection(lightViewProj_);
     for (MeshRenderer* r : MeshRenderer::All()) {
         GameObject* go = r->gameObject();
         if (!r->Enabled() || !r->castShadows || !DrawableLayer(go, cam.cullingMask)) continue;
@@ -573,9 +640,14 @@ void Renderer::RenderShadowMap(Camera& cam, const Vector3& lightDir) {
         if (mat->transparent) continue;
         auto* mf = go->GetComponent<MeshFilter>();
         if (!mf || !mf->mesh()) continue;
+        Matrix4x4 model = ModelMatrix(go->transform());
+        if (!lightBox.Intersects(mf->mesh()->GetBounds().Transformed(model))) {
+            ++stats_.shadowCastersCulled;
+            continue;
+        }
         GpuMesh* g = Upload(*mf->mesh());
         if (g->indexCount == 0) continue;
-        Matrix4x4 model = ModelMatrix(go->transform());
+        ++stats_.shadowCastersDrawn;
         glUniformMatrix4fv(U(shadowProgram_, "uModel"), 1, GL_FALSE, glm::value_ptr(model));
         glBindVertexArray(g->vao);
         glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
@@ -662,6 +734,7 @@ void Renderer::RenderCamera(Camera& cam, bool clearColour) {
     // Opaque meshes; transparent ones wait for the sorted pass.
     transparent_.clear();
     const Vector3 fwd = ct->Forward();
+    const Frustum view = Frustum::FromViewProjection(viewProj_);
     for (MeshRenderer* r : MeshRenderer::All()) {
         GameObject* go = r->gameObject();
         if (!r->Enabled() || !DrawableLayer(go, cam.cullingMask)) continue;
@@ -669,6 +742,12 @@ void Renderer::RenderCamera(Camera& cam, bool clearColour) {
         if (!mf || !mf->mesh()) continue;
         const Material* mat = r->material() ? r->material() : fallback_.get();
         Matrix4x4 model = ModelMatrix(go->transform());
+        // Outside the view: not drawn, not uploaded (its changes wait in the
+        // mesh's record until it comes into view).
+        if (!view.Intersects(mf->mesh()->GetBounds().Transformed(model))) {
+            ++stats_.objectsCulled;
+            continue;
+        }
         if (mat->transparent) {
             Vector3 c = Vector3(model * Vector4(mf->mesh()->GetBounds().center, 1.0f));
             transparent_.push_back({Dot(c - cameraPos_, fwd), 0, r, 0, 0});
@@ -779,7 +858,9 @@ void Renderer::RenderCamera(Camera& cam, bool clearColour) {
 void Renderer::RenderFrame(int width, int height) {
     if (!ready_) return;
     ++frame_;
-    stats_.drawCalls = stats_.meshUploads = stats_.textureUploads = 0;
+    const int cached = stats_.cachedMeshes;
+    stats_ = {};
+    stats_.cachedMeshes = cached;
 
     // Cameras by depth; the first clears the colour.
     static thread_local std::vector<Camera*> cams;

@@ -3,16 +3,22 @@
 //
 // Per frame, for each enabled camera by depth:
 //   1. shadow map   depth from the first directional light, fitted around
-//                   the part of the view near the camera
-//   2. opaque       lit and unlit meshes; back faces culled, fronts clockwise
+//                   the part of the view near the camera; casters outside
+//                   the light's box are skipped (not those outside the view:
+//                   their shadows may fall into it)
+//   2. opaque       lit and unlit meshes; back faces culled, fronts clockwise;
+//                   objects whose world box lies outside the view are skipped
 //   3. transparent  blended meshes and 3D texts, back to front
 //   4. particles    camera-facing quads of every visible ParticleDrawList
 // then the UI: root canvases from the lowest sorting order up, each tree in
 // hierarchy order (images with colour, sprite and fill; texts), and last the
 // screen-space texts queued with DrawScreenText, over everything.
 //
-// Mesh buffers are re-uploaded only when Mesh::Version() changed, textures
-// when Texture::Version() did; entries unused for a while are freed. Once
+// Mesh buffers are re-uploaded only when Mesh::Version() changed, and then
+// only the vertices and indices the mesh's change record names (a growing
+// roll sends its new end, not the whole roll); a buffer is re-made, with
+// room to grow, only when the mesh outgrows it. Textures upload when
+// Texture::Version() changed. Entries unused for a while are freed. Once
 // warmed up a frame allocates nothing.
 #pragma once
 
@@ -38,11 +44,27 @@ class Text;
 class Texture;
 class Material;
 
+/// Counts of the last frame (cachedMeshes: at its end).
 struct RenderStats {
     int drawCalls = 0;
-    int meshUploads = 0;     ///< this frame
-    int textureUploads = 0;  ///< this frame
+    int meshUploads = 0;  ///< meshes whose buffers were written
+    int textureUploads = 0;
     int cachedMeshes = 0;
+    /// Mesh renderers drawn by the cameras, and those skipped as outside the view.
+    int objectsDrawn = 0;
+    int objectsCulled = 0;
+    /// Mesh renderers drawn into the shadow map, and those outside the light's box.
+    int shadowCastersDrawn = 0;
+    int shadowCastersCulled = 0;
+    /// Vertex and index bytes sent for meshes.
+    size_t meshUploadBytes = 0;
+    /// What sending the same meshes whole would have cost.
+    size_t meshWholeBytes = 0;
+    /// Mesh buffers re-made larger (they are then filled whole).
+    int meshBuffersGrown = 0;
+    /// Bytes of texts, particles and UI quads, and of texture pixels.
+    size_t spriteUploadBytes = 0;
+    size_t textureUploadBytes = 0;
 };
 
 class Renderer {
@@ -73,6 +95,14 @@ public:
     static Renderer* Active() { return active_; }
 
     const RenderStats& Stats() const { return stats_; }
+
+    /// Reads back what the GPU holds for `mesh`: 8 floats per vertex
+    /// (position, normal, uv) and the indices, as many as its last upload
+    /// had. False when the mesh was never uploaded. For tests and tools.
+    bool ReadMeshBuffers(const Mesh& mesh, std::vector<float>& vertices, std::vector<int32_t>& indices) const;
+
+    /// False sends every changed mesh whole (for comparison figures).
+    bool partialUploads = true;
 
     Color ambientColor{0.38f, 0.40f, 0.48f, 1.0f};
     /// World units in front of the camera that the shadow map covers.
@@ -115,8 +145,10 @@ private:
     void Command(int first, unsigned texture, int mode);
     std::shared_ptr<Texture> Sprite(const std::string& assetPath);
     void RenderShadowMap(Camera& cam, const Vector3& lightDir);
-    void DrawMesh(const Mesh& mesh, const Matrix4x4& model, const Material& mat, bool receiveShadows);
-    GpuMesh* Upload(const Mesh& mesh);
+    void DrawMesh(Mesh& mesh, const Matrix4x4& model, const Material& mat, bool receiveShadows);
+    GpuMesh* Upload(Mesh& mesh);
+    /// Interleaves vertices [first, first + count) into scratch_ and sends them.
+    void UploadVertices(const Mesh& mesh, size_t first, size_t count);
     unsigned TextureId(const std::shared_ptr<Texture>& tex);
     unsigned FontTexture();
     void AppendText(const Font& font, std::string_view text, TextAlignment align, const Matrix4x4& m,

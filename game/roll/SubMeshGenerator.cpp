@@ -31,7 +31,7 @@ void SubMeshGenerator::ClearMeshInfo() {
     uvList.clear();
 }
 
-void SubMeshGenerator::SetUpMeshInfos() {
+void SubMeshGenerator::SetUpMeshInfos(size_t keptVertices, size_t keptIndices) {
     if (!mesh) return;
     // Clearing the mesh and setting its vertices, triangles (sub-mesh 0),
     // normals and uvs from the lists, without copying them: the lists trade
@@ -40,13 +40,14 @@ void SubMeshGenerator::SetUpMeshInfos() {
     // while emitting.
     engine::Bounds bounds =
         verticesList.empty() ? engine::Bounds{} : engine::Bounds::FromMinMax(boundsMin, boundsMax);
-    mesh->SwapInTrusted(verticesList, normalList, uvList, triangleList, bounds);
+    mesh->SwapInTrusted(verticesList, normalList, uvList, triangleList, bounds, keptVertices, keptIndices);
     uploadedVersion = mesh->Version();
 }
 
 void SubMeshGenerator::BuildStrip(std::span<CrossSectionFace> f, int validFaceCount, int unchangedFaceCount) {
     int n = ValidCount(f, validFaceCount);
     int first = 0;
+    size_t keptVertices = 0, keptIndices = 0;
     // Resuming at face k is the full loop minus its first k steps. Step i
     // reads faces i and i - 1 and only appends, so the lists and bounds
     // before step k depend on faces 0 .. k-1 alone, which the caller vouches
@@ -56,6 +57,9 @@ void SubMeshGenerator::BuildStrip(std::span<CrossSectionFace> f, int validFaceCo
     // point is then exactly what the full loop would hold there.
     if (unchangedFaceCount >= 2 && TryResume(unchangedFaceCount, n)) {
         first = unchangedFaceCount;
+        // What the resume kept is the start of the last upload, untouched.
+        keptVertices = verticesList.size();
+        keptIndices = triangleList.size();
     } else {
         ClearMeshInfo();
         // The kept faces were not re-placed, so their records still hold
@@ -70,7 +74,7 @@ void SubMeshGenerator::BuildStrip(std::span<CrossSectionFace> f, int validFaceCo
         if (i == n - 1) MarkResumePoint(i);
         EmitStripFace(f, i);
     }
-    SetUpMeshInfos();
+    SetUpMeshInfos(keptVertices, keptIndices);
 }
 
 bool SubMeshGenerator::TryResume(int unchangedFaceCount, int validFaceCount) {

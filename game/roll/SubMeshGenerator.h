@@ -7,7 +7,8 @@
 //
 // The upload trades the lists with the mesh's storage instead of copying
 // them, with the bounds gathered while emitting. A roll that only grew can
-// also be extended: see GenerateMeshKeeping.
+// also be extended: see GenerateMeshKeeping. An extended mesh tells the
+// mesh how much of it was kept, so the renderer sends only the new end.
 #pragma once
 
 #include "engine/core/GameObject.h"
@@ -98,7 +99,9 @@ protected:
         triangleList.push_back(rt);
         triangleList.push_back(rb);
     }
-    void SetUpMeshInfos();
+    /// Uploads the lists; the first `keptVertices` and `keptIndices` are
+    /// those of the last upload, handed back by a resume (SwapOut).
+    void SetUpMeshInfos(size_t keptVertices = 0, size_t keptIndices = 0);
 
     /// The loop the outside, inside and side surfaces share: EmitStripFace
     /// for faces 0 .. validFaceCount - 1, then upload. With

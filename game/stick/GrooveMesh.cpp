@@ -5,6 +5,9 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 
+#include <algorithm>
+#include <span>
+
 namespace game {
 
 using engine::Vector2;
@@ -96,8 +99,28 @@ void GrooveMesh::SetMeshVertexPosition(float s, float e) {
     uvList[5] = Vector2(0, e);
     uvList[6] = Vector2(1, e);
     uvList[7] = Vector2(1, s);
-    mesh->SetVertices(verticesList);
-    mesh->SetUvs(uvList);
+    ApplyChangedVertices();
+}
+
+void GrooveMesh::ApplyChangedVertices() {
+    std::span<Vector3> positions = mesh->MutableVertices();
+    std::span<Vector2> uvs = mesh->MutableUvs();
+    if (positions.size() != verticesList.size() || uvs.size() != uvList.size()) {
+        // Someone else reshaped the mesh: put ours back whole.
+        MeshApply();
+        return;
+    }
+    size_t first = verticesList.size(), end = 0;
+    for (size_t i = 0; i < verticesList.size(); ++i) {
+        if (positions[i] == verticesList[i] && uvs[i] == uvList[i]) continue;
+        positions[i] = verticesList[i];
+        uvs[i] = uvList[i];
+        first = std::min(first, i);
+        end = i + 1;
+    }
+    if (first >= end) return;
+    mesh->MarkVerticesChanged(first, end);
+    // Eight corners: exact bounds cost nothing, and a shrinking lid's box shrinks with it.
     mesh->RecalculateBounds();
 }
 
@@ -114,7 +137,7 @@ void GrooveMesh::SetMeshVertexStartDepth(float depth) {
     startDepth = depth;
     verticesList[4].y = -depth;
     verticesList[7].y = -depth;
-    mesh->SetVertices(verticesList);
+    ApplyChangedVertices();
 }
 
 void GrooveMesh::SetMeshVertexEndDepth(float depth) {
@@ -122,7 +145,7 @@ void GrooveMesh::SetMeshVertexEndDepth(float depth) {
     endDepth = depth;
     verticesList[5].y = -depth;
     verticesList[6].y = -depth;
-    mesh->SetVertices(verticesList);
+    ApplyChangedVertices();
 }
 
 void GrooveMesh::Dispose() {

@@ -8,7 +8,9 @@
 // without a seam; the wall's v continues it downward.
 //
 // Always 8 vertices and 12 indices; resizing rewrites positions and uvs in
-// place and uploads them, so a stretch updated every frame allocates nothing.
+// place and hands the mesh only the vertices that really moved (the growing
+// end of a pared stretch is two of them), so a stretch updated every frame
+// allocates nothing and sends little.
 #pragma once
 
 #include "engine/core/GameObject.h"
@@ -69,6 +71,9 @@ private:
     void AddQuad(int32_t leftBottomIndex, int32_t leftTopIndex, int32_t rightTopIndex,
                  int32_t rightBottomIndex);
     void MeshApply();
+    /// Copies the vertices and uvs that differ from the mesh's into it and
+    /// marks just that stretch changed.
+    void ApplyChangedVertices();
 
     engine::Ref<engine::GameObject> grooveObject;
     float grooveDepth = 0;

@@ -132,11 +132,11 @@ TEST(AssetPathInside, ComparesRealLocationsPartByPart) {
         fs::path file;
         bool inside;
     } cases[] = {
-        {base / "assets/Game/a.png", true},        // plain file below the root (need not exist)
-        {base / "assets", true},                   // the root itself
-        {base / "assetsX/a.png", false},           // a sibling whose name starts like the root
-        {base / "assets/Game/out/a.png", false},   // a link that leads out
-        {base / "assets/Game/../../a.png", false}, // steps out
+        {base / "assets/Game/a.png", true},         // plain file below the root (need not exist)
+        {base / "assets", true},                    // the root itself
+        {base / "assetsX/a.png", false},            // a sibling whose name starts like the root
+        {base / "assets/Game/out/a.png", false},    // a link that leads out
+        {base / "assets/Game/../../a.png", false},  // steps out
     };
     for (auto& c : cases) EXPECT_EQ(engine::AssetPath::IsInside(root, c.file.string()), c.inside) << c.file;
     fs::remove_all(base);

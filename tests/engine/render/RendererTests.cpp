@@ -12,17 +12,18 @@
 #include "engine/render/ParticleDrawList.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/TextMesh.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/EventSystem.h"
 #include "tests/support/TestWorld.h"
 
 #include <SDL.h>
 
 #include <filesystem>
+#include <functional>
 
 using namespace engine;
 
@@ -177,6 +178,188 @@ TEST_F(RendererTest, SwappedInMeshesUploadOnceAndShow) {
     EXPECT_FALSE(At(0.5f, 0.5f) == At(0.02f, 0.02f)) << "the box still covers the centre";
     Frame();
     EXPECT_EQ(window->GetRenderer().Stats().meshUploads, 0);
+}
+
+// Four vertices and two triangles per quad, the quads stacked along z.
+struct QuadLists {
+    std::vector<Vector3> vertices, normals;
+    std::vector<Vector2> uvs;
+    std::vector<int32_t> triangles;
+    void Resize(int quads) {
+        vertices.resize(4 * quads), normals.resize(4 * quads), uvs.resize(4 * quads);
+        triangles.resize(6 * quads);
+    }
+    void Quad(float z) {
+        int32_t base = static_cast<int32_t>(vertices.size());
+        for (Vector3 v : {Vector3(-1, -1, z), Vector3(-1, 1, z), Vector3(1, 1, z), Vector3(1, -1, z)}) {
+            vertices.push_back(v);
+            normals.push_back(Vector3(0, 0, -1));
+            uvs.push_back(Vector2(v.x, z));
+        }
+        for (int32_t i : {0, 1, 2, 0, 2, 3}) triangles.push_back(base + i);
+    }
+};
+
+// The CPU lists interleaved the way the GPU holds them.
+std::vector<float> Interleaved(const Mesh& m) {
+    std::vector<float> out;
+    for (int i = 0; i < m.VertexCount(); ++i) {
+        Vector3 p = m.Vertices()[i], n = m.Normals()[i];
+        Vector2 t = m.Uvs()[i];
+        out.insert(out.end(), {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y});
+    }
+    return out;
+}
+
+// Lends the mesh out and hands it back with `keep` quads kept, grown or cut
+// to `quads`, the way a roll generator extends its last upload.
+void Resume(Mesh& m, int keep, int quads) {
+    QuadLists l;
+    m.SwapOut(l.vertices, l.normals, l.uvs, l.triangles);
+    l.Resize(keep);
+    for (int q = keep; q < quads; ++q) l.Quad(0.01f * q);
+    m.SwapInTrusted(l.vertices, l.normals, l.uvs, l.triangles,
+                    Bounds::FromMinMax({-1, -1, 0}, {1, 1, 0.01f * quads}), 4 * keep, 6 * keep);
+}
+
+TEST_F(RendererTest, GpuBuffersEqualTheMeshAfterEveryPartialUpload) {
+    AddCamera();
+    auto mesh = std::make_shared<Mesh>("grower");
+    auto* go = GameObject::Create("Grower");
+    go->transform()->SetPosition({0, 0, 6});
+    go->AddComponent<MeshFilter>(mesh);
+    go->AddComponent<MeshRenderer>(std::make_shared<Material>(Color(1, 1, 1)));
+    Resume(*mesh, 0, 4);
+
+    struct Step {
+        const char* name;
+        std::function<void(Mesh&)> edit;
+        bool partial;  ///< fewer bytes than the whole mesh go up
+    };
+    int edits = 0;
+    auto poke = [&edits](Mesh& m, size_t i) {
+        m.MutableVertices()[i].x += 0.25f;
+        m.MutableUvs()[i].y = static_cast<float>(++edits);
+        m.MarkVerticesChanged(i, i + 1);
+    };
+    const Step steps[] = {
+        {"grown by two quads", [](Mesh& m) { Resume(m, 3, 6); }, true},
+        {"two in-place edits between frames", [&](Mesh& m) { poke(m, 2), poke(m, 20); }, true},
+        {"shrunk", [](Mesh& m) { Resume(m, 2, 2); }, true},
+        {"grown past the buffer", [](Mesh& m) { Resume(m, 2, 40); }, false},
+        {"grown within the headroom", [](Mesh& m) { Resume(m, 39, 45); }, true},
+        {"rebuilt through the setters",
+         [](Mesh& m) {
+             QuadLists l;
+             for (int q = 0; q < 10; ++q) l.Quad(0.05f * q);
+             m.Clear();
+             m.SetVertices(l.vertices);
+             m.SetTriangles(l.triangles);
+             m.SetNormals(l.normals);
+             m.SetUvs(l.uvs);
+         },
+         false},
+        {"grown after the rebuild", [](Mesh& m) { Resume(m, 9, 12); }, true},
+        {"edited, lent out and taken empty, then handed back",
+         [&](Mesh& m) {
+             poke(m, 45);
+             QuadLists l;
+             m.SwapOut(l.vertices, l.normals, l.uvs, l.triangles);
+             Frame();  // the renderer sees the mesh empty
+             m.SwapInTrusted(l.vertices, l.normals, l.uvs, l.triangles,
+                             Bounds::FromMinMax({-1, -1, 0}, {1, 1, 0.12f}), l.vertices.size(),
+                             l.triangles.size());
+         },
+         true},
+    };
+    Frame();
+    Renderer& r = window->GetRenderer();
+    std::vector<float> gpuVertices;
+    std::vector<int32_t> gpuIndices;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.edit(*mesh);
+        Frame();
+        ASSERT_TRUE(r.ReadMeshBuffers(*mesh, gpuVertices, gpuIndices));
+        EXPECT_EQ(gpuVertices, Interleaved(*mesh));
+        EXPECT_EQ(gpuIndices, std::vector<int32_t>(mesh->Triangles().begin(), mesh->Triangles().end()));
+        EXPECT_EQ(r.Stats().meshUploadBytes < r.Stats().meshWholeBytes, step.partial)
+            << r.Stats().meshUploadBytes << " of " << r.Stats().meshWholeBytes << " bytes";
+    }
+
+    // Out of view it is neither drawn nor sent; its changes wait for it.
+    go->transform()->SetPosition({0, 0, -20});
+    Resume(*mesh, 11, 14);
+    poke(*mesh, 3);
+    Frame();
+    EXPECT_EQ(r.Stats().meshUploadBytes, 0u);
+    EXPECT_EQ(r.Stats().objectsDrawn, 0);
+    EXPECT_EQ(r.Stats().objectsCulled, 1);
+    Resume(*mesh, 13, 15);
+    go->transform()->SetPosition({0, 0, 6});
+    Frame();
+    ASSERT_TRUE(r.ReadMeshBuffers(*mesh, gpuVertices, gpuIndices));
+    EXPECT_EQ(gpuVertices, Interleaved(*mesh)) << "the union of the edits made while culled went up";
+    EXPECT_EQ(gpuIndices, std::vector<int32_t>(mesh->Triangles().begin(), mesh->Triangles().end()));
+    EXPECT_EQ(r.Stats().meshUploadBytes, (15 * 4 - 3) * 32u + (15 - 11) * 6 * 4u)
+        << "vertices from the poked one on, indices from quad 11 on";
+}
+
+TEST_F(RendererTest, CountersShowBytesSentAndObjectsDrawnOrCulled) {
+    AddCamera();
+    GameObject* box = AddBox({0, 0, 6}, IdentityRotation(), Color(1, 1, 1));
+    AddBox({-30, 0, 6}, IdentityRotation(), Color(1, 0, 0));  // far left of the view
+    AddBox({0, 0, -6}, IdentityRotation(), Color(0, 1, 0));   // behind the camera
+    Renderer& r = window->GetRenderer();
+    Frame();
+    const size_t boxBytes = 24 * 32 + 36 * 4;  // a box: 24 vertices, 12 triangles
+    EXPECT_EQ(r.Stats().objectsDrawn, 1);
+    EXPECT_EQ(r.Stats().objectsCulled, 2);
+    EXPECT_EQ(r.Stats().meshUploadBytes, boxBytes) << "culled boxes are not sent either";
+    Frame();
+    EXPECT_EQ(r.Stats().meshUploadBytes, 0u) << "an unchanged mesh sends nothing";
+    EXPECT_EQ(r.Stats().meshUploads, 0);
+
+    Mesh* mesh = box->GetComponent<MeshFilter>()->mesh();
+    mesh->MutableVertices()[7].y += 0.1f;
+    mesh->MarkVerticesChanged(7, 8);
+    Frame();
+    EXPECT_EQ(r.Stats().meshUploadBytes, 32u) << "one vertex";
+    EXPECT_EQ(r.Stats().meshWholeBytes, boxBytes);
+
+    r.partialUploads = false;
+    mesh->MarkVerticesChanged(7, 8);
+    Frame();
+    EXPECT_EQ(r.Stats().meshUploadBytes, boxBytes) << "whole uploads for comparison";
+    r.partialUploads = true;
+}
+
+TEST_F(RendererTest, CastersOutsideTheViewStillShadowIt) {
+    Camera* cam = AddCamera();
+    cam->transform()->SetPositionAndRotation({0, 6, -2}, Euler(50, 0, 0));
+    auto* ground = GameObject::Create("Ground");
+    ground->AddComponent<MeshFilter>(std::make_shared<Mesh>(primitives::Plane({60, 60})));
+    ground->AddComponent<MeshRenderer>(std::make_shared<Material>(Color(1, 1, 1)));
+    Light* sun = AddSun(Normalized(Vector3(0, -1, 1.5f)));  // falls forward, shadows run along +z
+    sun->shadowStrength = 1;
+    // A tall wall well behind the camera: its shadow reaches the middle of the view.
+    auto* wall = GameObject::Create("Wall");
+    wall->transform()->SetPosition({0, 6, -11});
+    wall->AddComponent<MeshFilter>(std::make_shared<Mesh>(primitives::Box({6, 12, 2})));
+    wall->AddComponent<MeshRenderer>(std::make_shared<Material>(Color(1, 0, 0)));
+    Frame();  // the very first frame: the shadow pass sets its own depth state
+    Save("shadow_from_outside.png");
+    Renderer& r = window->GetRenderer();
+    EXPECT_EQ(r.Stats().objectsDrawn, 1) << "only the ground is in view";
+    EXPECT_EQ(r.Stats().objectsCulled, 1);
+    EXPECT_EQ(r.Stats().shadowCastersDrawn, 2);
+    const Rgb shaded = At(0.5f, 0.5f);
+
+    wall->transform()->SetPosition({200, 6, -11});  // out of the light's box too
+    Frame();
+    EXPECT_EQ(r.Stats().shadowCastersCulled, 1);
+    const Rgb lit = At(0.5f, 0.5f);
+    EXPECT_GT(lit.Sum(), shaded.Sum() + 60) << "the wall's shadow darkened the centre";
 }
 
 TEST_F(RendererTest, ScreenshotWritesAPng) {

@@ -105,3 +105,37 @@ TEST_F(GrooveMeshTest, SecondDisposeDoesNothing) {
     EXPECT_FALSE(obj);
     EXPECT_EQ(parent->transform()->ChildCount(), 0);
 }
+
+// What each resize hands the renderer: only the corners that moved, and
+// bounds that keep up with them (culling reads them).
+TEST_F(GrooveMeshTest, ResizesMarkOnlyTheCornersThatMoved) {
+    GrooveMesh& g = Make(2, 1.8f);
+    g.SetMeshVertexStartDepth(0.5f);
+    g.SetMeshVertexPosition(0, 10);  // the wall's top follows the floor down
+    struct Case {
+        const char* name;
+        void (*resize)(GrooveMesh&);
+        engine::MeshRange vertices;
+    };
+    const Case cases[] = {
+        {"the pared end moves on", [](GrooveMesh& m) { m.SetMeshVertexEndPosition(11); }, {5, 7}},
+        {"the end sinks", [](GrooveMesh& m) { m.SetMeshVertexEndDepth(0.5f); }, {5, 7}},
+        {"the lid's start moves: wall and the floor's start edge",
+         [](GrooveMesh& m) { m.SetMeshVertexStartPosition(2); },
+         {0, 8}},
+        {"the same stretch again", [](GrooveMesh& m) { m.SetMeshVertexPosition(2, 11); }, {}},
+    };
+    engine::Mesh& m = *g.Mesh();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint64_t copy = m.Version();
+        m.ChangesTaken();
+        c.resize(g);
+        engine::MeshRange v, i;
+        ASSERT_TRUE(m.ChangesSince(copy, v, i));
+        EXPECT_EQ(v, c.vertices) << v.begin << ".." << v.end;
+        EXPECT_TRUE(i.Empty());
+    }
+    EXPECT_EQ(m.GetBounds().Min(), Vector3(-0.9f, -2, 2));
+    EXPECT_EQ(m.GetBounds().Max(), Vector3(0.9f, -0.5f, 11)) << "the whole floor sunk to 0.5";
+}
