@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "game/core/StartupScene.h"
 #include "game/data/DataFolder.h"
+#include "sdk/ads/AdFaultMode.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -61,6 +62,11 @@ int main(int argc, char** argv) {
     startup.traceEvents = o.traceEvents;
     startup.assetRoot = o.assetsDir;
     startup.configureProcedures = game::ConfigureGameProcedures;
+    startup.services = true;
+    sdk::ParseAdFaultMode(o.ads, startup.ads.mode);
+    // Nobody is there to press an advertisement's close button.
+    startup.ads.autoClose = headless || o.autoplay;
+    startup.traceReports = o.traceReports;
     game::BuildStartupScene(startup);
     if (o.autoplay) {
         // The player outlives the game scene's loading, like the framework does.
