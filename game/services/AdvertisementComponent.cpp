@@ -24,7 +24,9 @@ bool AdvertisementComponent::DesktopEditorMode() {
     return base && base->EditorResourceMode();
 }
 
-void AdvertisementComponent::Start() { StartRoutine(StartUp()); }
+void AdvertisementComponent::Start() {
+    StartRoutine(StartUp());
+}
 
 engine::Routine AdvertisementComponent::StartUp() {
     sdk::AdMediation* service = sdk::AdMediation::Instance();
@@ -107,7 +109,9 @@ void AdvertisementComponent::LoadInterstitial() {
 
 // ---- showing ----------------------------------------------------------------
 
-void AdvertisementComponent::EnableBlockMask(bool isEnable) { UIUtility::EnableUIBlock(isEnable); }
+void AdvertisementComponent::EnableBlockMask(bool isEnable) {
+    UIUtility::EnableUIBlock(isEnable);
+}
 
 void AdvertisementComponent::TryShowInterstitial(std::function<void()> onAdClosed) {
     if (DesktopEditorMode()) {
@@ -164,13 +168,25 @@ void AdvertisementComponent::ShowRewardAd(std::function<void(bool)> onComplete) 
 void AdvertisementComponent::OnBannerAdLoaded() {}
 void AdvertisementComponent::OnBannerAdLoadFailed() {}
 void AdvertisementComponent::OnInterstitialLoaded() {}
-void AdvertisementComponent::OnInterstitialLoadFailed() { TryLoadInterstitialAd(); }
-void AdvertisementComponent::OnInterstitialAdFailedToDisplay() { TryLoadInterstitialAd(); }
+void AdvertisementComponent::OnInterstitialLoadFailed() {
+    TryLoadInterstitialAd();
+}
+void AdvertisementComponent::OnInterstitialAdFailedToDisplay() {
+    TryLoadInterstitialAd();
+}
 void AdvertisementComponent::OnRewardedAdLoaded() {}
-void AdvertisementComponent::OnRewardedAdLoadFailed() { TryLoadRewardAd(); }
-void AdvertisementComponent::OnRewardedAdFailedToDisplay() { TryLoadRewardAd(); }
-void AdvertisementComponent::OnRewardedAdDisplayed() { TryLoadRewardAd(); }
-void AdvertisementComponent::OnRewardedAdClicked() { TryLoadRewardAd(); }
+void AdvertisementComponent::OnRewardedAdLoadFailed() {
+    TryLoadRewardAd();
+}
+void AdvertisementComponent::OnRewardedAdFailedToDisplay() {
+    TryLoadRewardAd();
+}
+void AdvertisementComponent::OnRewardedAdDisplayed() {
+    TryLoadRewardAd();
+}
+void AdvertisementComponent::OnRewardedAdClicked() {
+    TryLoadRewardAd();
+}
 
 void AdvertisementComponent::OnInterstitialClose() {
     ReportEventUtility::ReportCloseInterstitialAd();
@@ -207,8 +223,12 @@ void AdvertisementComponent::EndRewardedShow(bool rewarded) {
         kCallbackDelay);
 }
 
-void AdvertisementComponent::OnRewardedAdReceivedReward() { EndRewardedShow(true); }
-void AdvertisementComponent::OnRewardedAdDismissed() { EndRewardedShow(false); }
+void AdvertisementComponent::OnRewardedAdReceivedReward() {
+    EndRewardedShow(true);
+}
+void AdvertisementComponent::OnRewardedAdDismissed() {
+    EndRewardedShow(false);
+}
 
 // ---- staged routines --------------------------------------------------------
 

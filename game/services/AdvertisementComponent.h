@@ -31,12 +31,14 @@ namespace game {
 
 class AdvertisementComponent : public framework::FrameworkComponent {
 public:
-    static constexpr float kLoadRetryDelay = 2.0f;      ///< seconds of game time
-    static constexpr float kCallbackDelay = 0.5f;       ///< seconds after the focus returns
-    static constexpr float kRecoverDelay = 2.0f;        ///< watchdog limit, seconds
-    static constexpr float kRecoverMaxFrameTime = 0.5f; ///< most a frame adds to the watchdog
-    static constexpr const char* kTooSlowMessage = "广告系统异常，尝试恢复. fail reason: 广告无法/太慢进入前台播放";
-    static constexpr const char* kNoCallbackMessage = "广告系统异常，尝试恢复. fail reason: 广告系统没有执行相关回调";
+    static constexpr float kLoadRetryDelay = 2.0f;       ///< seconds of game time
+    static constexpr float kCallbackDelay = 0.5f;        ///< seconds after the focus returns
+    static constexpr float kRecoverDelay = 2.0f;         ///< watchdog limit, seconds
+    static constexpr float kRecoverMaxFrameTime = 0.5f;  ///< most a frame adds to the watchdog
+    static constexpr const char* kTooSlowMessage =
+        "广告系统异常，尝试恢复. fail reason: 广告无法/太慢进入前台播放";
+    static constexpr const char* kNoCallbackMessage =
+        "广告系统异常，尝试恢复. fail reason: 广告系统没有执行相关回调";
 
     // Settings of the start-up scene; never logged.
     std::string key;

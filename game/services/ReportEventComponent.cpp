@@ -148,7 +148,8 @@ bool ReportEventComponent::SaveData() {
     std::string bytes = Serialize(reportData);
     Scramble(bytes, encryptionBytes);
     auto fail = [this](const char* what, int err) {
-        engine::Log::Error("Cannot write the report data '{}': {}: {}", dataFilePath, what, std::strerror(err));
+        engine::Log::Error("Cannot write the report data '{}': {}: {}", dataFilePath, what,
+                           std::strerror(err));
         return false;
     };
     fs::path target(dataFilePath);
@@ -199,7 +200,9 @@ void ReportEventComponent::OnApplicationPause(bool paused) {
     if (paused) SaveData();
 }
 
-void ReportEventComponent::OnDisable() { SaveData(); }
+void ReportEventComponent::OnDisable() {
+    SaveData();
+}
 
 sdk::EventValues ReportEventComponent::CreateDefaultEventValue() const {
     return {
@@ -233,9 +236,13 @@ void ReportEventComponent::ReportLevelFailure(int level) {
     Send(ReportEvents::Fail, values);
 }
 
-void ReportEventComponent::ReportInterstitialAdPlay() { Send(ReportEvents::PlayInterstitialAd, CreateDefaultEventValue()); }
+void ReportEventComponent::ReportInterstitialAdPlay() {
+    Send(ReportEvents::PlayInterstitialAd, CreateDefaultEventValue());
+}
 
-void ReportEventComponent::ReportInterstitialAdClose() { Send(ReportEvents::CloseInterstitialAd, CreateDefaultEventValue()); }
+void ReportEventComponent::ReportInterstitialAdClose() {
+    Send(ReportEvents::CloseInterstitialAd, CreateDefaultEventValue());
+}
 
 void ReportEventComponent::ReportRewardAdShow(const std::string&, const std::string&) {}
 void ReportEventComponent::ReportRewardAdClick(const std::string&, const std::string&) {}

@@ -59,7 +59,8 @@ public:
     void ReportRewardAdClick(const std::string& rewardAdLocation, const std::string& rewardName);
     void ReportRewardAdPlay(const std::string& rewardAdLocation, const std::string& rewardName);
     void ReportRewardAdClose(const std::string& rewardAdLocation, const std::string& rewardName);
-    void ReportInAppPurchaseCoin(const std::string& productName, const std::string& rewardItemName, float price);
+    void ReportInAppPurchaseCoin(const std::string& productName, const std::string& rewardItemName,
+                                 float price);
     void ReportRemoveAdIAPSuccess();
     void ReportGoodsPurchase(const std::string& goodsId, int coinPrice);
 

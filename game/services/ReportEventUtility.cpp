@@ -7,7 +7,9 @@
 namespace game {
 
 namespace {
-ReportEventComponent* Component() { return Framework::ReportEvent(); }
+ReportEventComponent* Component() {
+    return Framework::ReportEvent();
+}
 
 ReportEventComponent* ComponentOrComplain() {
     ReportEventComponent* c = Component();
@@ -52,8 +54,8 @@ void ReportEventUtility::ReportRewardAdClose(const std::string& location, const 
     if (auto* c = Component()) c->ReportRewardAdClose(location, name);
 }
 
-void ReportEventUtility::ReportInAppPurchaseCoin(const std::string& productName, const std::string& rewardItemName,
-                                                 float price) {
+void ReportEventUtility::ReportInAppPurchaseCoin(const std::string& productName,
+                                                 const std::string& rewardItemName, float price) {
     if (auto* c = Component()) c->ReportInAppPurchaseCoin(productName, rewardItemName, price);
 }
 

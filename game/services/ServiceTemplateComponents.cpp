@@ -12,16 +12,17 @@ using engine::FieldReader;
 
 void RegisterServiceTemplateComponents() {
     ComponentRegistry::Register<AttributionComponent>(
-        "AttributionComponent", [](AttributionComponent& c, FieldReader& f) { f.String("devKey", c.devKey); });
+        "AttributionComponent",
+        [](AttributionComponent& c, FieldReader& f) { f.String("devKey", c.devKey); });
     // The scrambling key is fixed for good (ReportDataSetting); it is not data.
     ComponentRegistry::Register<ReportEventComponent>("ReportEventComponent");
-    ComponentRegistry::Register<AdvertisementComponent>(
-        "AdvertisementComponent", [](AdvertisementComponent& c, FieldReader& f) {
-            f.String("key", c.key);
-            f.String("interstitialKey", c.interstitialKey);
-            f.String("rewardAdKey", c.rewardAdKey);
-            f.String("bannerKey", c.bannerKey);
-        });
+    ComponentRegistry::Register<AdvertisementComponent>("AdvertisementComponent",
+                                                        [](AdvertisementComponent& c, FieldReader& f) {
+                                                            f.String("key", c.key);
+                                                            f.String("interstitialKey", c.interstitialKey);
+                                                            f.String("rewardAdKey", c.rewardAdKey);
+                                                            f.String("bannerKey", c.bannerKey);
+                                                        });
 }
 
 }  // namespace game

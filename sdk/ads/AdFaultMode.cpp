@@ -31,6 +31,8 @@ const char* AdFaultModeName(AdFaultMode mode) {
     return "?";
 }
 
-const char* AdFaultModeNames() { return "ok|no-fill|fail-display|no-callback|slow"; }
+const char* AdFaultModeNames() {
+    return "ok|no-fill|fail-display|no-callback|slow";
+}
 
 }  // namespace sdk

@@ -6,11 +6,17 @@ namespace {
 AdMediation* current = nullptr;
 }
 
-AdMediation::~AdMediation() { ReleaseCurrent(); }
+AdMediation::~AdMediation() {
+    ReleaseCurrent();
+}
 
-AdMediation* AdMediation::Instance() { return current; }
+AdMediation* AdMediation::Instance() {
+    return current;
+}
 
-void AdMediation::MakeCurrent() { current = this; }
+void AdMediation::MakeCurrent() {
+    current = this;
+}
 
 void AdMediation::ReleaseCurrent() {
     if (current == this) current = nullptr;

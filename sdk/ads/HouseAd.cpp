@@ -85,7 +85,8 @@ void HouseAd::Build(Kind k, float countdownSeconds) {
     disc->type = Image::Type::Filled;
     disc->fillMethod = Image::FillMethod::Radial360;
     disc->fillOrigin = Image::Top;
-    Label(roll->transform(), "Play", {0.5f, 0.5f}, {0, 0}, {500, 120}, "Play now", 70, Color(0.2f, 0.12f, 0.05f, 1));
+    Label(roll->transform(), "Play", {0.5f, 0.5f}, {0, 0}, {500, 120}, "Play now", 70,
+          Color(0.2f, 0.12f, 0.05f, 1));
     Ref<HouseAd> self(this);
     auto* rollButton = roll->gameObject()->AddComponent<Button>();
     rollButton->onClick.AddListener([self] {
@@ -96,7 +97,8 @@ void HouseAd::Build(Kind k, float countdownSeconds) {
 
     RectTransform* close = Place(root, "Close", {1, 1}, {-110, -110}, {170, 110});
     close->gameObject()->AddComponent<Image>()->color = Color(0, 0, 0, 0.55f);
-    closeLabel = Label(close->transform(), "Label", {0.5f, 0.5f}, {0, 0}, {170, 110}, "Close", 44, Color(1, 1, 1, 1));
+    closeLabel =
+        Label(close->transform(), "Label", {0.5f, 0.5f}, {0, 0}, {170, 110}, "Close", 44, Color(1, 1, 1, 1));
     closeButton = close->gameObject()->AddComponent<Button>();
     closeButton->onClick.AddListener([self] {
         if (HouseAd* ad = self.Get()) ad->PressClose();

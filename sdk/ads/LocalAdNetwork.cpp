@@ -44,7 +44,9 @@ void LocalAdNetwork::Later(float seconds, std::function<void()> deliver) {
     deliveries.push_back({Now() + seconds, Frame(), std::move(deliver)});
 }
 
-void LocalAdNetwork::SetSdkKey(const std::string& key) { sdkKey = key; }
+void LocalAdNetwork::SetSdkKey(const std::string& key) {
+    sdkKey = key;
+}
 
 void LocalAdNetwork::Initialise() {
     if (initialised || initialising) return;
@@ -98,8 +100,12 @@ void LocalAdNetwork::Load(bool isRewarded, const std::string& unit) {
     });
 }
 
-void LocalAdNetwork::LoadInterstitial(const std::string& adUnitId) { Load(false, adUnitId); }
-void LocalAdNetwork::LoadRewarded(const std::string& adUnitId) { Load(true, adUnitId); }
+void LocalAdNetwork::LoadInterstitial(const std::string& adUnitId) {
+    Load(false, adUnitId);
+}
+void LocalAdNetwork::LoadRewarded(const std::string& adUnitId) {
+    Load(true, adUnitId);
+}
 
 bool LocalAdNetwork::IsInterstitialReady(const std::string& adUnitId) const {
     auto it = interstitials.find(adUnitId);
@@ -115,23 +121,30 @@ bool LocalAdNetwork::IsRewardedReady(const std::string& adUnitId) const {
 void LocalAdNetwork::Show(bool isRewarded, const std::string& unit) {
     auto failed = [this, isRewarded, unit](AdError error) {
         Later(0, [this, isRewarded, unit, error] {
-            auto& list = isRewarded ? notifications.rewardedFailedToDisplay : notifications.interstitialFailedToDisplay;
+            auto& list = isRewarded ? notifications.rewardedFailedToDisplay
+                                    : notifications.interstitialFailedToDisplay;
             list.Invoke(unit, error);
         });
     };
     if (showing || showRequested) return failed({kAnotherAdShowing, "another advertisement is on screen"});
     auto& units = isRewarded ? rewarded : interstitials;
     auto it = units.find(unit);
-    if (it == units.end() || it->second != UnitState::Loaded) return failed({kNotReady, "no advertisement is loaded"});
+    if (it == units.end() || it->second != UnitState::Loaded)
+        return failed({kNotReady, "no advertisement is loaded"});
     it->second = UnitState::Empty;  // an advertisement is shown once
-    if (config.mode == AdFaultMode::FailDisplay) return failed({kDisplayFailed, "the advertisement failed to display"});
+    if (config.mode == AdFaultMode::FailDisplay)
+        return failed({kDisplayFailed, "the advertisement failed to display"});
     // The ad takes the screen in the next frame, as an activity would.
     showRequested = true;
     Later(0, [this, isRewarded, unit] { PutOnScreen(isRewarded, unit); });
 }
 
-void LocalAdNetwork::ShowInterstitial(const std::string& adUnitId) { Show(false, adUnitId); }
-void LocalAdNetwork::ShowRewarded(const std::string& adUnitId) { Show(true, adUnitId); }
+void LocalAdNetwork::ShowInterstitial(const std::string& adUnitId) {
+    Show(false, adUnitId);
+}
+void LocalAdNetwork::ShowRewarded(const std::string& adUnitId) {
+    Show(true, adUnitId);
+}
 
 void LocalAdNetwork::PutOnScreen(bool isRewarded, const std::string& unit) {
     showRequested = false;

@@ -25,13 +25,13 @@ namespace sdk {
 
 struct LocalAdNetworkConfig {
     AdFaultMode mode = AdFaultMode::Ok;
-    float initialiseDelay = 0.3f;       ///< seconds from Initialise to `initialised`
-    float loadDelay = 0.8f;             ///< seconds a load takes
-    float slowLoadDelay = 6.0f;         ///< seconds a load takes in the slow mode
-    float interstitialCountdown = 5.0f; ///< seconds before the interstitial can be closed
-    float rewardedCountdown = 8.0f;     ///< seconds of watching that earn the reward
-    bool autoClose = false;             ///< close the ad by itself after its countdown
-    float autoCloseDelay = 0.5f;        ///< seconds after the countdown before closing
+    float initialiseDelay = 0.3f;        ///< seconds from Initialise to `initialised`
+    float loadDelay = 0.8f;              ///< seconds a load takes
+    float slowLoadDelay = 6.0f;          ///< seconds a load takes in the slow mode
+    float interstitialCountdown = 5.0f;  ///< seconds before the interstitial can be closed
+    float rewardedCountdown = 8.0f;      ///< seconds of watching that earn the reward
+    bool autoClose = false;              ///< close the ad by itself after its countdown
+    float autoCloseDelay = 0.5f;         ///< seconds after the countdown before closing
 };
 
 class LocalAdNetwork : public engine::Behaviour, public AdMediation {

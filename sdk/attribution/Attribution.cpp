@@ -6,11 +6,17 @@ namespace {
 Attribution* current = nullptr;
 }
 
-Attribution::~Attribution() { ReleaseCurrent(); }
+Attribution::~Attribution() {
+    ReleaseCurrent();
+}
 
-Attribution* Attribution::Instance() { return current; }
+Attribution* Attribution::Instance() {
+    return current;
+}
 
-void Attribution::MakeCurrent() { current = this; }
+void Attribution::MakeCurrent() {
+    current = this;
+}
 
 void Attribution::ReleaseCurrent() {
     if (current == this) current = nullptr;

@@ -53,9 +53,13 @@ LocalAttributionService* LocalAttributionService::Create() {
     return go->AddComponent<LocalAttributionService>();
 }
 
-void LocalAttributionService::Awake() { MakeCurrent(); }
+void LocalAttributionService::Awake() {
+    MakeCurrent();
+}
 
-void LocalAttributionService::OnDestroy() { ReleaseCurrent(); }
+void LocalAttributionService::OnDestroy() {
+    ReleaseCurrent();
+}
 
 std::string LocalAttributionService::OutboxPath() const {
     if (!outboxPath.empty()) return outboxPath;
@@ -75,7 +79,9 @@ std::string LocalAttributionService::WallClockNow() {
     return buf;
 }
 
-std::string LocalAttributionService::ValuesJson(const EventValues& values) { return Dump(ValuesObject(values)); }
+std::string LocalAttributionService::ValuesJson(const EventValues& values) {
+    return Dump(ValuesObject(values));
+}
 
 std::string LocalAttributionService::EventLine(const std::string& eventName, const EventValues& values,
                                                const std::string& time) {
@@ -90,7 +96,8 @@ bool LocalAttributionService::Append(const std::string& line) {
     const std::string path = OutboxPath();
     int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
-        Log::Error("Attribution: cannot open the outbox '{}': {}; the event is lost", path, std::strerror(errno));
+        Log::Error("Attribution: cannot open the outbox '{}': {}; the event is lost", path,
+                   std::strerror(errno));
         return false;
     }
     std::string bytes;
@@ -118,7 +125,9 @@ bool LocalAttributionService::Append(const std::string& line) {
     return ok;
 }
 
-void LocalAttributionService::SetDeveloperKey(const std::string& devKey) { hasDevKey = !devKey.empty(); }
+void LocalAttributionService::SetDeveloperKey(const std::string& devKey) {
+    hasDevKey = !devKey.empty();
+}
 
 void LocalAttributionService::RequestConversionData() {
     conversionRequested = true;
@@ -136,7 +145,9 @@ void LocalAttributionService::TrackLaunch() {
     }
 }
 
-void LocalAttributionService::SetApplicationId(const std::string& id) { applicationId = id; }
+void LocalAttributionService::SetApplicationId(const std::string& id) {
+    applicationId = id;
+}
 
 void LocalAttributionService::Initialise(const std::string& devKey, const std::string& receiver) {
     if (initialised) return;

@@ -51,7 +51,8 @@ public:
     bool LaunchTracked() const { return launchTracked; }
 
     /// The event's line as written to the outbox (without the newline).
-    static std::string EventLine(const std::string& eventName, const EventValues& values, const std::string& time);
+    static std::string EventLine(const std::string& eventName, const EventValues& values,
+                                 const std::string& time);
     /// The values as one compact JSON object, in their order.
     static std::string ValuesJson(const EventValues& values);
     /// Wall-clock now, UTC, e.g. "2026-12-24T13:01:19.042Z".

@@ -59,35 +59,42 @@ TEST_F(AdvertisementComponentTest, LoadsRetry2sAfterEachTriggerAndATriggerReplac
     struct Kind {
         const char* name;
         const char* load;
-        engine::CallbackList<const std::string&, const sdk::AdError&>& (*failed)(sdk::AdMediationNotifications&);
+        engine::CallbackList<const std::string&, const sdk::AdError&>& (*failed)(
+            sdk::AdMediationNotifications&);
     };
-    const Kind kinds[] = {
-        {"interstitial", "LoadInterstitial", [](sdk::AdMediationNotifications& n) -> auto& { return n.interstitialLoadFailed; }},
-        {"rewarded", "LoadRewarded", [](sdk::AdMediationNotifications& n) -> auto& { return n.rewardedLoadFailed; }},
-    };
-    for (const Kind& k : kinds) {
-        SCOPED_TRACE(k.name);
-        size_t before = service.Times(k.load).size();
-        // Three failures in a row: three loads, each 2 s after its failure.
-        for (int i = 0; i < 3; ++i) {
-            double failedAt = Now();
-            k.failed(Send()).Invoke("unit", {204, "no fill"});
-            StepUntil(failedAt + 2.5);
-            auto times = service.Times(k.load);
-            ASSERT_EQ(times.size(), before + i + 1);
-            EXPECT_DOUBLE_EQ(times.back() - failedAt, 2.0);
-        }
-        // Two triggers 1 s apart: one load, 2 s after the second.
-        before = service.Times(k.load).size();
+    const Kind kinds[] = {{"interstitial", "LoadInterstitial",
+                           [](sdk::AdMediationNotifications & n) -> auto& {return n.interstitialLoadFailed;
+}
+}  // namespace
+, {"rewarded", "LoadRewarded", [](sdk::AdMediationNotifications& n) -> auto& {return n.rewardedLoadFailed;
+}
+}
+,
+}
+;
+for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.name);
+    size_t before = service.Times(k.load).size();
+    // Three failures in a row: three loads, each 2 s after its failure.
+    for (int i = 0; i < 3; ++i) {
+        double failedAt = Now();
         k.failed(Send()).Invoke("unit", {204, "no fill"});
-        StepFor(1);
-        double secondAt = Now();
-        k.failed(Send()).Invoke("unit", {204, "no fill"});
-        StepUntil(secondAt + 4);
+        StepUntil(failedAt + 2.5);
         auto times = service.Times(k.load);
-        ASSERT_EQ(times.size(), before + 1);
-        EXPECT_DOUBLE_EQ(times.back() - secondAt, 2.0);
+        ASSERT_EQ(times.size(), before + i + 1);
+        EXPECT_DOUBLE_EQ(times.back() - failedAt, 2.0);
     }
+    // Two triggers 1 s apart: one load, 2 s after the second.
+    before = service.Times(k.load).size();
+    k.failed(Send()).Invoke("unit", {204, "no fill"});
+    StepFor(1);
+    double secondAt = Now();
+    k.failed(Send()).Invoke("unit", {204, "no fill"});
+    StepUntil(secondAt + 4);
+    auto times = service.Times(k.load);
+    ASSERT_EQ(times.size(), before + 1);
+    EXPECT_DOUBLE_EQ(times.back() - secondAt, 2.0);
+}
 }
 
 // The rewarded kind's other triggers reload too.
@@ -136,7 +143,7 @@ TEST_F(AdvertisementComponentTest, RewardedResultFollowsTheOrderOfRewardAndHidde
         Application::SetFocusHeldElsewhere(true);  // the ad is up
         StepFor(1);
         Application::SetFocusHeldElsewhere(false);  // the player closed it
-        StepFrames(1);  // the focus is seen back
+        StepFrames(1);                              // the focus is seen back
         for (const char* n : c.order) {
             if (std::string(n) == "reward")
                 Send().rewardedReceivedReward.Invoke("reward-unit", {"Revive", 1});
@@ -214,7 +221,8 @@ TEST_F(AdvertisementComponentTest, WatchdogGivesUpOnAShowThatNeverAppears) {
     };
     for (bool rewarded : {false, true}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(rewarded ? "rewarded" : "interstitial") + " step " + std::to_string(c.step));
+            SCOPED_TRACE(std::string(rewarded ? "rewarded" : "interstitial") + " step " +
+                         std::to_string(c.step));
             engine->SetFixedDeltaTime(c.step);
             StepFrames(1);  // the frame's delta is the new step
             LogCapture log;
@@ -233,8 +241,8 @@ TEST_F(AdvertisementComponentTest, WatchdogGivesUpOnAShowThatNeverAppears) {
             EXPECT_EQ(calls, 1);
             EXPECT_FALSE(Blocked());
             if (rewarded) {
-            EXPECT_FALSE(result);
-        }
+                EXPECT_FALSE(result);
+            }
             EXPECT_TRUE(log.Contains(AdvertisementComponent::kTooSlowMessage, LogLevel::Error));
             StepFrames(10);
             EXPECT_EQ(calls, 1);

@@ -49,9 +49,9 @@ protected:
 TEST_F(AdvertisementFaultModesTest, EveryModeEndsEveryShowOnceAndLiftsTheBlock) {
     struct Case {
         AdFaultMode mode;
-        bool rewardReady;       // CanShowRewardAd once loading has had its chance
-        bool rewardResult;      // what the rewarded caller gets
-        const char* message;    // the watchdog's error, or null
+        bool rewardReady;     // CanShowRewardAd once loading has had its chance
+        bool rewardResult;    // what the rewarded caller gets
+        const char* message;  // the watchdog's error, or null
         bool interstitialCloseReported;
     };
     const Case cases[] = {

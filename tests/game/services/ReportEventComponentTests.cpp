@@ -65,7 +65,8 @@ TEST_F(ReportEventComponentTest, FirstLaunchSendsSignInThenLoginWithTheSameValue
     ASSERT_EQ(first[0].values.size(), 3u);
     EXPECT_EQ(first[0].values[0].first, "TotalGameTime");
     EXPECT_EQ(first[0].values[0].second, "0") << "three frames of play so far";
-    EXPECT_EQ(first[0].values[1], (std::pair<std::string, std::string>{"DeviceID", Application::DeviceUniqueIdentifier()}));
+    EXPECT_EQ(first[0].values[1],
+              (std::pair<std::string, std::string>{"DeviceID", Application::DeviceUniqueIdentifier()}));
     EXPECT_EQ(first[0].values[2], (std::pair<std::string, std::string>{"Version", Application::Version()}));
     EXPECT_EQ(OnDisk().gameRunCount, 1) << "saved at the end";
 
@@ -119,9 +120,11 @@ TEST_F(ReportEventComponentTest, VictoryAndFailureCarryTheLevelAfterTheDefaults)
 
 TEST_F(ReportEventComponentTest, PlayTimeIsRoundedHalfToEven) {
     const std::pair<float, const char*> cases[] = {
-        {0.0f, "0"}, {0.49f, "0"}, {0.5f, "0"}, {1.5f, "2"}, {2.5f, "2"}, {3.5f, "4"}, {3.51f, "4"}, {86400.4f, "86400"},
+        {0.0f, "0"}, {0.49f, "0"}, {0.5f, "0"},  {1.5f, "2"},
+        {2.5f, "2"}, {3.5f, "4"},  {3.51f, "4"}, {86400.4f, "86400"},
     };
-    for (auto [seconds, text] : cases) EXPECT_EQ(ReportEventComponent::RoundedSeconds(seconds), text) << seconds;
+    for (auto [seconds, text] : cases)
+        EXPECT_EQ(ReportEventComponent::RoundedSeconds(seconds), text) << seconds;
 }
 
 TEST_F(ReportEventComponentTest, AFrameAddsItsUnscaledTimeButAtMostOneSecond) {

@@ -43,7 +43,8 @@ public:
     void ShowRewarded(const std::string& u) override { Record("ShowRewarded", u); }
 
     int Count(const std::string& what) const {
-        return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const Call& c) { return c.what == what; }));
+        return static_cast<int>(
+            std::count_if(calls.begin(), calls.end(), [&](const Call& c) { return c.what == what; }));
     }
     std::vector<double> Times(const std::string& what) const {
         std::vector<double> t;
@@ -76,7 +77,9 @@ public:
     void TrackLaunch() override {}
     void SetApplicationId(const std::string&) override {}
     void Initialise(const std::string&, const std::string&) override {}
-    void SendEvent(const std::string& name, const sdk::EventValues& values) override { sent.push_back({name, values}); }
+    void SendEvent(const std::string& name, const sdk::EventValues& values) override {
+        sent.push_back({name, values});
+    }
     std::vector<std::string> Names() const {
         std::vector<std::string> n;
         for (const Sent& s : sent) n.push_back(s.name);

@@ -80,8 +80,8 @@ TEST_F(StartupServicesTest, TheComponentsComeWithTheirSettingsAndFrameworkFindsT
     EXPECT_EQ(Framework::ReportEvent()->GameRunCount(), 1);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
     // The keys are settings, never in the log.
-    for (const std::string& secret : {ads->key, ads->interstitialKey, ads->rewardAdKey, ads->bannerKey,
-                                      Framework::Attribution()->devKey})
+    for (const std::string& secret :
+         {ads->key, ads->interstitialKey, ads->rewardAdKey, ads->bannerKey, Framework::Attribution()->devKey})
         for (const auto& r : log.Records()) EXPECT_EQ(r.message.find(secret), std::string::npos) << r.message;
     // Loading has started: the network answers a rewarded readiness a few seconds on.
     StepSeconds(4);
@@ -103,7 +103,8 @@ TEST_F(StartupServicesTest, TheOutboxOfAFirstLaunchHoldsSignInAndLoginASecondAdd
 TEST_F(StartupServicesTest, WithoutTheStartupDataTheServicesStillRunUnconfigured) {
     // An asset root with the game's content but no services file.
     curlwood::test::AssetFolder assets;
-    std::filesystem::copy(CURLWOOD_SOURCE_DIR "/assets", assets.Root(), std::filesystem::copy_options::recursive);
+    std::filesystem::copy(CURLWOOD_SOURCE_DIR "/assets", assets.Root(),
+                          std::filesystem::copy_options::recursive);
     std::filesystem::remove(assets.Root() / "Game/Scenes/Startup.scene.json");
     engine::LogCapture log;
     Launch(assets.Root().string());

@@ -39,14 +39,16 @@ protected:
         auto note = [this](std::string what) { heard.push_back(what); };
         n.initialised.AddListener([note](const sdk::SdkConfiguration&) { note("initialised"); });
         n.interstitialLoaded.AddListener([note](const std::string& u) { note("interstitialLoaded " + u); });
-        n.interstitialLoadFailed.AddListener(
-            [note](const std::string& u, const sdk::AdError& e) { note("interstitialLoadFailed " + u + " " + std::to_string(e.code)); });
+        n.interstitialLoadFailed.AddListener([note](const std::string& u, const sdk::AdError& e) {
+            note("interstitialLoadFailed " + u + " " + std::to_string(e.code));
+        });
         n.interstitialFailedToDisplay.AddListener(
             [note](const std::string& u, const sdk::AdError&) { note("interstitialFailedToDisplay " + u); });
         n.interstitialHidden.AddListener([note](const std::string& u) { note("interstitialHidden " + u); });
         n.rewardedLoaded.AddListener([note](const std::string& u) { note("rewardedLoaded " + u); });
-        n.rewardedLoadFailed.AddListener(
-            [note](const std::string& u, const sdk::AdError& e) { note("rewardedLoadFailed " + u + " " + std::to_string(e.code)); });
+        n.rewardedLoadFailed.AddListener([note](const std::string& u, const sdk::AdError& e) {
+            note("rewardedLoadFailed " + u + " " + std::to_string(e.code));
+        });
         n.rewardedFailedToDisplay.AddListener(
             [note](const std::string& u, const sdk::AdError&) { note("rewardedFailedToDisplay " + u); });
         n.rewardedDisplayed.AddListener([note](const std::string& u) { note("rewardedDisplayed " + u); });
@@ -88,7 +90,8 @@ TEST_F(LocalAdNetworkTest, NotificationsComeInALaterFrameNeverInsideTheCall) {
     net->LoadInterstitial("i");
     EXPECT_EQ(heard.size(), 2u);
     StepFrames(1);
-    EXPECT_EQ(heard, (std::vector<std::string>{"initialised", "interstitialLoaded i", "interstitialLoaded i"}));
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"initialised", "interstitialLoaded i", "interstitialLoaded i"}));
     net->ShowInterstitial("i");
     EXPECT_EQ(net->Showing(), nullptr) << "the ad takes the screen in the next frame";
     EXPECT_TRUE(Application::IsFocused());
@@ -218,7 +221,8 @@ TEST_F(LocalAdNetworkTest, TheHouseAdCountsDownAndOffersItsCloseButtonByKind) {
     StepFor(0.5);
     net->Showing()->PressClose();
     StepFor(3);
-    EXPECT_EQ(heard, (std::vector<std::string>{"rewardedDisplayed r", "rewardedClicked r", "rewardedHidden r"}));
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"rewardedDisplayed r", "rewardedClicked r", "rewardedHidden r"}));
 
     // A second show while one is up fails to display.
     heard.clear();

@@ -66,7 +66,8 @@ TEST_F(LocalAttributionServiceTest, EventsAreHeldUntilTheStartThenWrittenOneJson
     for (int i = 0; i < 2; ++i) {
         auto j = nlohmann::ordered_json::parse(lines[i + 1]);
         EXPECT_EQ(j["name"], names[i]);
-        EXPECT_EQ(j["values"].dump(), R"({"TotalGameTime":"12","DeviceID":"abc","Version":"0.1.0"})") << "in order";
+        EXPECT_EQ(j["values"].dump(), R"({"TotalGameTime":"12","DeviceID":"abc","Version":"0.1.0"})")
+            << "in order";
         ASSERT_TRUE(j["time"].is_string());
         EXPECT_EQ(j["time"].get<std::string>().size(), 24u) << "e.g. 2026-12-24T13:01:19.042Z";
     }
@@ -94,7 +95,8 @@ TEST_F(LocalAttributionServiceTest, TheDeveloperKeyIsNeverLoggedOrWritten) {
     service->SendEvent("Login", {{"a", "b"}});
     StepFrames(2);
     EXPECT_EQ(Text().find("secret-developer-key-1234"), std::string::npos);
-    for (const auto& r : log.Records()) EXPECT_EQ(r.message.find("secret-developer-key-1234"), std::string::npos);
+    for (const auto& r : log.Records())
+        EXPECT_EQ(r.message.find("secret-developer-key-1234"), std::string::npos);
     // Without a key it does not start, and events stay held.
     TearDown();
     SetUp();
