@@ -3,6 +3,7 @@
 // fountain, a 3D label and a screen-space readout of the fingers.
 #include "app/curlwood/Demo.h"
 
+#include "app/curlwood/HouseAdScene.h"
 #include "app/curlwood/RollScene.h"
 
 #include "engine/core/Engine.h"
@@ -330,6 +331,7 @@ struct DemoScene {
 constexpr DemoScene kScenes[] = {
     {"scene", BuildScene},     // the renderer's test bench
     {"roll", BuildRollScene},  // the roll on its stick
+    {"ad", BuildHouseAdScene}, // the house ad of the local ad network
 };
 
 }  // namespace

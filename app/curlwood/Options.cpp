@@ -43,7 +43,7 @@ std::string UsageText() {
            "                       fail-display, no-callback, slow\n"
            "  --autoplay           a simple bot presses and lifts the finger once the game is ready\n"
            "  --screenshot PATH    write the last frame as a PNG\n"
-           "  --demo [NAME]        open a viewer scene instead of the game (scene, roll)\n"
+           "  --demo [NAME]        open a viewer scene instead of the game (scene, roll, ad)\n"
            "  --stats              print the average frame time at exit\n"
            "  --fullscreen         open the window full screen\n";
 }

@@ -78,13 +78,9 @@ void HouseAd::Build(Kind k, float countdownSeconds) {
     Label(root, "Tagline 2", {0.5f, 0.63f}, {0, 0}, {1000, 80}, "Smash the wall.", 52,
           Color(0.95f, 0.92f, 0.85f, 1));
 
-    // The shaving itself, as a big warm disc: pressing it is a click on the ad.
+    // A big warm tile in the wood's colour: pressing it is a click on the ad.
     RectTransform* roll = Place(root, "Roll", {0.5f, 0.42f}, {0, 0}, {520, 520});
-    auto* disc = roll->gameObject()->AddComponent<Image>();
-    disc->color = Color(0.86f, 0.62f, 0.34f, 1);
-    disc->type = Image::Type::Filled;
-    disc->fillMethod = Image::FillMethod::Radial360;
-    disc->fillOrigin = Image::Top;
+    roll->gameObject()->AddComponent<Image>()->color = Color(0.86f, 0.62f, 0.34f, 1);
     Label(roll->transform(), "Play", {0.5f, 0.5f}, {0, 0}, {500, 120}, "Play now", 70,
           Color(0.2f, 0.12f, 0.05f, 1));
     Ref<HouseAd> self(this);
@@ -94,6 +90,15 @@ void HouseAd::Build(Kind k, float countdownSeconds) {
     });
 
     countdownText = Label(root, "Countdown", {0.5f, 0.16f}, {0, 0}, {1000, 90}, "", 56, Color(1, 1, 1, 0.9f));
+    // A clock that empties with the countdown.
+    auto* clock = Place(root, "Clock", {0.5f, 0.16f}, {-330, 0}, {80, 80})->gameObject()->AddComponent<Image>();
+    clock->color = Color(1, 0.86f, 0.55f, 1);
+    clock->type = Image::Type::Filled;
+    clock->fillMethod = Image::FillMethod::Radial360;
+    clock->fillOrigin = Image::Top;
+    clock->raycastTarget = false;
+    timerImage = clock;
+    countdownLength = remaining;
 
     RectTransform* close = Place(root, "Close", {1, 1}, {-110, -110}, {170, 110});
     close->gameObject()->AddComponent<Image>()->color = Color(0, 0, 0, 0.55f);
@@ -136,6 +141,7 @@ void HouseAd::Update() {
 }
 
 void HouseAd::ShowCountdown() {
+    if (Image* clock = timerImage.Get()) clock->SetFillAmount(countdownLength > 0 ? remaining / countdownLength : 0);
     if (!countdownText) return;
     int seconds = static_cast<int>(std::ceil(remaining));
     if (seconds == shownSeconds && !ended) return;

@@ -15,6 +15,7 @@
 
 namespace engine {
 class Button;
+class Image;
 class Text;
 }  // namespace engine
 
@@ -52,7 +53,9 @@ private:
     float remaining = 0;
     bool ended = false;
     int shownSeconds = -1;
+    float countdownLength = 0;  ///< seconds the countdown started from
     engine::Ref<engine::Text> countdownText;
+    engine::Ref<engine::Image> timerImage;
     engine::Ref<engine::Button> closeButton;
     engine::Ref<engine::Text> closeLabel;
     char line[64] = {};

@@ -42,4 +42,11 @@ done
 out=$("$bin" --headless --frames 10 --ads sometimes 2>&1); rc=$?
 check "a bad mode is refused" '[ $rc -eq 2 ]'
 check "the refusal lists the modes" 'grep -q "ok|no-fill|fail-display|no-callback|slow" <<<"$out"'
+# The house ad as the player sees it (software GL; skipped where there is none).
+if env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen "$bin" --demo ad --frames 120 --fixed-dt 0.0166667 \
+    --screenshot "$tmp/ad.png" >"$tmp/ad.log" 2>&1; then
+    check "the house ad is drawn" '[ -s "$tmp/ad.png" ]'
+else
+    echo "offscreen GL unavailable: house ad picture skipped"
+fi
 exit $fail
