@@ -4,6 +4,7 @@
 // settings never reach the log.
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
+#include "engine/render/AssetPath.h"
 #include "framework/resource/ResourceComponent.h"
 #include "game/core/Framework.h"
 #include "game/core/StartupScene.h"
@@ -34,6 +35,7 @@ protected:
         EngineFixture::TearDown();
         engine::Application::ResetForTests();
         DataFolder::Set({});
+        engine::AssetPath::SetRoot(savedAssetRoot);  // a launch with its own asset root changes it
     }
     /// One launch of the program, headless, until the game is ready.
     void Launch(const std::string& assetRoot = {}) {
@@ -60,6 +62,7 @@ protected:
         return names;
     }
 
+    const std::string savedAssetRoot = engine::AssetPath::Root();
     curlwood::test::AssetFolder data;
     std::unique_ptr<curlwood::test::RecordingListener> listener;
 };
