@@ -46,7 +46,9 @@ void BuildHouseAdScene() {
     network->SetSdkKey("house-ad-viewer");
     network->Initialise();
     network->Notifications().rewardedReceivedReward.AddListener(
-        [](const std::string&, const sdk::AdReward& r) { Log::Info("Reward earned: {} x{}", r.label, r.amount); });
+        [](const std::string&, const sdk::AdReward& r) {
+            Log::Info("Reward earned: {} x{}", r.label, r.amount);
+        });
     GameObject::Create("HouseAdLoop")->AddComponent<HouseAdLoop>()->network = network;
 }
 

@@ -36,7 +36,7 @@ std::string UsageText() {
            "  --data-dir DIR       folder of the saved game (default: $XDG_DATA_HOME/Curlwood)\n"
            "  --assets DIR         asset root holding Game/... (default: the installed assets)\n"
            "  --editor-mode        read assets straight from their folder; save file in plain text;\n"
-           "                       advertisements pass at once (no ad network)\n"
+           "                       advertisements pass at once\n"
            "  --trace-events       print one line 'event <Name>' per delivered game event\n"
            "  --trace-reports      print one line 'report <Name> <values>' per reported event\n"
            "  --ads MODE           how the local ad network behaves: ok (default), no-fill,\n"

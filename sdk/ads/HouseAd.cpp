@@ -91,7 +91,8 @@ void HouseAd::Build(Kind k, float countdownSeconds) {
 
     countdownText = Label(root, "Countdown", {0.5f, 0.16f}, {0, 0}, {1000, 90}, "", 56, Color(1, 1, 1, 0.9f));
     // A clock that empties with the countdown.
-    auto* clock = Place(root, "Clock", {0.5f, 0.16f}, {-330, 0}, {80, 80})->gameObject()->AddComponent<Image>();
+    auto* clock =
+        Place(root, "Clock", {0.5f, 0.16f}, {-330, 0}, {80, 80})->gameObject()->AddComponent<Image>();
     clock->color = Color(1, 0.86f, 0.55f, 1);
     clock->type = Image::Type::Filled;
     clock->fillMethod = Image::FillMethod::Radial360;
@@ -141,7 +142,8 @@ void HouseAd::Update() {
 }
 
 void HouseAd::ShowCountdown() {
-    if (Image* clock = timerImage.Get()) clock->SetFillAmount(countdownLength > 0 ? remaining / countdownLength : 0);
+    if (Image* clock = timerImage.Get())
+        clock->SetFillAmount(countdownLength > 0 ? remaining / countdownLength : 0);
     if (!countdownText) return;
     int seconds = static_cast<int>(std::ceil(remaining));
     if (seconds == shownSeconds && !ended) return;
