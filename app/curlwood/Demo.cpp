@@ -331,7 +331,7 @@ struct DemoScene {
 constexpr DemoScene kScenes[] = {
     {"scene", BuildScene},     // the renderer's test bench
     {"roll", BuildRollScene},  // the roll on its stick
-    {"ad", BuildHouseAdScene}, // the house ad of the local ad network
+    {"ad", BuildHouseAdScene},  // the house ad of the local ad network
 };
 
 }  // namespace
