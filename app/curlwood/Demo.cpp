@@ -329,8 +329,8 @@ struct DemoScene {
 
 // Every viewer scene --demo can name.
 constexpr DemoScene kScenes[] = {
-    {"scene", BuildScene},     // the renderer's test bench
-    {"roll", BuildRollScene},  // the roll on its stick
+    {"scene", BuildScene},      // the renderer's test bench
+    {"roll", BuildRollScene},   // the roll on its stick
     {"ad", BuildHouseAdScene},  // the house ad of the local ad network
 };
 
