@@ -2,7 +2,10 @@
 // never inside the call; loads take their delay; shows put the house ad on
 // screen and hold the focus; each fault mode fails the way it promises.
 #include "engine/app/Application.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "sdk/ads/LocalAdNetwork.h"
 #include "tests/support/TestWorld.h"
 
@@ -234,6 +237,32 @@ TEST_F(LocalAdNetworkTest, TheHouseAdCountsDownAndOffersItsCloseButtonByKind) {
     net->ShowInterstitial("i");
     StepFrames(2);
     EXPECT_EQ(heard.back(), "interstitialFailedToDisplay i");
+}
+
+// The house ad takes real touches: a tap anywhere is swallowed by it, a tap on
+// the ad is a click, a tap on the close button closes it.
+TEST_F(LocalAdNetworkTest, TouchesReachTheHouseAdsButtons) {
+    auto* events = engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    Boot(AdFaultMode::Ok);
+    Ready();
+    net->ShowRewarded("r");
+    StepFrames(2);
+    ASSERT_NE(net->Showing(), nullptr);
+    auto tap = [&](const char* path) {
+        engine::Transform* t = net->Showing()->transform()->Find(path);
+        EXPECT_NE(t, nullptr) << path;
+        if (!t) return;
+        engine::Vector2 at = engine::RectTransform::Of(t->gameObject())->ScreenRect().Center();
+        events->ProcessPointer(0, engine::PointerPhase::Down, at);
+        events->ProcessPointer(0, engine::PointerPhase::Up, at);
+        StepFrames(2);
+    };
+    EXPECT_NE(events->Raycast({5, 5}), nullptr) << "the backdrop covers the screen";
+    tap("Roll");
+    EXPECT_EQ(heard, (std::vector<std::string>{"rewardedDisplayed r", "rewardedClicked r"}));
+    tap("Close");
+    EXPECT_EQ(net->Showing(), nullptr);
+    EXPECT_EQ(heard.back(), "rewardedHidden r");
 }
 
 }  // namespace
