@@ -34,7 +34,10 @@ public:
     };
     ScriptedAdMediation() { MakeCurrent(); }
 
-    void SetSdkKey(const std::string& k) override { key = k, Record("SetSdkKey", ""); }
+    void SetSdkKey(const std::string& k) override {
+        key = k;
+        Record("SetSdkKey", "");
+    }
     void Initialise() override { Record("Initialise", ""); }
     void LoadInterstitial(const std::string& u) override { Record("LoadInterstitial", u); }
     void ShowInterstitial(const std::string& u) override { Record("ShowInterstitial", u); }
