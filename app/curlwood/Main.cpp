@@ -58,15 +58,15 @@ int main(int argc, char** argv) {
 
     if (!o.dataDir.empty()) game::DataFolder::Set(o.dataDir);
     game::StartupOptions startup;
-    startup.editorResourceMode = o.editorMode;
-    startup.traceEvents = o.traceEvents;
-    startup.assetRoot = o.assetsDir;
-    startup.configureProcedures = game::ConfigureGameProcedures;
     startup.services = true;
     sdk::ParseAdFaultMode(o.ads, startup.ads.mode);
     // Nobody is there to press an advertisement's close button.
     startup.ads.autoClose = headless || o.autoplay;
     startup.traceReports = o.traceReports;
+    startup.editorResourceMode = o.editorMode;
+    startup.traceEvents = o.traceEvents;
+    startup.assetRoot = o.assetsDir;
+    startup.configureProcedures = game::ConfigureGameProcedures;
     game::BuildStartupScene(startup);
     if (o.autoplay) {
         // The player outlives the game scene's loading, like the framework does.

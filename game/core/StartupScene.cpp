@@ -1,8 +1,6 @@
 #include "game/core/StartupScene.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/template/TemplateInstantiator.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/template/EngineTemplateComponents.h"
 #include "framework/core/BaseComponent.h"
@@ -11,7 +9,6 @@
 #include "framework/procedure/ProcedureComponent.h"
 #include "framework/resource/ResourceComponent.h"
 #include "framework/scene/SceneComponent.h"
-#include "framework/template/TemplateAssets.h"
 #include "game/core/Framework.h"
 #include "game/core/GameEventID.h"
 #include "game/core/ProcedureGame.h"
@@ -19,11 +16,7 @@
 #include "game/core/SystemEntry.h"
 #include "game/entities/EntityGroupName.h"
 #include "game/entities/GameTemplateComponents.h"
-#include "game/services/AdvertisementComponent.h"
-#include "game/services/AttributionComponent.h"
-#include "game/services/ReportEventComponent.h"
-#include "game/services/ServiceTemplateComponents.h"
-#include "sdk/attribution/LocalAttributionService.h"
+#include "game/services/GameServices.h"
 
 #include <cstdio>
 
@@ -34,35 +27,6 @@ void PrintEvent(const framework::GameEventArgs& e) {
     const char* name = GameEventID::Name(e.Id());
     if (*name) std::printf("event %s\n", name);
     std::fflush(stdout);
-}
-
-// The game's services: the local SDKs first (the components talk to them from
-// their first frame), then the components with their settings from the
-// start-up scene's data. Without that data they still come, unconfigured:
-// reporting works and advertisements stay unavailable.
-void AddServices(const StartupOptions& options, engine::GameObject* root,
-                 framework::ResourceComponent* resource) {
-    sdk::LocalAdNetwork::Create(options.ads);
-    sdk::LocalAttributionService::Create()->SetTraceReports(options.traceReports);
-
-    RegisterServiceTemplateComponents();
-    std::string bytes, error;
-    std::vector<engine::GameObject*> made;
-    if (resource->ReadBytes(kStartupServicesAsset, bytes, error)) {
-        if (auto t = engine::Template::Parse(kStartupServicesAsset, bytes, error)) {
-            engine::InstantiateOptions io;
-            io.parent = root->transform();
-            io.assets = framework::TemplateAssets::ResolverFor(resource);
-            engine::TemplateInstantiator::Instantiate(*t, io, made, error);
-        }
-    }
-    if (!made.empty()) return;
-    engine::Log::Error("Start-up scene: cannot place the game's services from '{}': {}; they run without settings",
-                       kStartupServicesAsset, error);
-    engine::GameObject* services = engine::GameObject::Create("GameServices", root->transform());
-    services->AddComponent<AttributionComponent>();
-    services->AddComponent<ReportEventComponent>();
-    services->AddComponent<AdvertisementComponent>();
 }
 }  // namespace
 
@@ -98,7 +62,7 @@ engine::GameObject* BuildStartupScene(const StartupOptions& options) {
     // Touches reach the forms through the UI's event system.
     GameObject::Create("EventSystem", root->transform())->AddComponent<engine::EventSystem>();
 
-    if (options.services) AddServices(options, root, resource);
+    if (options.services) GameServices::Place(root, resource, options.ads, options.traceReports);
 
     GameObject* accessor = GameObject::Create("Framework", root->transform());
     accessor->AddComponent<Framework>();

@@ -35,9 +35,6 @@ struct StartupOptions {
     bool traceReports = false;
 };
 
-/// The asset that holds the game's service components and their settings.
-inline constexpr const char* kStartupServicesAsset = "Assets/Game/Scenes/Startup.scene.json";
-
 /// Builds the start-up scene's objects (they survive scene changes) and
 /// returns the framework root.
 engine::GameObject* BuildStartupScene(const StartupOptions& options);
