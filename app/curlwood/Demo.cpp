@@ -3,6 +3,7 @@
 // fountain, a 3D label and a screen-space readout of the fingers.
 #include "app/curlwood/Demo.h"
 
+#include "app/curlwood/HouseAdScene.h"
 #include "app/curlwood/RenderReport.h"
 #include "app/curlwood/RollScene.h"
 
@@ -335,8 +336,9 @@ struct DemoScene {
 
 // Every viewer scene --demo can name.
 constexpr DemoScene kScenes[] = {
-    {"scene", BuildScene},     // the renderer's test bench
-    {"roll", BuildRollScene},  // the roll on its stick
+    {"scene", BuildScene},      // the renderer's test bench
+    {"roll", BuildRollScene},   // the roll on its stick
+    {"ad", BuildHouseAdScene},  // the house ad of the local ad network
 };
 
 }  // namespace

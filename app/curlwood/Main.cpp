@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "game/core/StartupScene.h"
 #include "game/data/DataFolder.h"
+#include "sdk/ads/AdFaultMode.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +58,11 @@ int main(int argc, char** argv) {
 
     if (!o.dataDir.empty()) game::DataFolder::Set(o.dataDir);
     game::StartupOptions startup;
+    startup.services = true;
+    sdk::ParseAdFaultMode(o.ads, startup.ads.mode);
+    // Nobody is there to press an advertisement's close button.
+    startup.ads.autoClose = headless || o.autoplay;
+    startup.traceReports = o.traceReports;
     startup.editorResourceMode = o.editorMode;
     startup.traceEvents = o.traceEvents;
     startup.assetRoot = o.assetsDir;

@@ -1,5 +1,7 @@
 #include "app/curlwood/Options.h"
 
+#include "sdk/ads/AdFaultMode.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -33,11 +35,15 @@ std::string UsageText() {
            "  --seed N             seed of the random generator (default 1)\n"
            "  --data-dir DIR       folder of the saved game (default: $XDG_DATA_HOME/Curlwood)\n"
            "  --assets DIR         asset root holding Game/... (default: the installed assets)\n"
-           "  --editor-mode        read assets straight from their folder; save file in plain text\n"
+           "  --editor-mode        read assets straight from their folder; save file in plain text;\n"
+           "                       advertisements pass at once\n"
            "  --trace-events       print one line 'event <Name>' per delivered game event\n"
+           "  --trace-reports      print one line 'report <Name> <values>' per reported event\n"
+           "  --ads MODE           how the local ad network behaves: ok (default), no-fill,\n"
+           "                       fail-display, no-callback, slow\n"
            "  --autoplay           a simple bot presses and lifts the finger once the game is ready\n"
            "  --screenshot PATH    write the last frame as a PNG\n"
-           "  --demo [NAME]        open a viewer scene instead of the game (scene, roll)\n"
+           "  --demo [NAME]        open a viewer scene instead of the game (scene, roll, ad)\n"
            "  --stats              print render figures (mesh bytes uploaded and objects\n"
            "                       drawn per frame) every 120 frames and at exit, and\n"
            "                       the average frame time at exit\n"
@@ -96,6 +102,17 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             o.editorMode = true;
         } else if (a == "--trace-events") {
             o.traceEvents = true;
+        } else if (a == "--trace-reports") {
+            o.traceReports = true;
+        } else if (a == "--ads") {
+            const char* v = need(i, "--ads");
+            if (!v) return std::nullopt;
+            sdk::AdFaultMode mode;
+            if (!sdk::ParseAdFaultMode(v, mode)) {
+                error = "--ads takes one of " + std::string(sdk::AdFaultModeNames()) + ", not '" + v + "'";
+                return std::nullopt;
+            }
+            o.ads = v;
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--screenshot") {

@@ -22,6 +22,8 @@ struct Options {
     bool stats = false;
     bool fullscreen = false;
     bool autoplay = false;
+    std::string ads = "ok";    ///< fault mode of the local ad network
+    bool traceReports = false;
 };
 
 /// Parses argv; on a bad argument returns nothing and fills `error`.

@@ -29,7 +29,8 @@ struct State {
     std::string createdPath;  ///< last path known to exist
     std::string machineIdPath = kDefaultMachineIdPath;
     std::string deviceId;
-    bool focused = true;
+    bool focused = true;  ///< the window's
+    bool heldElsewhere = false;
     bool paused = false;
 };
 
@@ -227,13 +228,31 @@ std::string Application::Platform() {
 }
 
 bool Application::IsFocused() {
-    return S().focused;
+    return S().focused && !S().heldElsewhere;
 }
 
+namespace {
+// Announces only a change of what the game sees.
+template <typename F>
+void ChangeFocus(F&& change) {
+    bool before = Application::IsFocused();
+    change(S());
+    bool after = Application::IsFocused();
+    if (before == after) return;
+    NotifyBehaviours("OnApplicationFocus", [after](Behaviour& b) { b.OnApplicationFocus(after); });
+}
+}  // namespace
+
 void Application::SetFocus(bool hasFocus) {
-    if (S().focused == hasFocus) return;
-    S().focused = hasFocus;
-    NotifyBehaviours("OnApplicationFocus", [hasFocus](Behaviour& b) { b.OnApplicationFocus(hasFocus); });
+    ChangeFocus([hasFocus](State& s) { s.focused = hasFocus; });
+}
+
+void Application::SetFocusHeldElsewhere(bool held) {
+    ChangeFocus([held](State& s) { s.heldElsewhere = held; });
+}
+
+bool Application::IsFocusHeldElsewhere() {
+    return S().heldElsewhere;
 }
 
 bool Application::IsPaused() {

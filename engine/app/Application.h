@@ -5,6 +5,10 @@
 // Focus and pause changes are announced to every active, enabled behaviour
 // (OnApplicationFocus / OnApplicationPause), in object creation order, once
 // per change: repeating the current state announces nothing.
+//
+// The focus is the window's focus unless something full-screen that is not
+// the game holds it (an advertisement, as on a phone): then the game counts
+// as unfocused whatever the window says, and gets it back when both agree.
 #pragma once
 
 #include <string>
@@ -38,7 +42,11 @@ public:
 
     /// True until the window reports a focus loss.
     static bool IsFocused();
+    /// The window's focus (the window layer and tests set it).
     static void SetFocus(bool hasFocus);
+    /// True while something outside the game holds the screen and the focus.
+    static void SetFocusHeldElsewhere(bool held);
+    static bool IsFocusHeldElsewhere();
     static bool IsPaused();
     static void SetPaused(bool paused);
 

@@ -6,6 +6,9 @@
 #include "framework/procedure/ProcedureComponent.h"
 #include "framework/resource/ResourceComponent.h"
 #include "framework/scene/SceneComponent.h"
+#include "game/services/AdvertisementComponent.h"
+#include "game/services/AttributionComponent.h"
+#include "game/services/ReportEventComponent.h"
 
 namespace game {
 
@@ -15,6 +18,9 @@ framework::EntityComponent* Framework::entity = nullptr;
 framework::EventComponent* Framework::event = nullptr;
 framework::ProcedureComponent* Framework::procedure = nullptr;
 framework::ResourceComponent* Framework::resource = nullptr;
+AttributionComponent* Framework::attribution = nullptr;
+ReportEventComponent* Framework::reportEvent = nullptr;
+AdvertisementComponent* Framework::advertisement = nullptr;
 
 void Framework::CacheComponents() {
     using framework::FrameworkEntry;
@@ -24,6 +30,9 @@ void Framework::CacheComponents() {
     event = FrameworkEntry::GetComponent<framework::EventComponent>();
     procedure = FrameworkEntry::GetComponent<framework::ProcedureComponent>();
     resource = FrameworkEntry::GetComponent<framework::ResourceComponent>();
+    attribution = FrameworkEntry::GetComponent<AttributionComponent>();
+    reportEvent = FrameworkEntry::GetComponent<ReportEventComponent>();
+    advertisement = FrameworkEntry::GetComponent<AdvertisementComponent>();
 }
 
 void Framework::Start() {
@@ -37,6 +46,9 @@ void Framework::OnDestroy() {
     event = nullptr;
     procedure = nullptr;
     resource = nullptr;
+    attribution = nullptr;
+    reportEvent = nullptr;
+    advertisement = nullptr;
 }
 
 }  // namespace game

@@ -1,6 +1,8 @@
 // The game's one door to the framework: the framework components it talks
-// to, looked up by type once when this behaviour starts (before the first
-// procedure is entered) and kept for the rest of the program.
+// to, and the game's own components on the framework root (attribution,
+// reporting, advertisements), looked up by type once when this behaviour
+// starts (before the first procedure is entered) and kept for the rest of
+// the program.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -16,6 +18,10 @@ class ResourceComponent;
 
 namespace game {
 
+class AttributionComponent;
+class ReportEventComponent;
+class AdvertisementComponent;
+
 class Framework : public engine::Behaviour {
 public:
     static framework::BaseComponent* Base() { return base; }
@@ -25,6 +31,9 @@ public:
     static framework::EntityComponent* Entity() { return entity; }
     // The UI form manager joins here once it exists (forms go through UISystem until then).
     static framework::ProcedureComponent* Procedure() { return procedure; }
+    static AttributionComponent* Attribution() { return attribution; }
+    static ReportEventComponent* ReportEvent() { return reportEvent; }
+    static AdvertisementComponent* Advertisement() { return advertisement; }
 
     void Start() override;
     void OnDestroy() override;
@@ -39,6 +48,9 @@ private:
     static framework::EntityComponent* entity;
     static framework::ProcedureComponent* procedure;
     static framework::ResourceComponent* resource;
+    static AttributionComponent* attribution;
+    static ReportEventComponent* reportEvent;
+    static AdvertisementComponent* advertisement;
 };
 
 }  // namespace game

@@ -21,6 +21,7 @@
 #include "game/entities/EntityUtility.h"
 #include "game/entities/ResourceUtility.h"
 #include "game/entities/SceneSystem.h"
+#include "game/services/ReportEventUtility.h"
 #include "game/shovel/ShovelEntity.h"
 #include "game/ui/FormType.h"
 #include "game/ui/UISystem.h"
@@ -161,7 +162,7 @@ engine::Routine ProcedureGame::StartUp(std::shared_ptr<StartUpState> s) {
         engine::Log::Error("Start-up stopped: the loading form is not available");
         co_return;
     }
-    // The launch report (ReportEventUtility::ReportGameLaunchEvent) goes here once reporting exists.
+    ReportEventUtility::ReportGameLaunchEvent();
     ResourceUtility::LoadAsset<framework::TextAsset>("Assets/Game/Shader/ShaderVariants.shadervariants",
                                                      [s](std::shared_ptr<framework::TextAsset>) {
                                                          s->isShaderWarmUp = true;

@@ -16,6 +16,7 @@
 #include "game/core/SystemEntry.h"
 #include "game/entities/EntityGroupName.h"
 #include "game/entities/GameTemplateComponents.h"
+#include "game/services/GameServices.h"
 
 #include <cstdio>
 
@@ -60,6 +61,8 @@ engine::GameObject* BuildStartupScene(const StartupOptions& options) {
 
     // Touches reach the forms through the UI's event system.
     GameObject::Create("EventSystem", root->transform())->AddComponent<engine::EventSystem>();
+
+    if (options.services) GameServices::Place(root, resource, options.ads, options.traceReports);
 
     GameObject* accessor = GameObject::Create("Framework", root->transform());
     accessor->AddComponent<Framework>();

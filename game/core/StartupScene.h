@@ -3,6 +3,8 @@
 // program builds it before the first frame; tests build it the same way.
 #pragma once
 
+#include "sdk/ads/LocalAdNetwork.h"
+
 #include <functional>
 #include <string>
 
@@ -23,6 +25,14 @@ struct StartupOptions {
     bool traceEvents = false;
     /// Registers the procedures and the entrance; none leaves the machine idle.
     std::function<void(framework::ProcedureComponent&)> configureProcedures;
+
+    /// The local ad network and attribution service, and the game's components
+    /// that talk to them. They keep files in the data folder, so tests that do
+    /// not set one of their own leave them off.
+    bool services = false;
+    sdk::LocalAdNetworkConfig ads;
+    /// Print "report <Name> <values as JSON>" for every reported event.
+    bool traceReports = false;
 };
 
 /// Builds the start-up scene's objects (they survive scene changes) and

@@ -43,9 +43,13 @@ public:
     void EnableBlackMask(float /*duration*/) { blackMaskOn = true; }
     void DisableBlackMask(float /*duration*/) { blackMaskOn = false; }
     bool BlackMaskOn() const { return blackMaskOn; }
+    /// The full-screen block image that takes every touch (advertisements).
+    void EnableUIBlock(bool isEnable) { uiBlockOn = isEnable; }
+    bool UIBlockOn() const { return uiBlockOn; }
 
 private:
     bool blackMaskOn = false;
+    bool uiBlockOn = false;
 };
 
 class UISystem : public SystemBase {

@@ -37,4 +37,13 @@ void UIUtility::HideBlackMask(float duration) {
     if (auto* mask = GetForm<MaskForm>(FormType::MaskForm)) mask->DisableBlackMask(duration);
 }
 
+void UIUtility::EnableUIBlock(bool isEnable) {
+    if (auto* mask = GetForm<MaskForm>(FormType::MaskForm)) mask->EnableUIBlock(isEnable);
+}
+
+bool UIUtility::IsUIBlockEnabled() {
+    auto* mask = GetForm<MaskForm>(FormType::MaskForm);
+    return mask && mask->UIBlockOn();
+}
+
 }  // namespace game

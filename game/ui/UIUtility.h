@@ -19,6 +19,10 @@ public:
     /// Covers the screen, fading in over `duration` seconds, when the mask form is open.
     static void ShowBlackMask(float duration);
     static void HideBlackMask(float duration);
+    /// Turns the mask form's touch block on or off (nothing when the mask form is not open).
+    static void EnableUIBlock(bool isEnable);
+    /// True while the mask form's touch block is on.
+    static bool IsUIBlockEnabled();
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The start-up sequence from outside: a fresh data folder reaches OnGameReady
-# once and writes nothing; a saved level picks the level generator (1 and 2:
+# once and writes no save (only the report counters and the attribution
+# outbox); a saved level picks the level generator (1 and 2:
 # wood stick, 3 on: random) and level 1 shows the control tip.
 set -u
 bin="$1/curlwood"
@@ -16,7 +17,7 @@ out=$("$bin" "${run[@]}" --data-dir "$tmp/fresh" 2>"$tmp/fresh.log"); rc=$?
 check "fresh run exits 0" '[ $rc -eq 0 ]'
 check "fresh run is ready once" '[ "$(grep -cx "event OnGameReady" <<<"$out")" -eq 1 ]'
 check "fresh run never starts a run" '! grep -qx "event OnGameStarted" <<<"$out"'
-check "fresh run writes no save file" '[ -z "$(ls -A "$tmp/fresh")" ]'
+check "fresh run writes no save file" '[ ! -e "$tmp/fresh/save.config" ]'
 check "fresh run logs no error" '! grep -q "\[error\]" "$tmp/fresh.log"'
 check "fresh run starts on level 1 (wood stick)" 'grep -q "Level 1: wood-stick level generator" "$tmp/fresh.log"'
 

@@ -207,6 +207,20 @@ TEST_F(ApplicationTest, FocusAndPauseReachActiveBehavioursOncePerChange) {
     EXPECT_FALSE(Application::IsPaused());
 }
 
+// An advertisement holds the focus whatever the window says; the game sees
+// one loss and one return however the two overlap.
+TEST_F(ApplicationTest, FocusHeldElsewhereOverridesTheWindow) {
+    auto* l = GameObject::Create("Listener")->AddComponent<FocusListener>();
+    Application::SetFocusHeldElsewhere(true);  // the ad takes the screen
+    EXPECT_FALSE(Application::IsFocused());
+    Application::SetFocus(false);  // the window loses it too: no second notice
+    Application::SetFocus(true);   // the window is back, the ad is still up
+    EXPECT_FALSE(Application::IsFocused());
+    Application::SetFocusHeldElsewhere(false);
+    EXPECT_TRUE(Application::IsFocused());
+    EXPECT_EQ(l->focus, (std::vector<bool>{false, true}));
+}
+
 TEST_F(ApplicationTest, FocusHandlerMayCreateObjects) {
     class Spawner : public Behaviour {
     public:

@@ -1,0 +1,255 @@
+#include "game/services/ReportEventComponent.h"
+
+#include "engine/app/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "game/data/DataFolder.h"
+#include "game/services/ReportDataField.h"
+#include "game/services/ReportEvents.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace game {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool WriteAll(int fd, const std::string& bytes) {
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string ReportEventComponent::DeviceUniqueIdentifier() const {
+    return engine::Application::DeviceUniqueIdentifier();
+}
+
+void ReportEventComponent::Scramble(std::string& bytes, const std::array<uint8_t, 6>& key) {
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(static_cast<uint8_t>(bytes[i]) ^ key[i % key.size()]);
+}
+
+std::string ReportEventComponent::RoundedSeconds(float seconds) {
+    if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
+    // nearbyint rounds halves to even in the default rounding mode.
+    return fmt::format("{:.0f}", std::nearbyint(static_cast<double>(seconds)));
+}
+
+std::string ReportEventComponent::Serialize(const ReportData& record) {
+    nlohmann::ordered_json j;
+    j["gameElapseTime"] = record.gameElapseTime;
+    j["gameRunCount"] = record.gameRunCount;
+    return j.dump();
+}
+
+bool ReportEventComponent::Parse(std::string_view text, ReportData& out, std::string& why) {
+    // The parser also refuses text that is not UTF-8.
+    nlohmann::json j = nlohmann::json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+    if (j.is_discarded()) {
+        why = "it is not valid JSON text";
+        return false;
+    }
+    if (!j.is_object()) {
+        why = "it holds no record";
+        return false;
+    }
+    ReportData record;
+    if (auto it = j.find("gameElapseTime"); it != j.end()) {
+        if (!it->is_number()) {
+            why = "gameElapseTime is not a number";
+            return false;
+        }
+        double v = it->get<double>();
+        if (!std::isfinite(v) || v < 0 || v > 1e12) {
+            why = "gameElapseTime is not a possible play time";
+            return false;
+        }
+        record.gameElapseTime = static_cast<float>(v);
+    }
+    if (auto it = j.find("gameRunCount"); it != j.end()) {
+        if (!it->is_number_integer() ||
+            (it->is_number_unsigned() && it->get<uint64_t>() > static_cast<uint64_t>(INT_MAX))) {
+            why = "gameRunCount is not a whole number";
+            return false;
+        }
+        int64_t v = it->get<int64_t>();
+        if (v < 0 || v > INT_MAX) {
+            why = "gameRunCount is not a possible count";
+            return false;
+        }
+        record.gameRunCount = static_cast<int>(v);
+    }
+    out = record;
+    return true;
+}
+
+void ReportEventComponent::OnEnable() {
+    dataFilePath = (DataFolder::Get() / kDataFileName).string();
+    LoadData();
+    // Counted now, saved with the next save.
+    if (reportData.gameRunCount < INT_MAX) reportData.gameRunCount += 1;
+}
+
+void ReportEventComponent::LoadData() {
+    reportData = ReportData{};
+    hasRecord = true;
+    auto damaged = [this](const std::string& why) {
+        engine::Log::Error("{}", kDamagedMessage);
+        engine::Log::Warning("Report data '{}': {}; the counters start again", dataFilePath, why);
+        reportData = ReportData{};
+    };
+    std::error_code ec;
+    fs::file_status st = fs::status(dataFilePath, ec);
+    if (st.type() == fs::file_type::not_found) return;  // first launch: a new record
+    if (ec) return damaged("its location cannot be read");
+    if (!fs::is_regular_file(st)) return damaged("it is not a regular file");
+    uintmax_t size = fs::file_size(dataFilePath, ec);
+    if (ec) return damaged("its size cannot be read");
+    if (size > kMaxDataFileSize) return damaged("it is far too large to be a report record");
+    std::ifstream in(dataFilePath, std::ios::binary);
+    if (!in) return damaged("it cannot be opened");
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) return damaged("it cannot be read");
+    std::string text = ss.str();
+    Scramble(text, encryptionBytes);
+    std::string why;
+    ReportData record;
+    if (!Parse(text, record, why)) return damaged(why);
+    reportData = record;
+}
+
+bool ReportEventComponent::SaveData() {
+    if (!hasRecord || dataFilePath.empty()) return false;
+    std::string bytes = Serialize(reportData);
+    Scramble(bytes, encryptionBytes);
+    auto fail = [this](const char* what, int err) {
+        engine::Log::Error("Cannot write the report data '{}': {}: {}", dataFilePath, what,
+                           std::strerror(err));
+        return false;
+    };
+    fs::path target(dataFilePath);
+    fs::path folder = target.parent_path();
+    std::error_code ec;
+    if (!folder.empty()) {
+        fs::create_directories(folder, ec);
+        if (ec) return fail("cannot create its folder", ec.value());
+    }
+    // A fresh name per save: a temporary left by a killed run is never reused.
+    std::string tmp = dataFilePath + ".tmp.XXXXXX";
+    int fd = ::mkstemp(tmp.data());
+    if (fd < 0) return fail("cannot create a temporary file", errno);
+    if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) {
+        int err = errno;
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return fail("cannot write the temporary file", err);
+    }
+    if (::close(fd) != 0) {
+        int err = errno;
+        ::unlink(tmp.c_str());
+        return fail("cannot close the temporary file", err);
+    }
+    if (::rename(tmp.c_str(), dataFilePath.c_str()) != 0) {
+        int err = errno;
+        ::unlink(tmp.c_str());
+        return fail("cannot replace the file", err);
+    }
+    int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+void ReportEventComponent::Update() {
+    if (!hasRecord) return;
+    reportData.gameElapseTime += std::min(engine::Time::UnscaledDeltaTime(), kMaxFrameTime);
+}
+
+void ReportEventComponent::OnApplicationFocus(bool hasFocus) {
+    if (!hasFocus) SaveData();
+}
+
+void ReportEventComponent::OnApplicationPause(bool paused) {
+    if (paused) SaveData();
+}
+
+void ReportEventComponent::OnDisable() {
+    SaveData();
+}
+
+sdk::EventValues ReportEventComponent::CreateDefaultEventValue() const {
+    return {
+        {ReportDataField::TotalGameTime, RoundedSeconds(reportData.gameElapseTime)},
+        {ReportDataField::DeviceId, DeviceUniqueIdentifier()},
+        {ReportDataField::Version, engine::Application::Version()},
+    };
+}
+
+void ReportEventComponent::Send(const char* eventName, const sdk::EventValues& values) const {
+    if (sdk::Attribution* service = sdk::Attribution::Instance()) service->SendEvent(eventName, values);
+}
+
+void ReportEventComponent::ReportGameLaunch() {
+    sdk::EventValues values = CreateDefaultEventValue();
+    if (reportData.gameRunCount == 1) Send(ReportEvents::SignIn, values);
+    Send(ReportEvents::Login, values);
+}
+
+void ReportEventComponent::ReportLevelVictory(int level) {
+    sdk::EventValues values = CreateDefaultEventValue();
+    values.emplace_back(ReportDataField::Level, std::to_string(level));
+    Send(ReportEvents::Victory, values);
+    // A pass is a good moment to keep the play time: a kill later loses less.
+    SaveData();
+}
+
+void ReportEventComponent::ReportLevelFailure(int level) {
+    sdk::EventValues values = CreateDefaultEventValue();
+    values.emplace_back(ReportDataField::Level, std::to_string(level));
+    Send(ReportEvents::Fail, values);
+}
+
+void ReportEventComponent::ReportInterstitialAdPlay() {
+    Send(ReportEvents::PlayInterstitialAd, CreateDefaultEventValue());
+}
+
+void ReportEventComponent::ReportInterstitialAdClose() {
+    Send(ReportEvents::CloseInterstitialAd, CreateDefaultEventValue());
+}
+
+void ReportEventComponent::ReportRewardAdShow(const std::string&, const std::string&) {}
+void ReportEventComponent::ReportRewardAdClick(const std::string&, const std::string&) {}
+void ReportEventComponent::ReportRewardAdPlay(const std::string&, const std::string&) {}
+void ReportEventComponent::ReportRewardAdClose(const std::string&, const std::string&) {}
+void ReportEventComponent::ReportInAppPurchaseCoin(const std::string&, const std::string&, float) {}
+void ReportEventComponent::ReportRemoveAdIAPSuccess() {}
+void ReportEventComponent::ReportGoodsPurchase(const std::string&, int) {}
+
+}  // namespace game
