@@ -1,11 +1,10 @@
-// STAND-INS for the shovel component factory, ShovelMovement and the
-// camera's CameraFocusShovel until they are built: they carry the right
+// STAND-INS for the shovel component factory and ShovelMovement until they
+// are built: they carry the right
 // component ids so the procedures' checks (ContainComponent) behave as they
 // will. ShovelMovementStandIn pushes the shovel forward at its move speed.
 #pragma once
 
 #include "engine/core/Transform.h"
-#include "game/camera/CameraEntity.h"
 #include "game/entities/EntityComponentBase.h"
 #include "game/shovel/ShovelEntity.h"
 
@@ -26,11 +25,6 @@ public:
 private:
     engine::Transform* root;
     std::shared_ptr<ShovelSetting> setting;
-};
-
-class CameraFocusShovelStandIn : public EntityComponentBase {
-public:
-    int ID() const override { return EntityComponentID::CameraFocusShovel; }
 };
 
 struct ShovelComponentFactoryStandIn {

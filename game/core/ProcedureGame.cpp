@@ -6,6 +6,7 @@
 #include "framework/event/EventComponent.h"
 #include "framework/resource/AssetLoaders.h"
 #include "game/camera/CameraEntity.h"
+#include "game/camera/CameraFocusShovel.h"
 #include "game/core/CommonUtility.h"
 #include "game/core/Framework.h"
 #include "game/core/GameEventArgs.h"
@@ -107,8 +108,8 @@ void ProcedureGame::LoadCamera(std::function<void()> onComplete) {
             auto* camera = entity ? dynamic_cast<CameraEntity*>(entity->Logic()) : nullptr;
             if (!camera) return;
             currentCameraEntity = camera;
-            // Stands for CameraFocusShovel(root, camera transform, camera setting).
-            camera->AddComponent<CameraFocusShovelStandIn>();
+            camera->AddComponent<CameraFocusShovel>(camera->CachedTransform(), camera->CameraTransform(),
+                                                    camera->CameraSetting());
             if (onComplete) onComplete();
         });
 }

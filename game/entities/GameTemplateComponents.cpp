@@ -1,5 +1,6 @@
 #include "game/entities/GameTemplateComponents.h"
 
+#include "engine/render/Camera.h"
 #include "engine/template/ComponentRegistry.h"
 #include "game/camera/CameraEntity.h"
 #include "game/data/SettingLoaders.h"
@@ -20,7 +21,7 @@ void RegisterGameTemplateComponents() {
         "ShovelEntity", [](ShovelEntity& c, FieldReader& f) { f.Asset("shovelSetting", c.shovelSetting); });
     ComponentRegistry::Register<CameraEntity>("CameraEntity", [](CameraEntity& c, FieldReader& f) {
         f.Asset("cameraSetting", c.cameraSetting);
-        f.Ref("cameraTransform", c.cameraTransform);
+        f.Ref("camera", c.camera);
     });
 }
 
