@@ -18,6 +18,7 @@ public:
         : root(root), setting(std::move(setting)) {}
     int ID() const override { return EntityComponentID::ShovelMovement; }
     int Priority() const override { return 9; }
+    float MoveSpeed() const { return setting ? setting->MoveSpeed() : 0.0f; }
     void OnEntityUpdate(float elapseSeconds, float) override {
         if (root && setting) root->Translate(engine::vec3::forward * (setting->MoveSpeed() * elapseSeconds));
     }
@@ -27,11 +28,16 @@ private:
     std::shared_ptr<ShovelSetting> setting;
 };
 
+using ShovelMovement = ShovelMovementStandIn;
+
 struct ShovelComponentFactoryStandIn {
     static void AddGameReadyComponents(ShovelEntity*) {}
     static void AddGameStartedComponents(ShovelEntity* shovel) {
         if (!shovel->ContainComponent(EntityComponentID::ShovelMovement))
             shovel->AddComponent<ShovelMovementStandIn>(shovel->CachedTransform(), shovel->shovelSetting);
+    }
+    static void AddTestSceneComponents(ShovelEntity* shovel) {
+        shovel->AddComponent<ShovelMovementStandIn>(shovel->CachedTransform(), shovel->shovelSetting);
     }
 };
 

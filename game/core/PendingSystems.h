@@ -1,6 +1,5 @@
-// STAND-INS for game systems that are not built yet (the run's score,
-// progress, end-of-run and roll-manager systems, vibration, and the level
-// generators). Each sits under its real SystemID so the procedures' add and
+// STAND-INS for game systems that are not built yet (the run's score and
+// end-of-run systems, vibration, and the level generators). Each sits under its real SystemID so the procedures' add and
 // remove sequences run as they will; the generators' loads complete in a
 // later frame. Replace each alias with the real class as it lands.
 #pragma once
@@ -32,9 +31,7 @@ private:
 };
 
 using ScoreSystem = PendingSystem<SystemID::ScoreSystem>;
-using LevelProgressSystem = PendingSystem<SystemID::LevelProgressSystem>;
 using EndGameSystem = PendingSystem<SystemID::EndGameSystem>;
-using GeneratedRollManageSystem = PendingSystem<SystemID::GeneratedRollManageSystem>;
 using VibrationSystem = PendingSystem<SystemID::VibrationSystem>;
 using InfinityWoodStickLevelGeneratorSystem =
     PendingLevelGenerator<SystemID::InfinityWoodStickLevelGeneratorSystem>;

@@ -22,6 +22,8 @@
 #include "game/entities/EntityUtility.h"
 #include "game/entities/ResourceUtility.h"
 #include "game/entities/SceneSystem.h"
+#include "game/level/GeneratedRollManageSystem.h"
+#include "game/rules/LevelProgressSystem.h"
 #include "game/shovel/ShovelEntity.h"
 #include "game/ui/FormType.h"
 #include "game/ui/UISystem.h"
@@ -55,7 +57,9 @@ void ProcedureGame::AddBasicSystem() {
     SystemEntry::AddSystem(std::make_shared<EntitySystem>());
     SystemEntry::AddSystem(std::make_shared<UISystem>());
     SystemEntry::AddSystem(std::make_shared<SettingLoadSystem>());
-    SystemEntry::AddSystem(std::make_shared<GameDataSystem>());
+    auto gameData = std::make_shared<GameDataSystem>();
+    if (playLevel > 0) gameData->PlayLevel(playLevel);
+    SystemEntry::AddSystem(gameData);
 }
 
 void ProcedureGame::OnPlayerTouchDown(void*, const framework::GameEventArgs&) {

@@ -31,5 +31,8 @@ engine::GameObject* BuildStartupScene(const StartupOptions& options);
 
 /// The game's procedures with the launch procedure as the entrance.
 void ConfigureGameProcedures(framework::ProcedureComponent& procedure);
+/// The same, playing `level` instead of the saved one (nothing is written
+/// until a level is passed).
+std::function<void(framework::ProcedureComponent&)> GameProceduresAtLevel(int level);
 
 }  // namespace game
