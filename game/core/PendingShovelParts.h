@@ -1,44 +1,16 @@
-// STAND-INS for the shovel component factory, ShovelMovement and the
-// camera's CameraFocusShovel until they are built: they carry the right
-// component ids so the procedures' checks (ContainComponent) behave as they
-// will. ShovelMovementStandIn pushes the shovel forward at its move speed.
+// STAND-IN for the camera's CameraFocusShovel until it is built: it carries
+// the right component id so the procedures' checks (ContainComponent) behave
+// as they will.
 #pragma once
 
-#include "engine/core/Transform.h"
 #include "game/camera/CameraEntity.h"
 #include "game/entities/EntityComponentBase.h"
-#include "game/shovel/ShovelEntity.h"
-
-#include <memory>
 
 namespace game {
-
-class ShovelMovementStandIn : public EntityComponentBase {
-public:
-    ShovelMovementStandIn(engine::Transform* root, std::shared_ptr<ShovelSetting> setting)
-        : root(root), setting(std::move(setting)) {}
-    int ID() const override { return EntityComponentID::ShovelMovement; }
-    int Priority() const override { return 9; }
-    void OnEntityUpdate(float elapseSeconds, float) override {
-        if (root && setting) root->Translate(engine::vec3::forward * (setting->MoveSpeed() * elapseSeconds));
-    }
-
-private:
-    engine::Transform* root;
-    std::shared_ptr<ShovelSetting> setting;
-};
 
 class CameraFocusShovelStandIn : public EntityComponentBase {
 public:
     int ID() const override { return EntityComponentID::CameraFocusShovel; }
-};
-
-struct ShovelComponentFactoryStandIn {
-    static void AddGameReadyComponents(ShovelEntity*) {}
-    static void AddGameStartedComponents(ShovelEntity* shovel) {
-        if (!shovel->ContainComponent(EntityComponentID::ShovelMovement))
-            shovel->AddComponent<ShovelMovementStandIn>(shovel->CachedTransform(), shovel->shovelSetting);
-    }
 };
 
 }  // namespace game

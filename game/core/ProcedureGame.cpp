@@ -21,7 +21,9 @@
 #include "game/entities/EntityUtility.h"
 #include "game/entities/ResourceUtility.h"
 #include "game/entities/SceneSystem.h"
+#include "game/shovel/ShovelComponentFactory.h"
 #include "game/shovel/ShovelEntity.h"
+#include "game/shovel/ShovelMovement.h"
 #include "game/ui/FormType.h"
 #include "game/ui/UISystem.h"
 #include "game/ui/UIUtility.h"
@@ -69,7 +71,7 @@ void ProcedureGame::TryStartGame() {
     SystemEntry::AddSystem(std::make_shared<GeneratedRollManageSystem>());
     if (auto* ev = Framework::Event()) ev->Fire(this, OnGameStartedEventArgs::Create());
     if (ShovelEntity* shovel = CurrentShovelEntity())
-        ShovelComponentFactoryStandIn::AddGameStartedComponents(shovel);
+        ShovelComponentFactory::AddGameStartedComponents(shovel);
 }
 
 void ProcedureGame::RestartGame() {
@@ -96,7 +98,7 @@ void ProcedureGame::LoadShovel(std::function<void()> onComplete) {
             currentShovelEntity = shovel;
             shovel->CachedTransform()->SetRotation(
                 engine::LookRotation(engine::vec3::forward, engine::vec3::up));
-            ShovelComponentFactoryStandIn::AddGameReadyComponents(shovel);
+            ShovelComponentFactory::AddGameReadyComponents(shovel);
             if (onComplete) onComplete();
         });
 }
@@ -134,7 +136,7 @@ void ProcedureGame::LoadLevel(int level, std::function<void()> segmentsDone,
 void ProcedureGame::AttachReadyMovement() {
     ShovelEntity* shovel = CurrentShovelEntity();
     if (!shovel || shovel->ContainComponent(EntityComponentID::ShovelMovement)) return;
-    shovel->AddComponent<ShovelMovementStandIn>(shovel->CachedTransform(), shovel->shovelSetting);
+    shovel->AddComponent(ShovelMovement::Create(shovel->CachedTransform(), shovel->ShovelSetting()));
 }
 
 void ProcedureGame::FireGameReady() {
