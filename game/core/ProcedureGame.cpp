@@ -10,7 +10,6 @@
 #include "game/core/CommonUtility.h"
 #include "game/core/Framework.h"
 #include "game/core/GameEventArgs.h"
-#include "game/core/PendingShovelParts.h"
 #include "game/core/PendingSystems.h"
 #include "game/core/SceneUtility.h"
 #include "game/core/SystemEntry.h"
@@ -24,7 +23,9 @@
 #include "game/entities/SceneSystem.h"
 #include "game/level/GeneratedRollManageSystem.h"
 #include "game/rules/LevelProgressSystem.h"
+#include "game/shovel/ShovelComponentFactory.h"
 #include "game/shovel/ShovelEntity.h"
+#include "game/shovel/ShovelMovement.h"
 #include "game/ui/FormType.h"
 #include "game/ui/UISystem.h"
 #include "game/ui/UIUtility.h"
@@ -74,7 +75,7 @@ void ProcedureGame::TryStartGame() {
     SystemEntry::AddSystem(std::make_shared<GeneratedRollManageSystem>());
     if (auto* ev = Framework::Event()) ev->Fire(this, OnGameStartedEventArgs::Create());
     if (ShovelEntity* shovel = CurrentShovelEntity())
-        ShovelComponentFactoryStandIn::AddGameStartedComponents(shovel);
+        ShovelComponentFactory::AddGameStartedComponents(shovel);
 }
 
 void ProcedureGame::RestartGame() {
@@ -101,7 +102,7 @@ void ProcedureGame::LoadShovel(std::function<void()> onComplete) {
             currentShovelEntity = shovel;
             shovel->CachedTransform()->SetRotation(
                 engine::LookRotation(engine::vec3::forward, engine::vec3::up));
-            ShovelComponentFactoryStandIn::AddGameReadyComponents(shovel);
+            ShovelComponentFactory::AddGameReadyComponents(shovel);
             if (onComplete) onComplete();
         });
 }
@@ -139,7 +140,7 @@ void ProcedureGame::LoadLevel(int level, std::function<void()> segmentsDone,
 void ProcedureGame::AttachReadyMovement() {
     ShovelEntity* shovel = CurrentShovelEntity();
     if (!shovel || shovel->ContainComponent(EntityComponentID::ShovelMovement)) return;
-    shovel->AddComponent<ShovelMovementStandIn>(shovel->CachedTransform(), shovel->shovelSetting);
+    shovel->AddComponent(ShovelMovement::Create(shovel->CachedTransform(), shovel->ShovelSetting()));
 }
 
 void ProcedureGame::FireGameReady() {

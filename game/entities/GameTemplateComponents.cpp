@@ -4,6 +4,7 @@
 #include "engine/template/ComponentRegistry.h"
 #include "game/camera/CameraEntity.h"
 #include "game/data/SettingLoaders.h"
+#include "game/level/LevelTemplateComponents.h"
 #include "game/shovel/ShovelEntity.h"
 #include "game/stick/StickTemplateComponents.h"
 
@@ -16,6 +17,7 @@ void RegisterGameTemplateComponents() {
     // Setting records referenced from templates load through their asset loaders.
     RegisterSettingLoaders();
     RegisterStickTemplateComponents();
+    RegisterLevelTemplateComponents();
 
     ComponentRegistry::Register<ShovelEntity>(
         "ShovelEntity", [](ShovelEntity& c, FieldReader& f) { f.Asset("shovelSetting", c.shovelSetting); });

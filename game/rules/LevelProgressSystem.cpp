@@ -4,9 +4,9 @@
 #include "game/core/CommonUtility.h"
 #include "game/core/Framework.h"
 #include "game/core/GameEventID.h"
-#include "game/core/PendingShovelParts.h"
 #include "game/data/LevelDistanceTable.h"
 #include "game/shovel/ShovelEntity.h"
+#include "game/shovel/ShovelMovement.h"
 
 namespace game {
 
