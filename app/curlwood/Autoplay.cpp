@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "framework/event/EventComponent.h"
+#include "game/core/CommonUtility.h"
 #include "game/core/Framework.h"
 #include "game/core/GameEventArgs.h"
 
@@ -31,7 +32,15 @@ void Autoplay::OnGameReady(void*, const framework::GameEventArgs&) {
 
 void Autoplay::Update() {
     auto* ev = game::Framework::Event();
-    if (!ready_ || !ev) return;
+    if (!ev) return;
+    // The test procedure counts as started from the first moment and has no
+    // OnGameReady: its shovel's arrival is the signal.
+    if (!ready_ && game::CommonUtility::IsGameStarted() && game::CommonUtility::GetCurrentShovelEntity()) {
+        ready_ = true;
+        down_ = false;
+        clock_ = 0;
+    }
+    if (!ready_) return;
     clock_ += engine::Time::DeltaTime();
     if (!down_ && clock_ >= liftSeconds) {
         down_ = true;

@@ -1,6 +1,7 @@
 // A very small player for unattended runs (--autoplay): once the game is
-// ready it presses and lifts the finger on a fixed rhythm, as the control
-// form would report a real finger.
+// ready (OnGameReady; in the test scene, which never fires it, once a run is
+// under way with a shovel) it presses and lifts the finger on a fixed
+// rhythm, as the control form would report a real finger.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -10,8 +11,8 @@ namespace curlwood {
 
 class Autoplay : public engine::Behaviour {
 public:
-    float holdSeconds = 1.2f;   ///< finger down
-    float liftSeconds = 0.6f;   ///< finger up between presses
+    float holdSeconds = 1.2f;  ///< finger down
+    float liftSeconds = 0.6f;  ///< finger up between presses
 
     void Start() override;
     void OnDestroy() override;

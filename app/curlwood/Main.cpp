@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
         return curlwood::RunDemo(display);
     }
     if (o.headless && !o.screenshot.empty()) {
-        std::fprintf(stderr, "curlwood: --screenshot needs a window; it cannot be combined with --headless\n");
+        std::fprintf(stderr,
+                     "curlwood: --screenshot needs a window; it cannot be combined with --headless\n");
         return 2;
     }
     bool headless = o.headless;
@@ -60,7 +61,12 @@ int main(int argc, char** argv) {
     startup.editorResourceMode = o.editorMode;
     startup.traceEvents = o.traceEvents;
     startup.assetRoot = o.assetsDir;
-    startup.configureProcedures = game::ConfigureGameProcedures;
+    if (o.testScene)
+        startup.configureProcedures = game::ConfigureTestProcedures;
+    else if (o.level > 0)
+        startup.configureProcedures = game::GameProceduresAtLevel(o.level);
+    else
+        startup.configureProcedures = game::ConfigureGameProcedures;
     game::BuildStartupScene(startup);
     if (o.autoplay) {
         // The player outlives the game scene's loading, like the framework does.

@@ -13,6 +13,7 @@
 #include "game/core/GameEventID.h"
 #include "game/core/ProcedureGame.h"
 #include "game/core/ProcedureLaunch.h"
+#include "game/core/ProcedureTest.h"
 #include "game/core/SystemEntry.h"
 #include "game/entities/EntityGroupName.h"
 #include "game/entities/GameTemplateComponents.h"
@@ -77,6 +78,12 @@ std::function<void(framework::ProcedureComponent&)> GameProceduresAtLevel(int le
         procedures.push_back(std::make_unique<ProcedureGame>(level));
         procedure.Configure<ProcedureLaunch>(std::move(procedures));
     };
+}
+
+void ConfigureTestProcedures(framework::ProcedureComponent& procedure) {
+    std::vector<std::unique_ptr<framework::ProcedureBase>> procedures;
+    procedures.push_back(std::make_unique<ProcedureTest>());
+    procedure.Configure<ProcedureTest>(std::move(procedures));
 }
 
 }  // namespace game
