@@ -1,6 +1,6 @@
 // STAND-INS for game systems that are not built yet (the run's score,
-// progress, end-of-run and roll-manager systems, vibration, and the level
-// generators). Each sits under its real SystemID so the procedures' add and
+// progress, end-of-run, revive and roll-manager systems, vibration, and the
+// level generators). Each sits under its real SystemID so the procedures' add and
 // remove sequences run as they will; the generators' loads complete in a
 // later frame. Replace each alias with the real class as it lands.
 #pragma once
@@ -36,6 +36,7 @@ using LevelProgressSystem = PendingSystem<SystemID::LevelProgressSystem>;
 using EndGameSystem = PendingSystem<SystemID::EndGameSystem>;
 using GeneratedRollManageSystem = PendingSystem<SystemID::GeneratedRollManageSystem>;
 using VibrationSystem = PendingSystem<SystemID::VibrationSystem>;
+using ReviveSystem = PendingSystem<SystemID::ReviveSystem>;
 using InfinityWoodStickLevelGeneratorSystem =
     PendingLevelGenerator<SystemID::InfinityWoodStickLevelGeneratorSystem>;
 using RandomLevelGeneratorSystem = PendingLevelGenerator<SystemID::RandomLevelGeneratorSystem>;
