@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "game/core/StartupScene.h"
 #include "game/data/DataFolder.h"
 
@@ -37,7 +38,8 @@ int main(int argc, char** argv) {
         return curlwood::RunDemo(display);
     }
     if (o.headless && !o.screenshot.empty()) {
-        std::fprintf(stderr, "curlwood: --screenshot needs a window; it cannot be combined with --headless\n");
+        std::fprintf(stderr,
+                     "curlwood: --screenshot needs a window; it cannot be combined with --headless\n");
         return 2;
     }
     bool headless = o.headless;
@@ -47,6 +49,8 @@ int main(int argc, char** argv) {
     config.fixedDeltaTime = o.fixedDt;
     config.seed = o.seed;
     engine::Engine engine(config);
+    // The shovel's rays and probes, thrown rolls and breaking walls all need the world.
+    if (!engine.GetModule<engine::PhysicsWorld>()) engine.AddModule<engine::PhysicsWorld>();
     engine::Window* window = curlwood::OpenWindow(engine, display);
     if (!headless && !window) {
         if (!o.screenshot.empty()) return 1;
