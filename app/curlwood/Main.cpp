@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "game/core/StartupScene.h"
 #include "game/data/DataFolder.h"
 
@@ -48,6 +49,8 @@ int main(int argc, char** argv) {
     config.fixedDeltaTime = o.fixedDt;
     config.seed = o.seed;
     engine::Engine engine(config);
+    // The shovel's rays and probes, thrown rolls and breaking walls all need the world.
+    if (!engine.GetModule<engine::PhysicsWorld>()) engine.AddModule<engine::PhysicsWorld>();
     engine::Window* window = curlwood::OpenWindow(engine, display);
     if (!headless && !window) {
         if (!o.screenshot.empty()) return 1;

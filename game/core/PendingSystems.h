@@ -1,7 +1,7 @@
-// STAND-INS for game systems that are not built yet (the run's score and
-// end-of-run systems, vibration). Each sits under its real SystemID so the
-// procedures' add and remove sequences run as they will. Replace each alias
-// with the real class as it lands.
+// STAND-INS for game systems that are not built yet (the run's score,
+// end-of-run and revive systems, vibration). Each sits under its real
+// SystemID so the procedures' add and remove sequences run as they will.
+// Replace each alias with the real class as it lands.
 #pragma once
 
 #include "game/core/SystemBase.h"
@@ -18,5 +18,6 @@ public:
 using ScoreSystem = PendingSystem<SystemID::ScoreSystem>;
 using EndGameSystem = PendingSystem<SystemID::EndGameSystem>;
 using VibrationSystem = PendingSystem<SystemID::VibrationSystem>;
+using ReviveSystem = PendingSystem<SystemID::ReviveSystem>;
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "game/data/SettingLoaders.h"
 #include "game/level/LevelTemplateComponents.h"
 #include "game/shovel/ShovelEntity.h"
+#include "game/shovel/ShovelTemplateComponents.h"
 #include "game/stick/StickTemplateComponents.h"
 
 namespace game {
@@ -17,6 +18,7 @@ void RegisterGameTemplateComponents() {
     // Setting records referenced from templates load through their asset loaders.
     RegisterSettingLoaders();
     RegisterStickTemplateComponents();
+    RegisterShovelTemplateComponents();
     RegisterLevelTemplateComponents();
 
     ComponentRegistry::Register<ShovelEntity>(
