@@ -192,6 +192,7 @@ void RegisterEngineTemplateComponents() {
         x = b.AngularDrag();
         if (f.Float("angularDrag", x) && NonNegative(f, "angularDrag", x)) b.SetAngularDrag(x);
     });
+    RegisterParticleTemplateComponents();
 }
 
 }  // namespace engine
