@@ -24,6 +24,11 @@ protected:
         world = engine->AddModule<engine::PhysicsWorld>();
         game::SystemEntry::AddSystem(std::make_shared<game::EntitySystem>());
         StepFrames(1);
+        events = std::make_unique<RecordingListener>();
+    }
+    void TearDown() override {
+        events.reset();
+        GameFixture::TearDown();
     }
 
     static engine::GameObject* New(const char* name, engine::Vector3 position = {0, 0, 0},
@@ -58,6 +63,8 @@ protected:
     }
 
     engine::PhysicsWorld* world = nullptr;
+    /// Every game event fired from the end of SetUp on.
+    std::unique_ptr<RecordingListener> events;
 };
 
 }  // namespace curlwood::test
