@@ -71,15 +71,14 @@ int main(int argc, char** argv) {
     else
         startup.configureProcedures = game::ConfigureGameProcedures;
     game::BuildStartupScene(startup);
+    int frames = o.frames;
+    if (headless && frames == 0) frames = 600;  // a headless run always ends
     if (o.autoplay) {
         // The player outlives the game scene's loading, like the framework does.
         engine::GameObject* bot = engine::GameObject::Create("Autoplay");
         engine::GameObject::DontDestroyOnLoad(bot);
-        bot->AddComponent<curlwood::Autoplay>();
+        bot->AddComponent<curlwood::Autoplay>()->lastFrame = frames;
     }
-
-    int frames = o.frames;
-    if (headless && frames == 0) frames = 600;  // a headless run always ends
     double seconds = 0;
     int ran = curlwood::RunFrames(engine, frames, seconds);
     engine::Log::Info("Ran {} frames ({:.2f} s of game time)", engine.FrameCount(), engine.TimeSinceStart());

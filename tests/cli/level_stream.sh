@@ -19,10 +19,12 @@ check "level 3 uses the random generator" 'grep -q "Level 3: random level genera
 check "the run starts" 'grep -qx "event OnGameStarted" <<<"$out"'
 shown=$(grep -c "Segment shown:" "$tmp/log")
 hidden=$(grep -c "Segment hidden:" "$tmp/log")
-check "segments stream in ($shown shown)" '[ "$shown" -ge 8 ]'
-check "segments are hidden behind ($hidden hidden)" '[ "$hidden" -ge 3 ]'
+# Level 3 is short (its table distance): the initial stretch, a few more, then the end.
+check "segments stream in ($shown shown)" '[ "$shown" -ge 6 ]'
+check "segments are hidden behind ($hidden hidden)" '[ "$hidden" -ge 2 ]'
 kinds=$(grep -o "Segment shown: [A-Za-z0-9_]*" "$tmp/log" | sort -u | wc -l)
 check "several kinds of segment ($kinds)" '[ "$kinds" -ge 3 ]'
+check "the level's distance brings the end segment" 'grep -q "Segment shown: End at" "$tmp/log"'
 check "terrain streams too" 'grep -q "Terrain hidden at" "$tmp/log"'
 check "coins are picked" 'grep -qx "event OnPickCoin" <<<"$out"'
 check "blocks are broken" 'grep -qx "event OnBlockBroken" <<<"$out"'
