@@ -238,7 +238,7 @@ TEST_F(ShovelPareWithModelTest, AThrownRollRollsOnAlongTheStickIntoWhatStandsThe
     EXPECT_GT(p.z, shovelAtThrow + 5);
     EXPECT_LT(std::abs(p.x), 1.0f) << "the roll should stay over the stick";
     EXPECT_GT(p.y, -0.5f) << "the roll should not have fallen off";
-    engine::Vector3 v = roll->Rigidbody()->Velocity();
+    EXPECT_GT(roll->Rigidbody()->Velocity().z, 1.0f);
     engine::Vector3 w = roll->Rigidbody()->AngularVelocity();
     EXPECT_GT(w.x, 1.0f) << "spinning the way it rolls";
 
