@@ -1,7 +1,6 @@
 #include "engine/template/EngineTemplateComponents.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/particles/ParticleSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/MeshCollider.h"
@@ -107,62 +106,6 @@ void ReadPrimitive(MeshFilter& c, FieldReader& f) {
     c.SetSharedMesh(std::move(m));
 }
 
-/// A number, or [min, max] for a value picked per particle.
-bool ReadMinMax(FieldReader& f, const char* name, MinMaxFloat& out) {
-    const nlohmann::json* v = f.Raw(name);
-    if (!v) return false;
-    auto finite = [](const nlohmann::json& x) { return x.is_number() && std::isfinite(x.get<double>()); };
-    if (finite(*v)) {
-        out = MinMaxFloat(v->get<float>());
-        return true;
-    }
-    if (v->is_array() && v->size() == 2 && finite((*v)[0]) && finite((*v)[1]) &&
-        (*v)[0].get<double>() <= (*v)[1].get<double>()) {
-        out = MinMaxFloat((*v)[0].get<float>(), (*v)[1].get<float>());
-        return true;
-    }
-    f.Error(name, "expected a number or [min, max] with min <= max");
-    return false;
-}
-
-/// "colorOverLifetime": [ {"time": 0..1, "color": [r, g, b, a]}, ... ] sorted by time.
-void ReadGradient(FieldReader& f, const char* name, Gradient& out, bool& enabled) {
-    const nlohmann::json* v = f.Raw(name);
-    if (!v) return;
-    if (!v->is_array()) {
-        f.Error(name, "expected an array of {\"time\", \"color\"} keys");
-        return;
-    }
-    Gradient g;
-    float last = 0;
-    for (const auto& k : *v) {
-        auto t = k.is_object() ? k.find("time") : k.end();
-        auto c = k.is_object() ? k.find("color") : k.end();
-        if (!k.is_object() || t == k.end() || c == k.end() || !t->is_number() || !c->is_array() ||
-            (c->size() != 3 && c->size() != 4)) {
-            f.Error(name, "expected keys {\"time\": 0..1, \"color\": [r, g, b] or [r, g, b, a]}");
-            return;
-        }
-        float time = t->get<float>();
-        float rgba[4] = {1, 1, 1, 1};
-        for (size_t i = 0; i < c->size(); ++i) {
-            if (!(*c)[i].is_number()) {
-                f.Error(name, "colour channels must be numbers");
-                return;
-            }
-            rgba[i] = (*c)[i].get<float>();
-        }
-        if (!(time >= 0 && time <= 1) || time < last) {
-            f.Error(name, "key times must rise from 0 to 1");
-            return;
-        }
-        last = time;
-        g.keys.push_back({time, Color(rgba[0], rgba[1], rgba[2], rgba[3])});
-    }
-    out = std::move(g);
-    enabled = true;
-}
-
 }  // namespace
 
 void RegisterEngineTemplateComponents() {
@@ -252,6 +195,8 @@ void RegisterEngineTemplateComponents() {
     });
     // The controller is written inline, in AnimatorController's JSON form.
     ComponentRegistry::Register<Animator>("Animator", [](Animator& c, FieldReader& f) {
+        float speed = c.Speed();
+        if (f.Float("speed", speed) && NonNegative(f, "speed", speed)) c.SetSpeed(speed);
         const nlohmann::json* v = f.Raw("controller");
         if (!v) return;
         std::string error;
@@ -261,62 +206,6 @@ void RegisterEngineTemplateComponents() {
             return;
         }
         c.SetController(std::move(controller));
-        float speed = c.Speed();
-        if (f.Float("speed", speed) && NonNegative(f, "speed", speed)) c.SetSpeed(speed);
-    });
-    ComponentRegistry::Register<ParticleSystem>("ParticleSystem", [](ParticleSystem& c, FieldReader& f) {
-        if (f.Float("duration", c.duration) && !(c.duration > 0)) {
-            f.Error("duration", "expected seconds above 0");
-            c.duration = 5;
-        }
-        f.Bool("looping", c.looping);
-        f.Bool("playOnAwake", c.playOnAwake);
-        ReadMinMax(f, "startLifetime", c.startLifetime);
-        ReadMinMax(f, "startSpeed", c.startSpeed);
-        ReadMinMax(f, "startSize", c.startSize);
-        Vector4 colour{c.startColor.r, c.startColor.g, c.startColor.b, c.startColor.a};
-        if (f.Color("startColor", colour)) c.startColor = Color(colour.x, colour.y, colour.z, colour.w);
-        f.Float("gravityModifier", c.gravityModifier);
-        int space = 0;
-        if (f.Enum("simulationSpace", space, {"local", "world"}))
-            c.simulationSpace = space == 0 ? ParticleSimulationSpace::Local : ParticleSimulationSpace::World;
-        int max = c.maxParticles;
-        // A pool is reserved up front; a typo of a few zeros must not eat the memory.
-        if (f.Int("maxParticles", max)) {
-            if (max < 1 || max > 100000)
-                f.Error("maxParticles", "expected a count from 1 to 100000");
-            else
-                c.maxParticles = max;
-        }
-        int seed = 0;
-        if (f.Int("randomSeed", seed)) c.randomSeed = static_cast<uint32_t>(seed);
-        if (f.Float("rateOverTime", c.rateOverTime)) NonNegative(f, "rateOverTime", c.rateOverTime);
-        if (const nlohmann::json* b = f.Raw("bursts")) {
-            bool ok = b->is_array();
-            std::vector<ParticleBurst> bursts;
-            if (ok)
-                for (const auto& k : *b) {
-                    if (!k.is_object() || !k.contains("time") || !k.contains("count") ||
-                        !k["time"].is_number() || !k["count"].is_number_integer() ||
-                        k["count"].get<int64_t>() < 0 || k["count"].get<int64_t>() > 100000) {
-                        ok = false;
-                        break;
-                    }
-                    bursts.push_back({k["time"].get<float>(), k["count"].get<int>()});
-                }
-            if (ok)
-                c.bursts = std::move(bursts);
-            else
-                f.Error("bursts", "expected an array of {\"time\": seconds, \"count\": 0..100000}");
-        }
-        int shape = 0;
-        if (f.Enum("shape", shape, {"point", "sphere", "cone"}))
-            c.shape = shape == 0   ? ParticleShape::Point
-                      : shape == 1 ? ParticleShape::Sphere
-                                   : ParticleShape::Cone;
-        if (f.Float("radius", c.radius)) NonNegative(f, "radius", c.radius);
-        f.Float("angle", c.angle);
-        ReadGradient(f, "colorOverLifetime", c.colorOverLifetime, c.colorOverLifetimeEnabled);
     });
 }
 

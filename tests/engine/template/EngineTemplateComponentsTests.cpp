@@ -66,15 +66,6 @@ TEST_F(EngineTemplateComponentsTest, BadValuesNameTheirPath) {
         // a trigger flag that is not a bool
         {R"({ "name": "R", "components": [ { "component": "BoxCollider", "isTrigger": 1 } ] })",
          "Assets/P.prefab.json: $.components[0].isTrigger: expected true or false"},
-        // a particle pool large enough to be a typing mistake
-        {R"({ "name": "R", "components": [ { "component": "ParticleSystem", "maxParticles": 100000000 } ] })",
-         "Assets/P.prefab.json: $.components[0].maxParticles: expected a count from 1 to 100000"},
-        // a lifetime range the wrong way round
-        {R"({ "name": "R", "components": [ { "component": "ParticleSystem", "startLifetime": [2, 1] } ] })",
-         "Assets/P.prefab.json: $.components[0].startLifetime: expected a number or [min, max] with min <= max"},
-        // a cycle of no length
-        {R"({ "name": "R", "components": [ { "component": "ParticleSystem", "duration": 0 } ] })",
-         "Assets/P.prefab.json: $.components[0].duration: expected seconds above 0"},
     };
     for (const Case& c : cases) {
         std::string error;
