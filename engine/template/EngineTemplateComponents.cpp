@@ -207,6 +207,7 @@ void RegisterEngineTemplateComponents() {
         }
         c.SetController(std::move(controller));
     });
+    RegisterParticleTemplateComponents();
 }
 
 }  // namespace engine
