@@ -9,6 +9,7 @@
 #include "game/shovel/ShovelComponentFactory.h"
 #include "game/shovel/ShovelInvincible.h"
 #include "game/shovel/ShovelLevelEndPointCheck.h"
+#include "game/shovel/ShovelMovement.h"
 #include "game/shovel/ShovelRepair.h"
 #include "tests/game/shovel/ShovelWorld.h"
 
@@ -203,7 +204,8 @@ TEST_F(ShovelProbeTest, TwelveCoinsInRangeArePickedTenThenTwo) {
     std::vector<Coin*> coins;
     for (int i = 0; i < 12; ++i) {
         float a = i * 6.2831853f / 12;
-        coins.push_back(AddCoin(engine::Vector3(1.2f * std::cos(a), 0.5f, 1.2f * std::sin(a))));
+        // Inside the coin sphere, outside the shovel's own trigger.
+        coins.push_back(AddCoin(engine::Vector3(1.5f * std::cos(a), 0.5f, 1.5f * std::sin(a))));
     }
     AddCoin(engine::Vector3(0, 0.5f, 4));  // out of reach
     shovel->AddComponent<CoinChecker>(shovel->CachedTransform(), shovel->ShovelSetting());
@@ -220,6 +222,14 @@ TEST_F(ShovelProbeTest, TwelveCoinsInRangeArePickedTenThenTwo) {
     EXPECT_EQ(pickedPerFrame, (std::vector<int>{10, 2, 0}));
     StepFrames(1);
     EXPECT_EQ(listener->Count("OnPickCoin"), 12);
+}
+
+TEST_F(ShovelProbeTest, ACoinOnThePathIsPickedByTheShovelItself) {
+    Coin* coin = AddCoin(engine::Vector3(0, 0.5f, 3));
+    shovel->AddComponent(ShovelMovement::Create(shovel->CachedTransform(), shovel->ShovelSetting()));
+    StepFrames(50);
+    EXPECT_TRUE(coin->isPicked);
+    EXPECT_EQ(listener->Count("OnPickCoin"), 1);
 }
 
 TEST_F(ShovelProbeTest, EndPointIsReportedEveryFrameItIsWithinOneUnitAhead) {
