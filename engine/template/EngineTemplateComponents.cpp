@@ -1,7 +1,6 @@
 #include "engine/template/EngineTemplateComponents.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/particles/ParticleSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/MeshCollider.h"
@@ -196,6 +195,8 @@ void RegisterEngineTemplateComponents() {
     });
     // The controller is written inline, in AnimatorController's JSON form.
     ComponentRegistry::Register<Animator>("Animator", [](Animator& c, FieldReader& f) {
+        float speed = c.Speed();
+        if (f.Float("speed", speed) && NonNegative(f, "speed", speed)) c.SetSpeed(speed);
         const nlohmann::json* v = f.Raw("controller");
         if (!v) return;
         std::string error;
@@ -205,8 +206,6 @@ void RegisterEngineTemplateComponents() {
             return;
         }
         c.SetController(std::move(controller));
-        float speed = c.Speed();
-        if (f.Float("speed", speed) && NonNegative(f, "speed", speed)) c.SetSpeed(speed);
     });
     // Particle systems have a reader of their own.
     RegisterParticleTemplateComponents();
