@@ -9,7 +9,9 @@
 #include "game/camera/CameraFocusRoll.h"
 #include "game/camera/CameraFocusShovelWhenEnd.h"
 #include "game/core/GameEventArgs.h"
+#include "game/entities/EntityUtility.h"
 #include "game/roll/Roll.h"
+#include "tween/Tweens.h"
 #include "tests/support/Near.h"
 #include "tests/support/TestSceneWorld.h"
 
@@ -75,6 +77,15 @@ TEST_F(CameraFocusTest, TheRootFollowsTheShovelExactlyWhileOnlyTheCameraShakes) 
     Framework::Event()->Fire(nullptr, OnShovelBrokenEventArgs::Create(Shovel()));
     StepSeconds(0.5f);
     EXPECT_EQ(camera->CameraTransform()->LocalPosition(), rest);
+}
+
+TEST_F(CameraFocusTest, AHiddenCameraNoLongerShakes) {
+    engine::Transform* lens = camera->CameraTransform();
+    EntityUtility::HideEntity(camera->Entity());
+    StepFrames(1);
+    Framework::Event()->Fire(nullptr, OnShovelBrokenEventArgs::Create(Shovel()));
+    StepFrames(2);
+    EXPECT_FALSE(tween::Tweens::IsTweening(lens));
 }
 
 TEST_F(CameraFocusTest, TheEndPhaseBacksAwayAlongTheOffset) {
