@@ -3,6 +3,8 @@
 // fountain, a 3D label and a screen-space readout of the fingers.
 #include "app/curlwood/Demo.h"
 
+#include "app/curlwood/HouseAdScene.h"
+#include "app/curlwood/RenderReport.h"
 #include "app/curlwood/RollScene.h"
 
 #include "engine/core/Engine.h"
@@ -168,8 +170,7 @@ void BuildHud(Light* lamp) {
         if (!l) return;
         l->SetEnabled(!l->Enabled());
         bool on = l->Enabled();
-        if (Image* f = faceRef.Get())
-            f->color = on ? Color(0.95f, 0.65f, 0.2f, 1) : Color(0.45f, 0.5f, 0.6f, 1);
+        if (Image* f = faceRef.Get()) f->color = on ? Color(0.95f, 0.65f, 0.2f, 1) : Color(0.45f, 0.5f, 0.6f, 1);
         if (Text* t = labelRef.Get()) t->text = on ? "Lamp on" : "Lamp off";
     });
 
@@ -284,11 +285,17 @@ Window* OpenWindow(Engine& engine, const DemoOptions& o) {
     return window;
 }
 
-int RunFrames(Engine& engine, int frames, double& seconds) {
+int RunFrames(Engine& engine, int frames, double& seconds, Window* window, bool stats) {
+    RenderReport report;
+    const bool reporting = window && stats;
     auto start = std::chrono::steady_clock::now();
     int ran = 0;
-    for (; (frames == 0 || ran < frames) && !engine.QuitRequested(); ++ran) engine.Step();
+    for (; (frames == 0 || ran < frames) && !engine.QuitRequested(); ++ran) {
+        engine.Step();
+        if (reporting) report.Add(window->GetRenderer().Stats());
+    }
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (reporting) report.PrintTotal();
     return ran;
 }
 
@@ -329,8 +336,9 @@ struct DemoScene {
 
 // Every viewer scene --demo can name.
 constexpr DemoScene kScenes[] = {
-    {"scene", BuildScene},     // the renderer's test bench
-    {"roll", BuildRollScene},  // the roll on its stick
+    {"scene", BuildScene},      // the renderer's test bench
+    {"roll", BuildRollScene},   // the roll on its stick
+    {"ad", BuildHouseAdScene},  // the house ad of the local ad network
 };
 
 }  // namespace
@@ -358,7 +366,7 @@ int RunDemo(const DemoOptions& o) {
 
     scene->build();
     double seconds = 0;
-    int ran = RunFrames(engine, o.frames > 0 ? o.frames : (o.headless ? 600 : 0), seconds);
+    int ran = RunFrames(engine, o.frames > 0 ? o.frames : (o.headless ? 600 : 0), seconds, window, o.stats);
     return FinishRun(window, o, ran, seconds);
 }
 

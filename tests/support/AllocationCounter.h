@@ -15,8 +15,8 @@ bool AllocationCountingActive();
 
 }  // namespace curlwood::test
 
-#define CURLWOOD_SKIP_WITHOUT_ALLOCATION_COUNT()                                       \
-    do {                                                                               \
-        if (!curlwood::test::AllocationCountingActive())                               \
-            GTEST_SKIP() << "allocations are not counted under the address sanitizer"; \
+#define CURLWOOD_SKIP_WITHOUT_ALLOCATION_COUNT()                                           \
+    do {                                                                                   \
+        if (!curlwood::test::AllocationCountingActive())                                   \
+            GTEST_SKIP() << "allocations are not counted under the address sanitizer";     \
     } while (0)
