@@ -3,8 +3,6 @@
 // fountain, a 3D label and a screen-space readout of the fingers.
 #include "app/curlwood/Demo.h"
 
-#include "app/curlwood/HouseAdScene.h"
-#include "app/curlwood/RenderReport.h"
 #include "app/curlwood/RollScene.h"
 
 #include "engine/core/Engine.h"
@@ -285,17 +283,11 @@ Window* OpenWindow(Engine& engine, const DemoOptions& o) {
     return window;
 }
 
-int RunFrames(Engine& engine, int frames, double& seconds, Window* window, bool stats) {
-    RenderReport report;
-    const bool reporting = window && stats;
+int RunFrames(Engine& engine, int frames, double& seconds) {
     auto start = std::chrono::steady_clock::now();
     int ran = 0;
-    for (; (frames == 0 || ran < frames) && !engine.QuitRequested(); ++ran) {
-        engine.Step();
-        if (reporting) report.Add(window->GetRenderer().Stats());
-    }
+    for (; (frames == 0 || ran < frames) && !engine.QuitRequested(); ++ran) engine.Step();
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (reporting) report.PrintTotal();
     return ran;
 }
 
@@ -336,9 +328,8 @@ struct DemoScene {
 
 // Every viewer scene --demo can name.
 constexpr DemoScene kScenes[] = {
-    {"scene", BuildScene},      // the renderer's test bench
-    {"roll", BuildRollScene},   // the roll on its stick
-    {"ad", BuildHouseAdScene},  // the house ad of the local ad network
+    {"scene", BuildScene},     // the renderer's test bench
+    {"roll", BuildRollScene},  // the roll on its stick
 };
 
 }  // namespace
@@ -366,7 +357,7 @@ int RunDemo(const DemoOptions& o) {
 
     scene->build();
     double seconds = 0;
-    int ran = RunFrames(engine, o.frames > 0 ? o.frames : (o.headless ? 600 : 0), seconds, window, o.stats);
+    int ran = RunFrames(engine, o.frames > 0 ? o.frames : (o.headless ? 600 : 0), seconds);
     return FinishRun(window, o, ran, seconds);
 }
 

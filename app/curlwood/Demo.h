@@ -17,7 +17,7 @@ struct DemoOptions {
     float fixedDt = 0.0f;        ///< seconds per frame; 0 = real time
     std::string screenshotPath;  ///< PNG of the last frame
     bool fullscreen = false;
-    bool stats = false;  ///< print render figures while running and the average frame time at exit
+    bool stats = false;  ///< print the average frame time at exit
     int width = 540, height = 960;
 };
 
@@ -31,11 +31,8 @@ int RunDemo(const DemoOptions& options);
 /// Opens the window unless `options.headless`; null with the error logged
 /// when that fails.
 engine::Window* OpenWindow(engine::Engine& engine, const DemoOptions& options);
-/// Runs `frames` frames (0: until quit) and returns how many ran and the
-/// seconds they took. With `window` and `stats`, prints the renderer's
-/// figures every 120 frames and for the whole run.
-int RunFrames(engine::Engine& engine, int frames, double& seconds, engine::Window* window = nullptr,
-              bool stats = false);
+/// Runs `frames` frames (0: until quit) and returns how many ran and the seconds they took.
+int RunFrames(engine::Engine& engine, int frames, double& seconds);
 /// Writes the screenshot (when asked) and prints stats (when asked); returns the exit code.
 int FinishRun(engine::Window* window, const DemoOptions& options, int framesRan, double seconds);
 
