@@ -37,7 +37,7 @@ std::string UsageText() {
            "  --trace-events       print one line 'event <Name>' per delivered game event\n"
            "  --autoplay           a simple bot presses and lifts the finger once the game is ready\n"
            "  --screenshot PATH    write the last frame as a PNG\n"
-           "  --demo [NAME]        open a viewer scene instead of the game (scene, roll)\n"
+           "  --demo [NAME]        open a viewer scene instead of the game (scene, roll, level)\n"
            "  --stats              print the average frame time at exit\n"
            "  --fullscreen         open the window full screen\n";
 }
