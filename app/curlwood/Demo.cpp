@@ -3,6 +3,7 @@
 // fountain, a 3D label and a screen-space readout of the fingers.
 #include "app/curlwood/Demo.h"
 
+#include "app/curlwood/LevelScene.h"
 #include "app/curlwood/RollScene.h"
 
 #include "engine/core/Engine.h"
@@ -328,8 +329,9 @@ struct DemoScene {
 
 // Every viewer scene --demo can name.
 constexpr DemoScene kScenes[] = {
-    {"scene", BuildScene},     // the renderer's test bench
-    {"roll", BuildRollScene},  // the roll on its stick
+    {"scene", BuildScene},       // the renderer's test bench
+    {"roll", BuildRollScene},    // the roll on its stick
+    {"level", BuildLevelScene},  // the shipped segments end to end
 };
 
 }  // namespace

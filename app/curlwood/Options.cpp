@@ -41,7 +41,7 @@ std::string UsageText() {
            "  --test-scene         the shovel on a fixed stretch of test segments (no forms,\n"
            "                       settings or saved game); a run is under way from the start\n"
            "  --screenshot PATH    write the last frame as a PNG\n"
-           "  --demo [NAME]        open a viewer scene instead of the game (scene, roll)\n"
+           "  --demo [NAME]        open a viewer scene instead of the game (scene, roll, level)\n"
            "  --stats              print the average frame time at exit\n"
            "  --fullscreen         open the window full screen\n";
 }

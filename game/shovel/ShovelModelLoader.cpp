@@ -33,16 +33,17 @@ void ShovelModelLoader::OnComponentAttach() {
     self = std::make_shared<ShovelModelLoader*>(this);
     std::weak_ptr<ShovelModelLoader*> weak = self;
     loadingModelID = EntityUtility::ShowEntity(kModelAssetName, EntityGroupName::Shovel,
-                                               [weak](framework::Entity* entity) {
-                                                   std::shared_ptr<ShovelModelLoader*> alive = weak.lock();
-                                                   if (alive && *alive) {
-                                                       (*alive)->OnModelShown(entity);
-                                                   } else if (entity) {
-                                                       // Nobody is left to mount it: do not leave a
-                                                       // stray model standing in the scene.
-                                                       EntityUtility::HideEntity(entity);
-                                                   }
-                                               });
+                                               [weak](framework::Entity* entity) { Deliver(weak, entity); });
+}
+
+void ShovelModelLoader::Deliver(const std::weak_ptr<ShovelModelLoader*>& loader, framework::Entity* entity) {
+    std::shared_ptr<ShovelModelLoader*> alive = loader.lock();
+    if (alive && *alive) {
+        (*alive)->OnModelShown(entity);
+    } else if (entity) {
+        // Nobody is left to mount it: do not leave a stray model standing in the scene.
+        EntityUtility::HideEntity(entity);
+    }
 }
 
 void ShovelModelLoader::OnModelShown(framework::Entity* entity) {

@@ -36,6 +36,8 @@ public:
     static ShovelModel* ModelOf(const EntityLogic* entity);
 
 private:
+    /// The load's completion; `loader` is empty once the loader has gone.
+    static void Deliver(const std::weak_ptr<ShovelModelLoader*>& loader, framework::Entity* entity);
     void OnModelShown(framework::Entity* entity);
 
     engine::Transform* modelMountTrans;
