@@ -1,9 +1,14 @@
 #include "app/curlwood/Autoplay.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Layers.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "framework/event/EventComponent.h"
+#include "game/core/CommonUtility.h"
 #include "game/core/Framework.h"
 #include "game/core/GameEventArgs.h"
+#include "game/shovel/ShovelEntity.h"
 
 namespace curlwood {
 
@@ -29,19 +34,59 @@ void Autoplay::OnGameReady(void*, const framework::GameEventArgs&) {
     clock_ = 0;
 }
 
-void Autoplay::Update() {
+bool Autoplay::BlockNear() const {
+    game::ShovelEntity* shovel = game::CommonUtility::GetCurrentShovelEntity();
+    engine::PhysicsWorld* physics = engine::PhysicsWorld::Current();
+    if (!shovel || !shovel->CachedTransform() || !physics) return false;
+    const uint32_t mask = engine::LayerMask(engine::Layers::BlockOnStick);
+    // A little above the pare point, where the blocks stand on the stick.
+    engine::Vector3 origin = shovel->CachedTransform()->Position() + engine::Vector3(0, 0.3f, 0);
+    if (physics->Raycast(origin, engine::vec3::forward, blockLookAhead, mask,
+                         engine::QueryTriggerInteraction::Collide))
+        return true;
+    // The ray misses a block it starts inside: look around the shovel too.
+    engine::Collider* around[1];
+    float reach = shovel->ShovelSetting()->BlockOnStickCheckRadius() + 0.5f;
+    return physics->OverlapSphereNonAlloc(origin, reach, around, 1, mask,
+                                          engine::QueryTriggerInteraction::Collide) > 0;
+}
+
+void Autoplay::Press(bool down) {
     auto* ev = game::Framework::Event();
-    if (!ready_ || !ev) return;
-    clock_ += engine::Time::DeltaTime();
-    if (!down_ && clock_ >= liftSeconds) {
-        down_ = true;
-        clock_ = 0;
+    if (!ev || down == down_) return;
+    down_ = down;
+    clock_ = 0;
+    if (down)
         ev->Fire(this, game::OnPlayerTouchDownEventArgs::Create());
-    } else if (down_ && clock_ >= holdSeconds) {
+    else
+        ev->Fire(this, game::OnPlayerTouchUpEventArgs::Create());
+}
+
+void Autoplay::Update() {
+    if (!game::Framework::Event()) return;
+    // The test procedure counts as started from the first moment and has no
+    // OnGameReady: its shovel's arrival is the signal.
+    if (!ready_ && game::CommonUtility::IsGameStarted() && game::CommonUtility::GetCurrentShovelEntity()) {
+        ready_ = true;
         down_ = false;
         clock_ = 0;
-        ev->Fire(this, game::OnPlayerTouchUpEventArgs::Create());
     }
+    if (!ready_) return;
+    float dt = engine::Time::DeltaTime();
+    clock_ += dt;
+    long long framesLeft = lastFrame - static_cast<long long>(engine::Time::FrameCount());
+    if (lastFrame > 0 && static_cast<double>(framesLeft) * dt < 0.5) {
+        Press(false);
+        return;
+    }
+    if (BlockNear()) {
+        Press(false);  // pass over it with the blade up
+        return;
+    }
+    if (!down_ && clock_ >= liftSeconds)
+        Press(true);
+    else if (down_ && clock_ >= holdSeconds)
+        Press(false);
 }
 
 }  // namespace curlwood

@@ -5,6 +5,7 @@
 
 #include "app/curlwood/HouseAdScene.h"
 #include "app/curlwood/RenderReport.h"
+#include "app/curlwood/LevelScene.h"
 #include "app/curlwood/RollScene.h"
 
 #include "engine/core/Engine.h"
@@ -336,9 +337,10 @@ struct DemoScene {
 
 // Every viewer scene --demo can name.
 constexpr DemoScene kScenes[] = {
-    {"scene", BuildScene},      // the renderer's test bench
-    {"roll", BuildRollScene},   // the roll on its stick
-    {"ad", BuildHouseAdScene},  // the house ad of the local ad network
+    {"scene", BuildScene},       // the renderer's test bench
+    {"roll", BuildRollScene},    // the roll on its stick
+    {"ad", BuildHouseAdScene},   // the house ad of the local ad network
+    {"level", BuildLevelScene},  // the shipped segments end to end
 };
 
 }  // namespace

@@ -11,11 +11,11 @@ class Window;
 namespace curlwood {
 
 struct DemoOptions {
-    std::string scene = "scene";  ///< which viewer scene: "scene" or "roll"
-    int frames = 0;              ///< 0: until the window closes (headless: 600)
-    bool headless = false;       ///< no window, no GL
-    float fixedDt = 0.0f;        ///< seconds per frame; 0 = real time
-    std::string screenshotPath;  ///< PNG of the last frame
+    std::string scene = "scene";  ///< which viewer scene: "scene", "roll" or "level"
+    int frames = 0;               ///< 0: until the window closes (headless: 600)
+    bool headless = false;        ///< no window, no GL
+    float fixedDt = 0.0f;         ///< seconds per frame; 0 = real time
+    std::string screenshotPath;   ///< PNG of the last frame
     bool fullscreen = false;
     bool stats = false;  ///< print render figures while running and the average frame time at exit
     int width = 540, height = 960;

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "game/core/StartupScene.h"
 #include "game/data/DataFolder.h"
 #include "sdk/ads/AdFaultMode.h"
@@ -38,7 +39,8 @@ int main(int argc, char** argv) {
         return curlwood::RunDemo(display);
     }
     if (o.headless && !o.screenshot.empty()) {
-        std::fprintf(stderr, "curlwood: --screenshot needs a window; it cannot be combined with --headless\n");
+        std::fprintf(stderr,
+                     "curlwood: --screenshot needs a window; it cannot be combined with --headless\n");
         return 2;
     }
     bool headless = o.headless;
@@ -48,6 +50,8 @@ int main(int argc, char** argv) {
     config.fixedDeltaTime = o.fixedDt;
     config.seed = o.seed;
     engine::Engine engine(config);
+    // The shovel's rays and probes, thrown rolls and breaking walls all need the world.
+    if (!engine.GetModule<engine::PhysicsWorld>()) engine.AddModule<engine::PhysicsWorld>();
     engine::Window* window = curlwood::OpenWindow(engine, display);
     if (!headless && !window) {
         if (!o.screenshot.empty()) return 1;
@@ -66,17 +70,21 @@ int main(int argc, char** argv) {
     startup.editorResourceMode = o.editorMode;
     startup.traceEvents = o.traceEvents;
     startup.assetRoot = o.assetsDir;
-    startup.configureProcedures = game::ConfigureGameProcedures;
+    if (o.testScene)
+        startup.configureProcedures = game::ConfigureTestProcedures;
+    else if (o.level > 0)
+        startup.configureProcedures = game::GameProceduresAtLevel(o.level);
+    else
+        startup.configureProcedures = game::ConfigureGameProcedures;
     game::BuildStartupScene(startup);
+    int frames = o.frames;
+    if (headless && frames == 0) frames = 600;  // a headless run always ends
     if (o.autoplay) {
         // The player outlives the game scene's loading, like the framework does.
         engine::GameObject* bot = engine::GameObject::Create("Autoplay");
         engine::GameObject::DontDestroyOnLoad(bot);
-        bot->AddComponent<curlwood::Autoplay>();
+        bot->AddComponent<curlwood::Autoplay>()->lastFrame = frames;
     }
-
-    int frames = o.frames;
-    if (headless && frames == 0) frames = 600;  // a headless run always ends
     double seconds = 0;
     int ran = curlwood::RunFrames(engine, frames, seconds, window, o.stats);
     engine::Log::Info("Ran {} frames ({:.2f} s of game time)", engine.FrameCount(), engine.TimeSinceStart());

@@ -42,8 +42,13 @@ std::string UsageText() {
            "  --ads MODE           how the local ad network behaves: ok (default), no-fill,\n"
            "                       fail-display, no-callback, slow\n"
            "  --autoplay           a simple bot presses and lifts the finger once the game is ready\n"
+           "  --level N            play level N as if the save said so; the save keeps its level\n"
+           "                       and other values, and changes only when a level is passed\n"
+           "  --test-scene         the shovel on a fixed stretch of test segments (no forms,\n"
+           "                       settings or saved game); a run is under way from the start\n"
            "  --screenshot PATH    write the last frame as a PNG\n"
-           "  --demo [NAME]        open a viewer scene instead of the game (scene, roll, ad)\n"
+           "  --demo [NAME]        open a viewer scene instead of the game (scene, roll, ad,\n"
+           "                       level)\n"
            "  --stats              print render figures (mesh bytes uploaded and objects\n"
            "                       drawn per frame) every 120 frames and at exit, and\n"
            "                       the average frame time at exit\n"
@@ -122,6 +127,17 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         } else if (a == "--demo") {
             o.demo = "scene";
             if (i + 1 < argc && argv[i + 1][0] != '-') o.demo = argv[++i];
+        } else if (a == "--level") {
+            const char* v = need(i, "--level");
+            long long n;
+            if (!v) return std::nullopt;
+            if (!ParseInt(v, 1, 1000000, n)) {
+                error = "--level takes a level number from 1 to 1000000, not '" + std::string(v) + "'";
+                return std::nullopt;
+            }
+            o.level = static_cast<int>(n);
+        } else if (a == "--test-scene") {
+            o.testScene = true;
         } else if (a == "--stats") {
             o.stats = true;
         } else if (a == "--fullscreen") {
@@ -130,6 +146,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             error = "unknown option '" + std::string(a) + "' (see --help)";
             return std::nullopt;
         }
+    }
+    if (o.testScene && o.level > 0) {
+        error = "--level plays the game; the test scene has no levels (use one or the other)";
+        return std::nullopt;
     }
     return o;
 }

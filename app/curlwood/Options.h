@@ -10,20 +10,22 @@ namespace app {
 struct Options {
     bool help = false;
     bool headless = false;
-    int frames = 0;            ///< 0 = until the window closes
-    float fixedDt = 0.0f;      ///< 0 = real time
+    int frames = 0;        ///< 0 = until the window closes
+    float fixedDt = 0.0f;  ///< 0 = real time
     uint32_t seed = 1;
-    std::string dataDir;       ///< empty = the platform's data folder
-    std::string assetsDir;     ///< empty = the built-in asset root
+    std::string dataDir;    ///< empty = the platform's data folder
+    std::string assetsDir;  ///< empty = the built-in asset root
     bool editorMode = false;
     bool traceEvents = false;
-    std::string screenshot;    ///< PNG written after the last frame
-    std::string demo;          ///< non-empty: run a viewer scene instead of the game
+    std::string screenshot;  ///< PNG written after the last frame
+    std::string demo;        ///< non-empty: run a viewer scene instead of the game
     bool stats = false;
     bool fullscreen = false;
     bool autoplay = false;
     std::string ads = "ok";    ///< fault mode of the local ad network
     bool traceReports = false;
+    bool testScene = false;  ///< enter the test procedure instead of the game
+    int level = 0;           ///< > 0: play this level instead of the saved one
 };
 
 /// Parses argv; on a bad argument returns nothing and fills `error`.

@@ -1,5 +1,6 @@
 #include "engine/template/EngineTemplateComponents.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/MeshCollider.h"
@@ -192,6 +193,22 @@ void RegisterEngineTemplateComponents() {
         x = b.AngularDrag();
         if (f.Float("angularDrag", x) && NonNegative(f, "angularDrag", x)) b.SetAngularDrag(x);
     });
+    // The controller is written inline, in AnimatorController's JSON form.
+    ComponentRegistry::Register<Animator>("Animator", [](Animator& c, FieldReader& f) {
+        float speed = c.Speed();
+        if (f.Float("speed", speed) && NonNegative(f, "speed", speed)) c.SetSpeed(speed);
+        const nlohmann::json* v = f.Raw("controller");
+        if (!v) return;
+        std::string error;
+        AnimatorController controller = AnimatorController::FromJson(*v, &error);
+        if (!error.empty()) {
+            f.Error("controller", error);
+            return;
+        }
+        c.SetController(std::move(controller));
+    });
+    // Particle systems have a reader of their own.
+    RegisterParticleTemplateComponents();
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include "framework/procedure/ProcedureComponent.h"
 #include "game/core/Framework.h"
 #include "game/core/ProcedureGame.h"
+#include "game/core/ProcedureTest.h"
 #include "game/core/SystemEntry.h"
 #include "game/data/GameDataSystem.h"
 #include "game/data/SettingLoadSystem.h"
@@ -25,9 +26,16 @@ CoroutineRunner* Runner() {
     return runner.Get();
 }
 
-ProcedureGame* CurrentGameProcedure() {
+framework::ProcedureBase* CurrentProcedure() {
     auto* p = Framework::Procedure();
-    return p ? dynamic_cast<ProcedureGame*>(p->CurrentProcedure()) : nullptr;
+    return p ? p->CurrentProcedure() : nullptr;
+}
+
+ProcedureGame* CurrentGameProcedure() {
+    return dynamic_cast<ProcedureGame*>(CurrentProcedure());
+}
+ProcedureTest* CurrentTestProcedure() {
+    return dynamic_cast<ProcedureTest*>(CurrentProcedure());
 }
 
 GameDataSystem::GameData* Data() {
@@ -36,20 +44,22 @@ GameDataSystem::GameData* Data() {
 }
 }  // namespace
 
-// The test procedure answers here too once it exists (its shovel, camera, and always started).
+// The test procedure answers too: its shovel and camera, and always started.
 ShovelEntity* CommonUtility::GetCurrentShovelEntity() {
-    ProcedureGame* p = CurrentGameProcedure();
-    return p ? p->CurrentShovelEntity() : nullptr;
+    if (ProcedureGame* p = CurrentGameProcedure()) return p->CurrentShovelEntity();
+    if (ProcedureTest* p = CurrentTestProcedure()) return p->CurrentShovelEntity();
+    return nullptr;
 }
 
 CameraEntity* CommonUtility::GetCurrentCameraEntity() {
-    ProcedureGame* p = CurrentGameProcedure();
-    return p ? p->CurrentCameraEntity() : nullptr;
+    if (ProcedureGame* p = CurrentGameProcedure()) return p->CurrentCameraEntity();
+    if (ProcedureTest* p = CurrentTestProcedure()) return p->CurrentCameraEntity();
+    return nullptr;
 }
 
 bool CommonUtility::IsGameStarted() {
-    ProcedureGame* p = CurrentGameProcedure();
-    return p && p->IsGameStarted();
+    if (ProcedureGame* p = CurrentGameProcedure()) return p->IsGameStarted();
+    return CurrentTestProcedure() != nullptr;
 }
 
 int CommonUtility::CoinCount() {

@@ -6,10 +6,10 @@
 #include "framework/event/EventComponent.h"
 #include "framework/resource/AssetLoaders.h"
 #include "game/camera/CameraEntity.h"
+#include "game/camera/CameraFocusShovel.h"
 #include "game/core/CommonUtility.h"
 #include "game/core/Framework.h"
 #include "game/core/GameEventArgs.h"
-#include "game/core/PendingShovelParts.h"
 #include "game/core/PendingSystems.h"
 #include "game/core/SceneUtility.h"
 #include "game/core/SystemEntry.h"
@@ -21,8 +21,15 @@
 #include "game/entities/EntityUtility.h"
 #include "game/entities/ResourceUtility.h"
 #include "game/entities/SceneSystem.h"
+#include "game/level/GeneratedRollManageSystem.h"
+#include "game/level/InfinityWoodStickLevelGeneratorSystem.h"
+#include "game/level/LevelSceneGeneratorSystem.h"
+#include "game/level/RandomLevelGeneratorSystem.h"
+#include "game/rules/LevelProgressSystem.h"
 #include "game/services/ReportEventUtility.h"
+#include "game/shovel/ShovelComponentFactory.h"
 #include "game/shovel/ShovelEntity.h"
+#include "game/shovel/ShovelMovement.h"
 #include "game/ui/FormType.h"
 #include "game/ui/UISystem.h"
 #include "game/ui/UIUtility.h"
@@ -55,7 +62,9 @@ void ProcedureGame::AddBasicSystem() {
     SystemEntry::AddSystem(std::make_shared<EntitySystem>());
     SystemEntry::AddSystem(std::make_shared<UISystem>());
     SystemEntry::AddSystem(std::make_shared<SettingLoadSystem>());
-    SystemEntry::AddSystem(std::make_shared<GameDataSystem>());
+    auto gameData = std::make_shared<GameDataSystem>();
+    if (playLevel > 0) gameData->PlayLevel(playLevel);
+    SystemEntry::AddSystem(gameData);
 }
 
 void ProcedureGame::OnPlayerTouchDown(void*, const framework::GameEventArgs&) {
@@ -70,7 +79,7 @@ void ProcedureGame::TryStartGame() {
     SystemEntry::AddSystem(std::make_shared<GeneratedRollManageSystem>());
     if (auto* ev = Framework::Event()) ev->Fire(this, OnGameStartedEventArgs::Create());
     if (ShovelEntity* shovel = CurrentShovelEntity())
-        ShovelComponentFactoryStandIn::AddGameStartedComponents(shovel);
+        ShovelComponentFactory::AddGameStartedComponents(shovel);
 }
 
 void ProcedureGame::RestartGame() {
@@ -97,7 +106,7 @@ void ProcedureGame::LoadShovel(std::function<void()> onComplete) {
             currentShovelEntity = shovel;
             shovel->CachedTransform()->SetRotation(
                 engine::LookRotation(engine::vec3::forward, engine::vec3::up));
-            ShovelComponentFactoryStandIn::AddGameReadyComponents(shovel);
+            ShovelComponentFactory::AddGameReadyComponents(shovel);
             if (onComplete) onComplete();
         });
 }
@@ -108,8 +117,8 @@ void ProcedureGame::LoadCamera(std::function<void()> onComplete) {
             auto* camera = entity ? dynamic_cast<CameraEntity*>(entity->Logic()) : nullptr;
             if (!camera) return;
             currentCameraEntity = camera;
-            // Stands for CameraFocusShovel(root, camera transform, camera setting).
-            camera->AddComponent<CameraFocusShovelStandIn>();
+            camera->AddComponent<CameraFocusShovel>(camera->CachedTransform(), camera->CameraTransform(),
+                                                    camera->CameraSetting());
             if (onComplete) onComplete();
         });
 }
@@ -135,7 +144,7 @@ void ProcedureGame::LoadLevel(int level, std::function<void()> segmentsDone,
 void ProcedureGame::AttachReadyMovement() {
     ShovelEntity* shovel = CurrentShovelEntity();
     if (!shovel || shovel->ContainComponent(EntityComponentID::ShovelMovement)) return;
-    shovel->AddComponent<ShovelMovementStandIn>(shovel->CachedTransform(), shovel->shovelSetting);
+    shovel->AddComponent(ShovelMovement::Create(shovel->CachedTransform(), shovel->ShovelSetting()));
 }
 
 void ProcedureGame::FireGameReady() {

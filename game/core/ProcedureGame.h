@@ -27,6 +27,9 @@ class LoadingForm;
 
 class ProcedureGame : public framework::ProcedureBase {
 public:
+    /// `playLevel` > 0 plays that level instead of the saved one (GameDataSystem::PlayLevel).
+    explicit ProcedureGame(int playLevel = 0) : playLevel(playLevel) {}
+
     void OnEnter(framework::ProcedureManager& owner) override;
     void OnLeave(framework::ProcedureManager& owner, bool isShutdown) override;
 
@@ -75,6 +78,7 @@ private:
     engine::Ref<ShovelEntity> currentShovelEntity;
     engine::Ref<CameraEntity> currentCameraEntity;
     bool isGameStarted = false;
+    int playLevel = 0;
 };
 
 }  // namespace game

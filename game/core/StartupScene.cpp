@@ -1,8 +1,8 @@
 #include "game/core/StartupScene.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/template/EngineTemplateComponents.h"
+#include "engine/ui/EventSystem.h"
 #include "framework/core/BaseComponent.h"
 #include "framework/entity/EntityComponent.h"
 #include "framework/event/EventComponent.h"
@@ -13,6 +13,7 @@
 #include "game/core/GameEventID.h"
 #include "game/core/ProcedureGame.h"
 #include "game/core/ProcedureLaunch.h"
+#include "game/core/ProcedureTest.h"
 #include "game/core/SystemEntry.h"
 #include "game/entities/EntityGroupName.h"
 #include "game/entities/GameTemplateComponents.h"
@@ -70,10 +71,22 @@ engine::GameObject* BuildStartupScene(const StartupOptions& options) {
 }
 
 void ConfigureGameProcedures(framework::ProcedureComponent& procedure) {
+    GameProceduresAtLevel(0)(procedure);
+}
+
+std::function<void(framework::ProcedureComponent&)> GameProceduresAtLevel(int level) {
+    return [level](framework::ProcedureComponent& procedure) {
+        std::vector<std::unique_ptr<framework::ProcedureBase>> procedures;
+        procedures.push_back(std::make_unique<ProcedureLaunch>());
+        procedures.push_back(std::make_unique<ProcedureGame>(level));
+        procedure.Configure<ProcedureLaunch>(std::move(procedures));
+    };
+}
+
+void ConfigureTestProcedures(framework::ProcedureComponent& procedure) {
     std::vector<std::unique_ptr<framework::ProcedureBase>> procedures;
-    procedures.push_back(std::make_unique<ProcedureLaunch>());
-    procedures.push_back(std::make_unique<ProcedureGame>());
-    procedure.Configure<ProcedureLaunch>(std::move(procedures));
+    procedures.push_back(std::make_unique<ProcedureTest>());
+    procedure.Configure<ProcedureTest>(std::move(procedures));
 }
 
 }  // namespace game

@@ -41,5 +41,11 @@ engine::GameObject* BuildStartupScene(const StartupOptions& options);
 
 /// The game's procedures with the launch procedure as the entrance.
 void ConfigureGameProcedures(framework::ProcedureComponent& procedure);
+/// The same, playing `level` instead of the saved one (nothing is written
+/// until a level is passed).
+std::function<void(framework::ProcedureComponent&)> GameProceduresAtLevel(int level);
+/// The test procedure alone as the entrance: the shovel on a fixed stretch of
+/// test segments, without forms, settings or saved game.
+void ConfigureTestProcedures(framework::ProcedureComponent& procedure);
 
 }  // namespace game

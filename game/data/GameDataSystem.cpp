@@ -106,6 +106,7 @@ std::string GameDataSystem::Serialize(const GameData& record) {
 
 void GameDataSystem::LoadData() {
     data = GameData{};
+    playedLevel = 0;  // the file's record replaces whatever was played
     auto damaged = [this](const std::string& why) {
         engine::Log::Error("{}", kDamagedMessage);
         engine::Log::Warning("Save file '{}': {}; starting from a new record", saveFilePath, why);
@@ -157,8 +158,24 @@ void GameDataSystem::LoadData() {
     }
 }
 
+void GameDataSystem::PlayLevel(int level) {
+    if (level < 1) {
+        engine::Log::Error("Cannot play level {}: levels count from 1", level);
+        return;
+    }
+    if (playedLevel == 0) savedLevel = data.level;
+    playedLevel = level;
+    data.level = level;
+    engine::Log::Info("Playing level {} (the saved game's level {} is kept until a level is passed)", level,
+                      savedLevel);
+}
+
 bool GameDataSystem::SaveData() {
-    std::string bytes = Serialize(data);
+    GameData record = data;
+    // A level passed moves the record on: from then on it is the player's real progress.
+    if (playedLevel != 0 && data.level != playedLevel) playedLevel = 0;
+    if (playedLevel != 0) record.level = savedLevel;
+    std::string bytes = Serialize(record);
     if (!EditorMode()) Scramble(bytes, encryptionBytes);
 
     fs::path target(saveFilePath);

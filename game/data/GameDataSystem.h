@@ -2,6 +2,7 @@
 // switch. Read once when the system is built (on entering the game
 // procedure), kept in memory for everybody to read and change, written back
 // when asked (after a level pass, a better best score, a vibration toggle).
+// PlayLevel (the --level option) plays another level without writing it.
 // Coins picked during a run are counted here and reach the file with the
 // next save.
 //
@@ -64,6 +65,14 @@ public:
     /// Stores and saves `score` when it beats the best score.
     void TryUpdateBestScore(int score);
 
+    /// Plays `level` as if the save said so (designers and testers). Only the
+    /// record in memory changes: until a level is passed (the record's level
+    /// moves on) every save writes the file's own level, so trying a level
+    /// never loses the player's progress. Levels below 1 are refused.
+    void PlayLevel(int level);
+    /// The level PlayLevel put in place of the saved one, while it is in place; else 0.
+    int PlayedLevel() const { return playedLevel; }
+
     /// The save text of `record`.
     static std::string Serialize(const GameData& record);
     /// Xors byte i with key byte i mod 5 (its own inverse).
@@ -75,6 +84,9 @@ private:
     void Subscribe();
 
     GameData data;
+    // PlayLevel: the level played instead of the file's, and the file's own.
+    int playedLevel = 0;
+    int savedLevel = 1;
     std::string saveFilePath;
     std::array<uint8_t, 5> encryptionBytes;
     bool subscribed = false;

@@ -1,9 +1,12 @@
 #include "game/entities/GameTemplateComponents.h"
 
+#include "engine/render/Camera.h"
 #include "engine/template/ComponentRegistry.h"
 #include "game/camera/CameraEntity.h"
 #include "game/data/SettingLoaders.h"
+#include "game/level/LevelTemplateComponents.h"
 #include "game/shovel/ShovelEntity.h"
+#include "game/shovel/ShovelTemplateComponents.h"
 #include "game/stick/StickTemplateComponents.h"
 
 namespace game {
@@ -15,12 +18,14 @@ void RegisterGameTemplateComponents() {
     // Setting records referenced from templates load through their asset loaders.
     RegisterSettingLoaders();
     RegisterStickTemplateComponents();
+    RegisterShovelTemplateComponents();
+    RegisterLevelTemplateComponents();
 
     ComponentRegistry::Register<ShovelEntity>(
         "ShovelEntity", [](ShovelEntity& c, FieldReader& f) { f.Asset("shovelSetting", c.shovelSetting); });
     ComponentRegistry::Register<CameraEntity>("CameraEntity", [](CameraEntity& c, FieldReader& f) {
         f.Asset("cameraSetting", c.cameraSetting);
-        f.Ref("cameraTransform", c.cameraTransform);
+        f.Ref("camera", c.camera);
     });
 }
 

@@ -1,6 +1,6 @@
-// The shovel entity's behaviour. Its root transform is the pare point. For
-// now it carries only its setting; the shovel's components are attached by
-// the procedures (and later by the shovel component factory).
+// The shovel entity's behaviour. Its root transform faces world forward and
+// is the pare point: the blade tip sits on it, and every shovel probe starts
+// there. Its components are attached in stages by ShovelComponentFactory.
 #pragma once
 
 #include "game/data/ShovelSetting.h"
@@ -13,7 +13,9 @@ namespace game {
 class ShovelEntity : public EntityLogic {
 public:
     /// Never null: the template's setting, or the record's defaults.
-    std::shared_ptr<ShovelSetting> shovelSetting = std::make_shared<ShovelSetting>();
+    const std::shared_ptr<game::ShovelSetting>& ShovelSetting() const { return shovelSetting; }
+
+    std::shared_ptr<game::ShovelSetting> shovelSetting = std::make_shared<game::ShovelSetting>();
 };
 
 }  // namespace game

@@ -28,6 +28,12 @@ public:
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << text;
     }
+    /// Copies every file under `folder` (an asset root such as the game's own) in.
+    void CopyFrom(const std::filesystem::path& folder) const {
+        std::filesystem::copy(
+            folder, root,
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    }
     const std::filesystem::path& Root() const { return root; }
 
 private:

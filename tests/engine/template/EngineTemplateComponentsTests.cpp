@@ -1,4 +1,6 @@
-// The engine's colliders and rigid bodies as template components.
+// The engine's colliders, rigid bodies, animators and particle systems as template components.
+#include "engine/anim/Animator.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -70,6 +72,44 @@ TEST_F(EngineTemplateComponentsTest, BadValuesNameTheirPath) {
         EXPECT_EQ(Make(c.text, error), nullptr);
         EXPECT_EQ(error, c.expected);
     }
+}
+
+TEST_F(EngineTemplateComponentsTest, AnimatorsAndParticleSystemsReadTheirFields) {
+    std::string error;
+    GameObject* go = Make(R"({ "name": "Tool", "components": [
+        { "component": "Animator", "controller": {
+            "parameters": [ { "name": "Digging" } ],
+            "states": [ { "name": "Idle" }, { "name": "Dig", "tag": "Digging" } ],
+            "transitions": [ { "from": "Idle", "to": "Dig", "parameter": "Digging", "duration": 0.05 } ] } },
+        { "component": "ParticleSystem", "playOnAwake": false, "startLifetime": [0.5, 1], "startSpeed": 3,
+          "simulationSpace": "world", "shape": "sphere", "maxParticles": 40, "bursts": [ { "time": 0, "count": 5 } ],
+          "colorOverLifetime": [ { "time": 0, "color": [1, 1, 1] }, { "time": 1, "color": [1, 0, 0, 0] } ] } ] })",
+                          error);
+    ASSERT_NE(go, nullptr) << error;
+    auto* animator = go->GetComponent<Animator>();
+    ASSERT_NE(animator, nullptr);
+    animator->SetBool("Digging", true);
+    animator->Advance(0.1f);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsTag("Digging"));
+    auto* ps = go->GetComponent<ParticleSystem>();
+    ASSERT_NE(ps, nullptr);
+    EXPECT_FALSE(ps->playOnAwake);
+    EXPECT_FLOAT_EQ(ps->startLifetime.min, 0.5f);
+    EXPECT_FLOAT_EQ(ps->startLifetime.max, 1);
+    EXPECT_FLOAT_EQ(ps->startSpeed.min, 3);
+    EXPECT_EQ(ps->simulationSpace, ParticleSimulationSpace::World);
+    EXPECT_EQ(ps->shape, ParticleShape::Sphere);
+    EXPECT_EQ(ps->maxParticles, 40);
+    ASSERT_EQ(ps->bursts.size(), 1u);
+    EXPECT_EQ(ps->bursts[0].count, 5);
+    EXPECT_TRUE(ps->colorOverLifetimeEnabled);
+    EXPECT_EQ(ps->colorOverLifetime.keys.size(), 2u);
+
+    // An unsound controller fails the load and says where.
+    EXPECT_EQ(Make(R"({ "name": "A", "components": [ { "component": "Animator", "controller": { "states": 3 } } ] })",
+                   error),
+              nullptr);
+    EXPECT_NE(error.find("$.components[0].controller"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "game/shovel/ShovelEntity.h"
 #include "tests/support/AssetFolder.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/TestSceneWorld.h"
 
 #include "tests/support/AllocationCounter.h"
 
@@ -15,22 +16,26 @@
 #include <cstdlib>
 #include <new>
 
-
-
 namespace {
 
 class FrameAllocationTest : public curlwood::test::GameFixture {
 protected:
     void SetUp() override {
         game::DataFolder::Set(data.Root());
+        oldAssetRoot = engine::AssetPath::Root();
+        curlwood::test::WriteGameAssetsWithBareLevel(assets);
+        options.assetRoot = assets.Root().string();
         options.configureProcedures = game::ConfigureGameProcedures;
         GameFixture::SetUp();
     }
     void TearDown() override {
         GameFixture::TearDown();
         game::DataFolder::Set({});
+        engine::AssetPath::SetRoot(oldAssetRoot);
     }
     curlwood::test::AssetFolder data;
+    curlwood::test::AssetFolder assets;
+    std::string oldAssetRoot;
 };
 
 TEST_F(FrameAllocationTest, AWarmReadyFrameAllocatesNothing) {

@@ -13,9 +13,11 @@
 #include "game/ui/UIUtility.h"
 #include "tests/support/AssetFolder.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/TestSceneWorld.h"
 
 #include <gtest/gtest.h>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -23,20 +25,28 @@ using namespace game;
 
 class ProcedureGameTest : public curlwood::test::EngineFixture {
 protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        oldAssetRoot = engine::AssetPath::Root();
+        curlwood::test::WriteGameAssetsWithBareLevel(assets);
+    }
     void TearDown() override {
         listener.reset();
         EngineFixture::TearDown();
         DataFolder::Set({});
+        engine::AssetPath::SetRoot(oldAssetRoot);
     }
     /// Boots the program's start-up scene with a saved game at `level` (0: no save file).
-    void Boot(int level, bool editorMode = true) {
+    void Boot(int level, bool editorMode = true, int playLevel = 0) {
         DataFolder::Set(dataFolder.Root());
         if (level > 0)
             std::ofstream(dataFolder.Root() / "save.config")
                 << GameDataSystem::Serialize(GameDataSystem::GameData{level, 0, 0, true});
         StartupOptions options;
         options.editorResourceMode = editorMode;  // the save is read as plain text
-        options.configureProcedures = ConfigureGameProcedures;
+        options.assetRoot = assets.Root().string();
+        options.configureProcedures =
+            playLevel > 0 ? GameProceduresAtLevel(playLevel) : ConfigureGameProcedures;
         BuildStartupScene(options);
         Framework::CacheComponents();
         listener = std::make_unique<curlwood::test::RecordingListener>();
@@ -60,6 +70,8 @@ protected:
     }
 
     curlwood::test::AssetFolder dataFolder;
+    curlwood::test::AssetFolder assets;
+    std::string oldAssetRoot;
     std::unique_ptr<curlwood::test::RecordingListener> listener;
 };
 
@@ -105,6 +117,19 @@ TEST_F(ProcedureGameTest, StartUpFollowsTheLevelThresholds) {
         EXPECT_NEAR(CommonUtility::GetCurrentShovelEntity()->CachedTransform()->Forward().z, 1, 1e-5);
         listener.reset();
     }
+}
+
+TEST_F(ProcedureGameTest, APlayedLevelIsUsedAndTheSaveIsLeftAlone) {
+    Boot(7, true, 2);
+    std::string saved = GameDataSystem::Serialize(GameDataSystem::GameData{7, 0, 0, true});
+    ASSERT_TRUE(StepUntilReady(1));
+    EXPECT_EQ(CommonUtility::CurrentLevel(), 2);
+    EXPECT_TRUE(SystemEntry::ContainSystem(SystemID::InfinityWoodStickLevelGeneratorSystem));
+    EXPECT_TRUE(ShovelMoving());  // level 2's ready state
+    Touch();
+    std::ifstream in(dataFolder.Root() / "save.config");
+    std::string onDisk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(onDisk, saved);
 }
 
 TEST_F(ProcedureGameTest, AFreshStartWritesNoSaveFile) {

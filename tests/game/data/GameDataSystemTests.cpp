@@ -301,3 +301,27 @@ TEST(DataFolder, FollowsXdgThenHomeAndTheOverrideWins) {
 
     for (Env& e : env) e.had ? ::setenv(e.name, e.saved.c_str(), 1) : ::unsetenv(e.name);
 }
+
+TEST_F(GameDataSystemTest, APlayedLevelIsNotWrittenUntilALevelIsPassed) {
+    SetEditorMode(true);
+    WriteFile(SavePath(), GameDataSystem::Serialize(GameData{7, 40, 900, false}));
+    auto s = Make();
+    s->PlayLevel(3);
+    EXPECT_TRUE(Same(s->Data(), GameData{3, 40, 900, false}));  // the other values are the save's
+    EXPECT_EQ(s->PlayedLevel(), 3);
+
+    // A save before any pass (a better best score) keeps the file's level.
+    s->TryUpdateBestScore(1000);
+    EXPECT_EQ(ReadFile(SavePath()), GameDataSystem::Serialize(GameData{7, 40, 1000, false}));
+
+    // Passing the played level is real progress from there on.
+    s->Data().level = 4;
+    ASSERT_TRUE(s->SaveData());
+    EXPECT_EQ(ReadFile(SavePath()), GameDataSystem::Serialize(GameData{4, 40, 1000, false}));
+    EXPECT_EQ(s->PlayedLevel(), 0);
+
+    LogCapture log;
+    s->PlayLevel(0);  // refused
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_EQ(s->Data().level, 4);
+}

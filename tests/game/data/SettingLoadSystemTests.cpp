@@ -1,4 +1,5 @@
 #include "engine/core/Log.h"
+#include "engine/render/AssetPath.h"
 #include "framework/resource/ResourceComponent.h"
 #include "game/core/Framework.h"
 #include "game/core/SystemEntry.h"
@@ -40,7 +41,13 @@ class SettingLoadSystemTest : public curlwood::test::GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
+        oldAssetRoot = engine::AssetPath::Root();
         Framework::Resource()->SetAssetRoot(folder.Path());
+    }
+    // The asset root is the whole program's: later tests must find the real one.
+    void TearDown() override {
+        GameFixture::TearDown();
+        engine::AssetPath::SetRoot(oldAssetRoot);
     }
     void WriteSettings() {
         WriteFile(folder.Path() / "Game/Setting/LevelSegmentNames.asset",
@@ -48,6 +55,7 @@ protected:
         WriteFile(folder.Path() / "Game/Setting/GameSetting.asset", R"({"segmentShowDistance": 80})");
     }
     TempFolder folder;
+    std::string oldAssetRoot;
 };
 
 }  // namespace

@@ -37,7 +37,7 @@ TEST_F(SceneSystemTest, TheGameSceneLoadsOnceAndGivesItsRecordBack) {
     EXPECT_EQ(done, 1);
     EXPECT_EQ(RecordsInUse(), 0);
     EXPECT_EQ(Framework::Scene()->CurrentScene(), "Assets/Game/Scenes/Game/Game.scene.json");
-    EXPECT_NE(engine->Find("Ground"), nullptr);
+    EXPECT_NE(engine->Find("Directional Light"), nullptr);
 }
 
 TEST_F(SceneSystemTest, AFailedSceneCallsNothingBack) {

@@ -1,0 +1,72 @@
+// BlockWall: break into bricks and build again.
+#include "game/level/BlockWall.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "framework/event/EventComponent.h"
+#include "game/core/Framework.h"
+#include "game/core/GameEventArgs.h"
+#include "game/level/Brick.h"
+#include "game/level/RollImpact.h"
+
+namespace game {
+
+void BlockWall::OnSegmentInit() {
+    if (checkBoxCollider) checkBoxCollider->SetEnabled(true);
+    bricks.clear();
+    for (Brick* brick : brickList) {
+        bricks.emplace_back(brick);
+        if (brick) brick->InitBrick();
+    }
+}
+
+void BlockWall::OnSegmentShow() {
+    if (checkBoxCollider) checkBoxCollider->SetEnabled(true);
+    ResetBricks();
+}
+
+void BlockWall::OnSegmentHide() {
+    ResetBricks();
+}
+
+void BlockWall::ResetBricks() {
+    if (!brickRootTransform) return;
+    for (auto& ref : bricks) {
+        Brick* brick = ref.Get();
+        if (!brick) continue;
+        brick->transform()->SetParent(brickRootTransform, false);
+        brick->EnablePhysics(false);
+        brick->ResetBrick();
+    }
+}
+
+void BlockWall::OnTriggerEnter(engine::Collider* other) {
+    if (checkBoxCollider && !checkBoxCollider->IsInWorld()) return;
+    if (RollImpact::Judge(other, breakableRollMinRadius, breakableRollMinVelocity) !=
+        RollImpact::Verdict::Break)
+        return;
+    if (checkBoxCollider) checkBoxCollider->SetEnabled(false);
+    Break();
+}
+
+void BlockWall::Break() {
+    for (auto& ref : bricks) {
+        Brick* brick = ref.Get();
+        if (!brick) continue;
+        brick->transform()->SetParent(nullptr, true);
+        brick->EnablePhysics(true);
+    }
+    if (auto* ev = Framework::Event())
+        ev->Fire(this, OnBlockBrokenEventArgs::Create(transform()->Position()));
+}
+
+void BlockWall::OnDestroy() {
+    // Bricks lying loose at the scene root would outlive the wall otherwise.
+    for (auto& ref : bricks)
+        if (Brick* brick = ref.Get())
+            if (!brick->transform()->Parent()) engine::Object::Destroy(brick->gameObject());
+    bricks.clear();
+}
+
+}  // namespace game

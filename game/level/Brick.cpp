@@ -1,0 +1,28 @@
+// Brick: record, restore, switch physics.
+#include "game/level/Brick.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace game {
+
+void Brick::InitBrick() {
+    if (!rigidbody) rigidbody = gameObject()->GetComponent<engine::Rigidbody>();
+    if (!boxCollider) boxCollider = gameObject()->GetComponent<engine::BoxCollider>();
+    originLocalPosition = transform()->LocalPosition();
+    originLocalRotation = transform()->LocalRotation();
+}
+
+void Brick::ResetBrick() {
+    transform()->SetLocalPositionAndRotation(originLocalPosition, originLocalRotation);
+}
+
+void Brick::EnablePhysics(bool isEnable) {
+    // Made kinematic, the body also drops the last fall's motion.
+    if (rigidbody) rigidbody->SetIsKinematic(!isEnable);
+    if (boxCollider) boxCollider->SetEnabled(isEnable);
+}
+
+}  // namespace game

@@ -1,0 +1,125 @@
+#include "game/level/InfinityWoodStickLevelGeneratorSystem.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "framework/entity/EntityLogicBase.h"
+#include "game/core/CommonUtility.h"
+#include "game/core/SystemEntry.h"
+#include "game/data/SettingUtility.h"
+#include "game/entities/EntityGroupName.h"
+#include "game/entities/EntityUtility.h"
+#include "game/level/LevelStreaming.h"
+#include "game/rules/LevelProgressSystem.h"
+#include "game/shovel/ShovelEntity.h"
+
+namespace game {
+
+InfinityWoodStickLevelGeneratorSystem::~InfinityWoodStickLevelGeneratorSystem() {
+    *alive = false;
+}
+
+float InfinityWoodStickLevelGeneratorSystem::SegmentsEndPositionZ() const {
+    return LevelStreaming::SegmentsEndPositionZ(allSegmentList, firstSegmentPositionZ);
+}
+
+void InfinityWoodStickLevelGeneratorSystem::RequestSegment(const std::string& name, bool streamed,
+                                                           std::shared_ptr<bool> placed) {
+    std::shared_ptr<bool> token = alive;
+    EntityUtility::ShowEntity("LevelSegment/" + name, EntityGroupName::LevelSegment,
+                              [this, token, name, streamed, placed](framework::Entity* entity) {
+                                  if (!*token) {
+                                      EntityUtility::HideEntity(entity);
+                                      return;
+                                  }
+                                  // Anything but a segment leaves the initial routine waiting.
+                                  if (OnSegmentShown(entity, name, streamed) && placed) *placed = true;
+                              });
+}
+
+bool InfinityWoodStickLevelGeneratorSystem::OnSegmentShown(framework::Entity* entity, const std::string& name,
+                                                           bool streamed) {
+    auto* segment = entity ? dynamic_cast<LevelSegment*>(entity->Logic()) : nullptr;
+    if (segment) {
+        float z = SegmentsEndPositionZ();
+        LevelStreaming::PlaceAt(*segment, z);
+        allSegmentList.emplace_back(segment);
+        engine::Log::Info("Segment shown: {} at z={}", name, z);
+    } else {
+        // Nobody would ever hide it again otherwise.
+        engine::Log::Error("Segment '{}' is not a level segment; it is not placed", name);
+        EntityUtility::HideEntity(entity);
+    }
+    if (streamed) isLoadingSegment = false;
+    return segment != nullptr;
+}
+
+void InfinityWoodStickLevelGeneratorSystem::LoadLevelInitialSegments(std::function<void()> onComplete) {
+    CommonUtility::StartCoroutine(InitialRoutine(alive, std::move(onComplete)));
+}
+
+engine::Routine InfinityWoodStickLevelGeneratorSystem::InitialRoutine(std::shared_ptr<bool> token,
+                                                                      std::function<void()> onComplete) {
+    const GameSetting* setting = SettingUtility::GameSetting();
+    if (!setting) {
+        engine::Log::Error(
+            "InfinityWoodStickLevelGeneratorSystem: no game setting; the level cannot be built");
+        co_return;
+    }
+    isLoadingSegment = true;
+    firstSegmentPositionZ = kFirstSegmentPositionZ;
+    for (;;) {
+        auto placed = std::make_shared<bool>(false);
+        RequestSegment(WoodStickEntityName, false, placed);
+        auto arrived = [placed, token] { return *placed || !*token; };
+        co_await engine::WaitUntil(arrived);
+        if (!*token) co_return;  // removed: `this` may be gone
+        if (SegmentsEndPositionZ() > setting->SegmentShowDistance()) break;
+    }
+    isInitialLoadComplete = true;
+    if (onComplete) onComplete();
+    isLoadingSegment = false;
+}
+
+void InfinityWoodStickLevelGeneratorSystem::OnUpdate(float) {
+    if (!isInitialLoadComplete || isLoadingSegment) return;
+    const GameSetting* setting = SettingUtility::GameSetting();
+    if (!setting) return;
+    ShovelEntity* shovel = CommonUtility::GetCurrentShovelEntity();
+    if (!shovel || !shovel->CachedTransform()) return;
+    if (stopLoadNewSegment) return;
+    float shovelZ = shovel->CachedTransform()->Position().z;
+
+    if (SegmentsEndPositionZ() - shovelZ <= setting->SegmentShowDistance()) {
+        isLoadingSegment = true;
+        std::string name = WoodStickEntityName;
+        // The stick streams before the run as well; only the end needs the progress system.
+        auto* progress = SystemEntry::GetSystem<LevelProgressSystem>(SystemID::LevelProgressSystem);
+        if (progress && progress->CurrentLevelProgress() >= 1) {
+            stopLoadNewSegment = true;
+            const LevelSegmentNames* names = SettingUtility::LevelSegmentNames();
+            name = names ? names->GetRandomEndSegmentName() : std::string();
+            engine::Log::Info("Level distance reached: the end segment {} follows", name);
+        }
+        RequestSegment(name, true, nullptr);
+    }
+
+    if (!allSegmentList.empty()) {
+        LevelSegment* first = allSegmentList.front().Get();
+        if (first && shovelZ - first->CachedTransform()->Position().z >= setting->SegmentHideDistance()) {
+            engine::Log::Info("Segment hidden: {} at z={}", LevelStreaming::ShortName(first->Entity()),
+                              first->CachedTransform()->Position().z);
+            allSegmentList.erase(allSegmentList.begin());
+            EntityUtility::HideEntity(first->Entity());
+        }
+    }
+}
+
+void InfinityWoodStickLevelGeneratorSystem::OnRemove() {
+    SystemBase::OnRemove();
+    *alive = false;
+    for (auto& ref : allSegmentList)
+        if (LevelSegment* s = ref.Get()) EntityUtility::HideEntity(s->Entity());
+    allSegmentList.clear();
+}
+
+}  // namespace game

@@ -1,0 +1,38 @@
+#include "game/level/LevelStreaming.h"
+
+#include "engine/core/Transform.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "framework/entity/EntityLogicBase.h"
+
+namespace game {
+
+float LevelStreaming::SegmentsEndPositionZ(const std::vector<engine::Ref<LevelSegment>>& chain,
+                                           float emptyZ) {
+    const LevelSegment* first = nullptr;
+    float length = 0;
+    for (const auto& ref : chain) {
+        const LevelSegment* s = ref.Get();
+        if (!s) continue;  // gone with the engine at shutdown
+        if (!first) first = s;
+        length += s->SegmentLength();
+    }
+    if (!first || !first->CachedTransform()) return emptyZ;
+    return first->CachedTransform()->Position().z + length;
+}
+
+std::string LevelStreaming::ShortName(const framework::Entity* entity) {
+    if (!entity) return "?";
+    const std::string& path = entity->EntityAssetName();
+    size_t slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    size_t dot = name.find('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+void LevelStreaming::PlaceAt(EntityLogic& logic, float z) {
+    if (!logic.CachedTransform()) return;
+    logic.CachedTransform()->SetPosition({0, 0, z});
+    if (auto* physics = engine::PhysicsWorld::Current()) physics->SyncTransforms();
+}
+
+}  // namespace game

@@ -1,0 +1,28 @@
+// What the streaming generators share: where a chain of segments ends,
+// and the short names their log lines use ("WoodStick_4", "Terrain").
+#pragma once
+
+#include "engine/core/Object.h"
+#include "game/level/LevelSegment.h"
+
+#include <string>
+#include <vector>
+
+namespace framework {
+class Entity;
+}
+
+namespace game {
+
+struct LevelStreaming {
+    /// The far end of a contiguous chain: the oldest segment's root z plus
+    /// every segment's length; `emptyZ` while there is none.
+    static float SegmentsEndPositionZ(const std::vector<engine::Ref<LevelSegment>>& chain, float emptyZ);
+    /// The entity's template name without folder and extension.
+    static std::string ShortName(const framework::Entity* entity);
+    /// Moves the entity's root to (0, 0, z) and brings the physics scene up
+    /// to date at once, so its colliders are in place before the next step.
+    static void PlaceAt(EntityLogic& logic, float z);
+};
+
+}  // namespace game

@@ -1,0 +1,159 @@
+#include "game/level/RandomLevelGeneratorSystem.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Transform.h"
+#include "framework/entity/EntityLogicBase.h"
+#include "game/core/CommonUtility.h"
+#include "game/core/SystemEntry.h"
+#include "game/data/SettingUtility.h"
+#include "game/entities/EntityGroupName.h"
+#include "game/entities/EntityUtility.h"
+#include "game/level/LevelStreaming.h"
+#include "game/rules/LevelProgressSystem.h"
+#include "game/shovel/ShovelEntity.h"
+
+namespace game {
+
+RandomLevelGeneratorSystem::~RandomLevelGeneratorSystem() {
+    *alive = false;
+}
+
+float RandomLevelGeneratorSystem::SegmentsEndPositionZ() const {
+    return LevelStreaming::SegmentsEndPositionZ(allSegmentList, firstSegmentPositionZ);
+}
+
+std::string RandomLevelGeneratorSystem::GetRandomSegmentName() {
+    const LevelSegmentNames* names = SettingUtility::LevelSegmentNames();
+    if (!names) {
+        engine::Log::Error("RandomLevelGeneratorSystem: the segment names are not loaded");
+        return {};
+    }
+    if (nextSegmentCanBeSpecialSegment && currentSpawnNormalSegmentRemained == 0) {
+        nextSegmentCanBeSpecialSegment = false;
+        return names->GetRandomSpecialSegmentName();
+    }
+    if (currentSpawnNormalSegmentRemained > 0) {
+        --currentSpawnNormalSegmentRemained;
+        return currentSpawnNormalSegmentName;
+    }
+    currentSpawnNormalSegmentName = names->GetRandomNormalSegmentName();
+    nextSegmentCanBeSpecialSegment = true;
+    int minRun = 1, maxRun = 1;
+    if (const GameSetting* setting = SettingUtility::GameSetting()) {
+        minRun = setting->NormalSegmentMinSequence();
+        maxRun = setting->NormalSegmentMaxSequence();
+    }
+    // A run has at least one segment, and a reversed range is read as its two ends.
+    if (maxRun < minRun) std::swap(minRun, maxRun);
+    if (minRun < 1) minRun = 1;
+    if (maxRun < minRun) maxRun = minRun;
+    int n = engine::Random::Range(minRun, maxRun + 1);
+    currentSpawnNormalSegmentRemained = n - 1;
+    return currentSpawnNormalSegmentName;
+}
+
+void RandomLevelGeneratorSystem::RequestSegment(const std::string& name, bool streamed,
+                                                std::shared_ptr<bool> placed) {
+    std::shared_ptr<bool> token = alive;
+    EntityUtility::ShowEntity("LevelSegment/" + name, EntityGroupName::LevelSegment,
+                              [this, token, name, streamed, placed](framework::Entity* entity) {
+                                  if (!*token) {
+                                      // Removed meanwhile: what arrives late goes at once.
+                                      EntityUtility::HideEntity(entity);
+                                      return;
+                                  }
+                                  // Anything but a segment leaves the initial routine waiting.
+                                  if (OnSegmentShown(entity, name, streamed) && placed) *placed = true;
+                              });
+}
+
+bool RandomLevelGeneratorSystem::OnSegmentShown(framework::Entity* entity, const std::string& name,
+                                                bool streamed) {
+    auto* segment = entity ? dynamic_cast<LevelSegment*>(entity->Logic()) : nullptr;
+    if (segment) {
+        float z = SegmentsEndPositionZ();
+        LevelStreaming::PlaceAt(*segment, z);
+        allSegmentList.emplace_back(segment);
+        engine::Log::Info("Segment shown: {} at z={}", name, z);
+    } else {
+        // Nobody would ever hide it again otherwise.
+        engine::Log::Error("Segment '{}' is not a level segment; it is not placed", name);
+        EntityUtility::HideEntity(entity);
+    }
+    if (streamed) isLoadingSegment = false;
+    return segment != nullptr;
+}
+
+void RandomLevelGeneratorSystem::LoadLevelInitialSegments(std::function<void()> onComplete) {
+    CommonUtility::StartCoroutine(InitialRoutine(alive, std::move(onComplete)));
+}
+
+engine::Routine RandomLevelGeneratorSystem::InitialRoutine(std::shared_ptr<bool> token,
+                                                           std::function<void()> onComplete) {
+    const GameSetting* setting = SettingUtility::GameSetting();
+    if (!setting) {
+        engine::Log::Error("RandomLevelGeneratorSystem: no game setting; the level cannot be built");
+        co_return;
+    }
+    firstSegmentPositionZ = setting->FirstSegmentPositionZ();
+    isLoadingInitialSegments = true;
+    for (;;) {
+        auto placed = std::make_shared<bool>(false);
+        RequestSegment(GetRandomSegmentName(), false, placed);
+        auto arrived = [placed, token] { return *placed || !*token; };
+        co_await engine::WaitUntil(arrived);
+        if (!*token) co_return;  // removed: `this` may be gone
+        if (SegmentsEndPositionZ() > setting->SegmentShowDistance()) break;
+    }
+    isLoadingInitialSegments = false;
+    if (onComplete) onComplete();
+}
+
+void RandomLevelGeneratorSystem::OnUpdate(float) {
+    if (isLoadingInitialSegments || isLoadingSegment) return;
+    const GameSetting* setting = SettingUtility::GameSetting();
+    if (!setting) return;
+    ShovelEntity* shovel = CommonUtility::GetCurrentShovelEntity();
+    if (!shovel || !shovel->CachedTransform()) return;
+    if (stopLoadNewSegment) return;
+    float shovelZ = shovel->CachedTransform()->Position().z;
+
+    if (SegmentsEndPositionZ() - shovelZ <= setting->SegmentShowDistance()) {
+        // Before the run starts there is no progress system, and nothing streams.
+        if (auto* progress = SystemEntry::GetSystem<LevelProgressSystem>(SystemID::LevelProgressSystem)) {
+            std::string name;
+            if (progress->CurrentLevelProgress() >= 1) {
+                stopLoadNewSegment = true;
+                const LevelSegmentNames* names = SettingUtility::LevelSegmentNames();
+                name = names ? names->GetRandomEndSegmentName() : std::string();
+                engine::Log::Info("Level distance reached: the end segment {} follows", name);
+            } else {
+                name = GetRandomSegmentName();
+            }
+            isLoadingSegment = true;
+            RequestSegment(name, true, nullptr);
+        }
+    }
+
+    if (!allSegmentList.empty()) {
+        LevelSegment* first = allSegmentList.front().Get();
+        // Measured to the near end: a segment goes once the shovel is that far into it.
+        if (first && shovelZ - first->CachedTransform()->Position().z >= setting->SegmentHideDistance()) {
+            engine::Log::Info("Segment hidden: {} at z={}", LevelStreaming::ShortName(first->Entity()),
+                              first->CachedTransform()->Position().z);
+            allSegmentList.erase(allSegmentList.begin());
+            EntityUtility::HideEntity(first->Entity());
+        }
+    }
+}
+
+void RandomLevelGeneratorSystem::OnRemove() {
+    SystemBase::OnRemove();
+    *alive = false;
+    for (auto& ref : allSegmentList)
+        if (LevelSegment* s = ref.Get()) EntityUtility::HideEntity(s->Entity());
+    allSegmentList.clear();
+}
+
+}  // namespace game

@@ -1,0 +1,76 @@
+#include "game/shovel/ShovelModelLoader.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "framework/entity/EntityLogicBase.h"
+#include "game/entities/EntityGroupName.h"
+#include "game/entities/EntityLogic.h"
+#include "game/entities/EntityUtility.h"
+#include "game/shovel/ShovelModel.h"
+
+namespace game {
+
+ShovelModelLoader::ShovelModelLoader(engine::Transform* modelMountTrans) : modelMountTrans(modelMountTrans) {}
+
+ShovelModelLoader::~ShovelModelLoader() {
+    if (self) *self = nullptr;
+}
+
+ShovelModel* ShovelModelLoader::LoadedShovelModel() const {
+    // The model entity may have been hidden by someone else since it was mounted.
+    return loadedShovelModel && loadedShovelModel->Available() ? loadedShovelModel : nullptr;
+}
+
+ShovelModel* ShovelModelLoader::ModelOf(const EntityLogic* entity) {
+    if (!entity) return nullptr;
+    auto* loader = entity->GetComponent<ShovelModelLoader>(EntityComponentID::ShovelModelLoader);
+    return loader ? loader->LoadedShovelModel() : nullptr;
+}
+
+void ShovelModelLoader::OnComponentAttach() {
+    EntityComponentBase::OnComponentAttach();
+    if (self) *self = nullptr;
+    self = std::make_shared<ShovelModelLoader*>(this);
+    std::weak_ptr<ShovelModelLoader*> weak = self;
+    loadingModelID = EntityUtility::ShowEntity(kModelAssetName, EntityGroupName::Shovel,
+                                               [weak](framework::Entity* entity) { Deliver(weak, entity); });
+}
+
+void ShovelModelLoader::Deliver(const std::weak_ptr<ShovelModelLoader*>& loader, framework::Entity* entity) {
+    std::shared_ptr<ShovelModelLoader*> alive = loader.lock();
+    if (alive && *alive) {
+        (*alive)->OnModelShown(entity);
+    } else if (entity) {
+        // Nobody is left to mount it: do not leave a stray model standing in the scene.
+        EntityUtility::HideEntity(entity);
+    }
+}
+
+void ShovelModelLoader::OnModelShown(framework::Entity* entity) {
+    loadingModelID = 0;
+    auto* model = entity ? dynamic_cast<ShovelModel*>(entity->Logic()) : nullptr;
+    if (!model) return;
+    loadedShovelModel = model;
+    engine::Transform* t = model->CachedTransform();
+    t->SetParent(modelMountTrans, false);
+    t->SetLocalPositionAndRotation(engine::vec3::zero, engine::IdentityRotation());
+    t->SetLocalScale(engine::vec3::one);
+    if (owner) owner->FireComponentEvent(this, OnShovelModelLoadedEventArgs::Create(model));
+}
+
+void ShovelModelLoader::OnComponentDetach() {
+    EntityComponentBase::OnComponentDetach();
+    if (loadingModelID > 0) EntityUtility::TryStopEntityLoading(loadingModelID);
+    loadingModelID = 0;
+    if (self) *self = nullptr;
+    self.reset();
+    // A loaded model stays mounted when only the loader goes. When the whole
+    // shovel is being hidden, the model goes with it: the next showing loads
+    // its own, and two blades on one shovel would be a sight.
+    if (owner && !owner->Available()) {
+        if (ShovelModel* model = LoadedShovelModel()) EntityUtility::HideEntity(model->Entity());
+        loadedShovelModel = nullptr;
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,213 @@
+#include "game/shovel/ShovelPare.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Layers.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "framework/event/EventComponent.h"
+#include "game/core/Framework.h"
+#include "game/core/GameEventArgs.h"
+#include "game/entities/EntityLogic.h"
+#include "game/roll/Roll.h"
+#include "game/roll/RollMeshGenerator.h"
+#include "game/shovel/ShovelModel.h"
+#include "game/shovel/ShovelModelLoader.h"
+#include "game/shovel/ShovelMovement.h"
+#include "game/stick/StickCollidePart.h"
+#include "game/stick/StickPattern.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace game {
+
+using engine::Vector3;
+
+namespace {
+/// The rays start this far above the pare point and reach this far down.
+constexpr float kRayLift = 10;
+constexpr float kRayLength = 100;
+}  // namespace
+
+ShovelPare::ShovelPare(engine::Transform* parePointTrans, std::shared_ptr<ShovelSetting> shovelSetting)
+    : parePointTrans(parePointTrans),
+      shovelSetting(shovelSetting ? std::move(shovelSetting) : std::make_shared<ShovelSetting>()) {}
+
+ShovelPare::~ShovelPare() = default;
+
+std::shared_ptr<RollGenerateSetting> ShovelPare::CurrentRollGenerateSetting() const {
+    return currentRollMeshGenerator ? currentRollMeshGenerator->GenerateSetting() : nullptr;
+}
+
+ShovelModel* ShovelPare::CurrentShovelModel() const {
+    return ShovelModelLoader::ModelOf(owner);
+}
+
+void ShovelPare::StartPare() {
+    paring = true;
+    if (ShovelModel* model = CurrentShovelModel()) model->PlayDiggingAnimation();
+}
+
+void ShovelPare::StopPare(bool isReachTrunkPatternEnd, bool liftUpShovel) {
+    ShovelModel* model = CurrentShovelModel();
+    if (liftUpShovel) {
+        paring = false;
+        if (model) model->StopDiggingAnimation();
+        currentDiggingDepth = 0;
+    }
+    if (StickPattern* pattern = currentDetectedStickPattern.Get())
+        pattern->StopParing(isReachTrunkPatternEnd);
+    ThrowOutCurrentRoll();
+    ClearDetected();
+    currentRollMeshGenerator.reset();
+    if (model) model->StopParingParticles();
+}
+
+void ShovelPare::ThrowOutCurrentRoll() {
+    if (!currentRollMeshGenerator) return;
+    std::unique_ptr<RollMeshGenerator> generator = std::move(currentRollMeshGenerator);
+    Roll* roll = generator->GenerateThrowOutRoll();
+    if (engine::Rigidbody* body = generator->RollRigidbody()) {
+        body->AddTorque(shovelSetting->ThrowTorqueForce(), engine::ForceMode::Impulse);
+        body->SetVelocity(shovelSetting->ThrowVelocity());
+    }
+    // The roll's objects live on in the scene; the generator is only the builder.
+    generator.reset();
+    if (framework::EventComponent* ev = Framework::Event())
+        ev->Fire(this, OnRollGeneratedEventArgs::Create(roll));
+}
+
+RollMeshGenerator* ShovelPare::CreateNewRoll(std::shared_ptr<RollGenerateSetting> rollGenerateSetting) {
+    engine::GameObject* root = engine::GameObject::Create("Roll");
+    root->transform()->SetPositionAndRotation(engine::vec3::zero, engine::IdentityRotation());
+    currentRollMeshGenerator =
+        std::make_unique<RollMeshGenerator>(root->transform(), std::move(rollGenerateSetting));
+    return currentRollMeshGenerator.get();
+}
+
+void ShovelPare::OnComponentDetach() {
+    EntityComponentBase::OnComponentDetach();
+    if (owner && owner->ContainComponent(EntityComponentID::ShovelBroken) && currentRollMeshGenerator) {
+        // A broken shovel's roll is neither thrown nor scored.
+        std::unique_ptr<RollMeshGenerator> generator = std::move(currentRollMeshGenerator);
+        engine::Transform* root = generator->MeshRoot();
+        generator->Dispose();
+        if (root) engine::Object::Destroy(root->gameObject());
+    }
+    StopPare(false, true);
+}
+
+void ShovelPare::ClearDetected() {
+    currentDetectedPareObject = nullptr;
+    currentDetectedStickCollidePart = nullptr;
+    currentDetectedStickPattern = nullptr;
+}
+
+void ShovelPare::OnEntityUpdate(float elapseSeconds, float) {
+    ShovelModel* model = CurrentShovelModel();
+    if (paring) {
+        // The cut waits for the blade to be down: the animation's transition is the touch-to-cut delay.
+        if (model && !model->IsDiggingAnimationPlaying()) return;
+
+        engine::PhysicsWorld* physics = engine::PhysicsWorld::Current();
+        Vector3 origin = parePointTrans->Position() + Vector3(0, kRayLift, 0);
+        engine::RaycastHit hit;
+        bool found = false;
+        if (physics) {
+            found = physics->Raycast(origin, engine::vec3::down, hit, kRayLength,
+                                     engine::LayerMask(engine::Layers::Stick));
+            if (!found)
+                found = physics->Raycast(origin + Vector3(0, 0, kLookAheadDistance), engine::vec3::down, hit,
+                                         kRayLength, engine::LayerMask(engine::Layers::Stick));
+        }
+        if (found) {
+            HandleHit(hit);
+        } else {
+            // Off the stick: the roll flies and the left pattern's groove runs to its end.
+            if (model) model->StopParingParticles();
+            if (StickPattern* pattern = currentDetectedStickPattern.Get())
+                OnDetectedTrunkPatternChanged(pattern, nullptr);
+            ClearDetected();
+        }
+    }
+    if (currentDetectedStickPattern.Get() && currentRollMeshGenerator) GrowCurrentRoll(elapseSeconds);
+    if (model) model->CachedTransform()->SetLocalPosition(Vector3(0, -currentDiggingDepth, 0));
+}
+
+void ShovelPare::GrowCurrentRoll(float elapseSeconds) {
+    RollMeshGenerator& g = *currentRollMeshGenerator;
+    if (owner) {
+        if (auto* movement = owner->GetComponent<ShovelMovement>(EntityComponentID::ShovelMovement)) {
+            float outer = g.CurrentInnerRadius() + g.CurrentThickness();
+            float distance = movement->MoveSpeed() * elapseSeconds;
+            float degreeDelta = 360;
+            // The arc on the outer circumference equals the distance moved; one turn per frame at most.
+            if (outer > 0)
+                degreeDelta = std::min(distance / (outer * RollMeshGenerator::kTwoPi) * 360, 360.0f);
+            if (!(distance > 0)) degreeDelta = 0;
+            g.GenerateDegreeDelta(degreeDelta);
+        }
+    }
+
+    float alpha = shovelSetting->RollBottomTangentToHorizontalAngle() * (3.14159265f / 180.0f);
+    Vector3 to(0, -std::cos(alpha), -std::sin(alpha));
+    if (engine::Transform* root = g.MeshRoot()) {
+        Vector3 from = g.CurrentTermianalFaceTangent();
+        root->SetRotation(engine::FromToRotation(from, to) * root->Rotation());
+        Vector3 parePoint = parePointTrans->Position();
+        root->SetPosition(parePoint - to * g.CurrentInnerRadius());
+    }
+    currentDiggingDepth = g.CurrentOuterRadius() - g.CurrentInnerRadius();
+    if (StickPattern* pattern = currentDetectedStickPattern.Get())
+        pattern->ParingAtPosition(parePointTrans->Position(), g.CurrentThickness());
+}
+
+void ShovelPare::HandleHit(const engine::RaycastHit& hit) {
+    if (ShovelModel* model = CurrentShovelModel()) model->PlayParingParticles();
+    if (!hit.collider) return;
+    engine::GameObject* obj = hit.collider->gameObject();
+    if (obj == currentDetectedPareObject.Get()) return;
+    currentDetectedPareObject = obj;
+    StickCollidePart* part = obj->GetComponent<StickCollidePart>();
+    currentDetectedStickCollidePart = part;
+    if (!part) {
+        engine::Log::Error("{} 部件上没有组件 StickCollidePart", obj->Name());
+        currentDetectedPareObject = nullptr;
+        return;
+    }
+    StickPattern* owned = part->OwnerPattern();
+    StickPattern* current = currentDetectedStickPattern.Get();
+    if (owned != current) {
+        OnDetectedTrunkPatternChanged(current, owned);
+        currentDetectedStickPattern = owned;
+    }
+}
+
+void ShovelPare::OnDetectedTrunkPatternChanged(StickPattern* currentStickPattern,
+                                               StickPattern* newStickPattern) {
+    Vector3 parePoint = parePointTrans->Position();
+    if (currentStickPattern && !newStickPattern) {
+        ThrowOutCurrentRoll();
+        currentStickPattern->StopParing(true);
+    } else if (currentStickPattern && newStickPattern) {
+        // Same setting asset (by identity): the shaving carries on across the joint.
+        if (newStickPattern->RollGenerateSetting() != currentStickPattern->RollGenerateSetting() ||
+            !currentRollMeshGenerator) {
+            ThrowOutCurrentRoll();
+            currentStickPattern->StopParing(true);
+            CreateNewRoll(newStickPattern->RollGenerateSetting());
+            newStickPattern->StartPareAtPosition(parePoint, 0);
+        } else {
+            currentStickPattern->StopParing(true);
+            newStickPattern->StartPareAtPosition(parePoint, currentRollMeshGenerator->CurrentThickness());
+        }
+    } else if (newStickPattern) {
+        CreateNewRoll(newStickPattern->RollGenerateSetting());
+        newStickPattern->StartPareAtPosition(parePoint, 0);
+    }
+}
+
+}  // namespace game
