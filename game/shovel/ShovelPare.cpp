@@ -81,6 +81,8 @@ void ShovelPare::ThrowOutCurrentRoll() {
 }
 
 RollMeshGenerator* ShovelPare::CreateNewRoll(std::shared_ptr<RollGenerateSetting> rollGenerateSetting) {
+    // A roll still held is thrown, never dropped unannounced.
+    ThrowOutCurrentRoll();
     engine::GameObject* root = engine::GameObject::Create("Roll");
     root->transform()->SetPositionAndRotation(engine::vec3::zero, engine::IdentityRotation());
     currentRollMeshGenerator =
@@ -130,6 +132,8 @@ void ShovelPare::OnEntityUpdate(float elapseSeconds, float) {
             if (model) model->StopParingParticles();
             if (StickPattern* pattern = currentDetectedStickPattern.Get())
                 OnDetectedTrunkPatternChanged(pattern, nullptr);
+            else
+                ThrowOutCurrentRoll();  // its pattern went away under the blade: the roll still flies
             ClearDetected();
         }
     }

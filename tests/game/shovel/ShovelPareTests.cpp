@@ -119,6 +119,22 @@ TEST_F(ShovelPareTest, OffTheStickThrowsAndRunsTheLeftGrooveToItsEnd) {
     EXPECT_EQ(listener->Count("OnRollStartGenerate"), 2);
 }
 
+TEST_F(ShovelPareTest, APatternThatGoesAwayUnderTheBladeStillLetsItsRollFly) {
+    StickPattern* a = AddStick(-1, 50, RollSetting());
+    pare->StartPare();
+    ASSERT_LT(StepUntilGrowing(shovel), 5);
+    StepFrames(5);
+    engine::Object::Destroy(a->gameObject());
+    StepFrames(3);
+    EXPECT_EQ(pare->CurrentRollMeshGenerator(), nullptr);
+    AddStick(shovel->CachedTransform()->Position().z - 1, 20, RollSetting());
+    StepFrames(3);
+    EXPECT_NE(pare->CurrentRollMeshGenerator(), nullptr);
+    // Every roll started is either thrown or still growing.
+    EXPECT_EQ(listener->Count("OnRollStartGenerate"), 2);
+    EXPECT_EQ(listener->Count("OnRollGenerated"), 1);
+}
+
 TEST_F(ShovelPareTest, GrowthFollowsTheDistanceMovedAndIsCappedAtOneTurn) {
     AddStick(-1, 50, RollSetting());
     pare->StartPare();
