@@ -55,6 +55,9 @@ void BlockWall::Break() {
         Brick* brick = ref.Get();
         if (!brick) continue;
         brick->transform()->SetParent(nullptr, true);
+        // Loose at the scene root, it would go with the next scene change, and the
+        // reused wall would stand again with holes in it.
+        engine::GameObject::DontDestroyOnLoad(brick->gameObject());
         brick->EnablePhysics(true);
     }
     if (auto* ev = Framework::Event())

@@ -67,7 +67,12 @@ void BreakableBlock::Break() {
     if (viewObject) viewObject->SetActive(false);
     if (piecesRoot) piecesRoot->gameObject()->SetActive(true);
     for (size_t i = 0; i < pieceObjects.size(); ++i)
-        if (engine::GameObject* piece = pieceObjects[i].Get()) piece->transform()->SetParent(nullptr, true);
+        if (engine::GameObject* piece = pieceObjects[i].Get()) {
+            piece->transform()->SetParent(nullptr, true);
+            // Like the block itself, a loose piece outlives scene changes, so the
+            // reused block is whole again when it is gathered.
+            engine::GameObject::DontDestroyOnLoad(piece);
+        }
     if (auto* ev = Framework::Event())
         ev->Fire(this, OnBlockBrokenEventArgs::Create(transform()->Position()));
 }

@@ -43,7 +43,16 @@ void CoinBonusBox::OnSegmentHide() {
 }
 
 void CoinBonusBox::OnDestroy() {
-    CleanUp();
+    // Boxes go only when everything goes (entities are hidden, never destroyed, by the
+    // game): the entity manager is tearing its entities down itself, so only the tweens,
+    // which would call back into this box, are stopped.
+    ++showing;
+    spawnCoinEntityList.clear();
+    spawnCoinEntityIdList.clear();
+    loadingCoinIdList.clear();
+    tween::Tweens::Kill(transform(), false);
+    if (expandSequence.IsActive()) expandSequence.Kill(false);
+    expandSequence = tween::Sequence();
 }
 
 void CoinBonusBox::Collapse() {

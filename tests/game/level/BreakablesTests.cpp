@@ -132,14 +132,17 @@ TEST_F(BreakablesTest, TheImpactTestBreaksAtTheThresholdsAndBouncesBelowThem) {
             if (isWall) {
                 for (Brick* b : wall->brickList) {
                     EXPECT_EQ(b->transform()->Parent() == nullptr, c.broken);
+                    EXPECT_EQ(b->gameObject()->SurvivesSceneChange(), c.broken) << "loose, yet kept";
                     EXPECT_EQ(b->rigidbody->IsKinematic(), !c.broken);
                     EXPECT_EQ(b->boxCollider->Enabled(), c.broken);
                 }
             } else {
                 EXPECT_EQ(block->viewObject->ActiveSelf(), !c.broken);
                 EXPECT_EQ(block->piecesRoot->gameObject()->ActiveSelf(), c.broken);
-                for (engine::Transform* p : block->piecesTransformList)
+                for (engine::Transform* p : block->piecesTransformList) {
                     EXPECT_EQ(p->Parent() == nullptr, c.broken);
+                    EXPECT_EQ(p->gameObject()->SurvivesSceneChange(), c.broken) << "loose, yet kept";
+                }
             }
             engine::Object::Destroy(roll.root);
             engine::Object::Destroy(isWall ? wall->gameObject() : block->gameObject());
