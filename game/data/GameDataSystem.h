@@ -9,7 +9,8 @@
 // editor mode as plain text, otherwise each byte xor-ed with the key. Writes
 // go to a temporary file in the same folder that is flushed, synced and
 // renamed over the save, so a crash mid-save leaves the old file or the new
-// one, never a torn one. A damaged file is reported and the game starts
+// one, never a torn one; the temporary file such a crash leaves is removed
+// at the next start. A damaged file is reported and the game starts
 // from a new record; the next save replaces the file.
 #pragma once
 
@@ -36,6 +37,8 @@ public:
     };
 
     static constexpr const char* kSaveFileName = "save.config";
+    /// Temporary files of a save in progress: this, then six random letters or digits.
+    static constexpr const char* kTemporaryPrefix = "save.config.tmp.";
     static constexpr const char* kDamagedMessage = "存档文件可能已损坏";
     /// A real save is under a hundred bytes; anything this big is not one.
     static constexpr uintmax_t kMaxSaveFileSize = 64 * 1024;
@@ -63,6 +66,12 @@ public:
     bool SaveData();
     /// Stores and saves `score` when it beats the best score.
     void TryUpdateBestScore(int score);
+
+    /// Removes temporary files that an interrupted save left in `folder`
+    /// (only names SaveData makes, only regular files); answers how many.
+    /// Done when the system is built, before the save is read.
+    static int RemoveLeftoverTemporaryFiles(const std::filesystem::path& folder);
+    static bool IsTemporarySaveName(std::string_view fileName);
 
     /// The save text of `record`.
     static std::string Serialize(const GameData& record);
