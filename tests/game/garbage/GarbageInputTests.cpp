@@ -9,8 +9,10 @@
 #include "engine/core/Log.h"
 #include "engine/render/Font.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/Texture.h"
 #include "engine/template/Template.h"
+#include "engine/template/TemplateInstantiator.h"
 #include "framework/resource/ResourceComponent.h"
 #include "framework/template/TemplateAssets.h"
 #include "game/core/Framework.h"
@@ -22,6 +24,7 @@
 #include "game/data/RollGenerateSetting.h"
 #include "game/data/SettingLoaders.h"
 #include "game/data/ShovelSetting.h"
+#include "game/roll/RollColliderMeshGenerator.h"
 #include "tests/game/data/DataTestSupport.h"
 #include "tests/support/AssetFolder.h"
 #include "tests/support/GameWorld.h"
@@ -31,8 +34,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -74,7 +77,8 @@ std::vector<Garbage> GarbageFor(const std::string& valid, size_t stride = 1) {
         {"JSON true", "true"},
         {"100000 open brackets", std::string(100000, '[')},
         {"100000 nested arrays", std::string(100000, '[') + std::string(100000, ']')},
-        {"100000 nested objects", [] {
+        {"100000 nested objects",
+         [] {
              std::string s;
              for (int i = 0; i < 100000; ++i) s += "{\"a\":";
              s += "1";
@@ -102,9 +106,13 @@ std::vector<Garbage> GarbageFor(const std::string& valid, size_t stride = 1) {
     return g;
 }
 
-bool LoggedError(const LogCapture& log) { return !log.Errors().empty(); }
+bool LoggedError(const LogCapture& log) {
+    return !log.Errors().empty();
+}
 /// Readers that keep going past a field they do not know warn instead.
-bool LoggedProblem(const LogCapture& log) { return log.Contains("", LogLevel::Warning); }
+bool LoggedProblem(const LogCapture& log) {
+    return log.Contains("", LogLevel::Warning);
+}
 
 // A world with the framework (resources, scenes, events) reading a throw-away asset root.
 class GarbageInput : public curlwood::test::GameFixture {
@@ -121,8 +129,8 @@ protected:
     /// Loads `bytes` as an asset of type T through the framework. On success
     /// `check` judges the record; either way an error must be logged.
     template <typename T>
-    void ThroughResources(const std::string& assetPath, const std::string& valid,
-                          std::vector<Garbage> extra, std::function<void(const T&)> check = {}) {
+    void ThroughResources(const std::string& assetPath, const std::string& valid, std::vector<Garbage> extra,
+                          std::function<void(const T&)> check = {}) {
         auto cases = GarbageFor(valid);
         cases.insert(cases.end(), extra.begin(), extra.end());
         int serial = 0;
@@ -187,6 +195,47 @@ TEST_F(GarbageInput, TemplateParse) {
     }
     std::string error;
     EXPECT_NE(engine::Template::Parse("ok", kTemplate, error), nullptr) << error;
+}
+
+// Counts that are each sound but whose product is not, and object counts
+// only a generated file would hold: refused before anything is built.
+TEST_F(GarbageInput, TemplateCountsAreBoundedByTheirProduct) {
+    auto objects = [](int n) {
+        std::string s = R"({"name":"Root","children":[)";
+        for (int i = 0; i < n; ++i) s += std::string(i ? "," : "") + R"({"name":"c"})";
+        return s + "]}";
+    };
+    auto sphere = [](int segments, int rings) {
+        return fmt::format(R"({{"name":"Ball","components":[{{"component":"MeshFilter","mesh":
+            {{"primitive":"sphere","segments":{},"rings":{}}}}}]}})",
+                           segments, rings);
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* error;  ///< empty: it builds
+    } cases[] = {
+        {"a sphere of 100000 x 100000 segments", sphere(100000, 100000), "makes more than 1048576 vertices"},
+        {"a sphere of 1100 x 1000 segments", sphere(1100, 1000), "makes more than 1048576 vertices"},
+        {"a sphere of 1000 x 1000 segments", sphere(1000, 1000), ""},
+        {"10001 objects", objects(10000), "more than 10000 objects"},
+        {"10000 objects", objects(9999), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        auto t = engine::Template::Parse("Assets/Game/Entity/Big.prefab.json", c.text, error);
+        std::vector<engine::GameObject*> roots;
+        bool built = t && engine::TemplateInstantiator::Instantiate(*t, {}, roots, error);
+        if (*c.error) {
+            EXPECT_FALSE(built);
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+            EXPECT_NE(error.find("Assets/Game/Entity/Big.prefab.json: $"), std::string::npos) << error;
+        } else {
+            EXPECT_TRUE(built) << error;
+        }
+        for (engine::GameObject* r : roots) engine::Object::DestroyImmediate(r);
+    }
 }
 
 TEST_F(GarbageInput, TemplateThroughTheFramework) {
@@ -255,7 +304,8 @@ std::string SmallPng() {
     std::string out;
     stbi_write_png_to_func(
         [](void* context, void* data, int size) {
-            static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+            static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                       static_cast<size_t>(size));
         },
         &out, 2, 2, 4, rgba, 8);
     return out;
@@ -298,7 +348,8 @@ const char* kController = R"({"parameters":[{"name":"Digging","default":false}],
 TEST_F(GarbageInput, AnimatorController) {
     auto cases = GarbageFor(kController);
     cases.push_back({"a length of 1e400", R"({"states":[{"name":"Idle","length":1e400}]})"});
-    cases.push_back({"a key time of NaN-like huge", R"({"states":[{"name":"I","length":1,"curves":[{"path":"a",
+    cases.push_back(
+        {"a key time of NaN-like huge", R"({"states":[{"name":"I","length":1,"curves":[{"path":"a",
         "position":[{"time":-1e308,"value":[0,0,0]}]}]}]})"});
     cases.push_back({"a transition to nowhere",
                      R"({"states":[{"name":"I"}],"transitions":[{"from":"I","to":"X","parameter":"p"}]})"});
@@ -308,7 +359,7 @@ TEST_F(GarbageInput, AnimatorController) {
         std::string error;
         engine::AnimatorController c = engine::AnimatorController::Parse(g.bytes, &error);
         EXPECT_TRUE(c.states.empty());  // the empty controller: nothing animates
-        if (error.empty())  // an object of unknown fields
+        if (error.empty())              // an object of unknown fields
             EXPECT_TRUE(log.Contains("unknown field", LogLevel::Warning));
         else
             EXPECT_TRUE(log.Contains("Animator controller", LogLevel::Error));
@@ -317,33 +368,46 @@ TEST_F(GarbageInput, AnimatorController) {
 
 // ------------------------------------------------------------ setting records
 
+/// For a field that must be above 0: numbers that are, as a double, but
+/// are 0 once stored in the float the record holds.
+std::vector<Garbage> PositiveFieldGarbage(const char* floatField) {
+    std::string f = floatField;
+    return {
+        {"a positive float of 1e-90", "{\"" + f + "\": 1e-90}"},
+        {"a positive float of 1e-46", "{\"" + f + "\": 1e-46}"},
+    };
+}
+
 template <typename T>
 std::vector<Garbage> FieldGarbage(const char* floatField) {
     std::string f = floatField;
     return {
-        {"a float of 1e400", "{\"" + f + "\": 1e400}"},
-        {"a float of 1e39", "{\"" + f + "\": 1e39}"},
-        {"a float of a string", "{\"" + f + "\": \"3\"}"},
-        {"a float of an array", "{\"" + f + "\": [1]}"},
-        {"a float of null", "{\"" + f + "\": null}"},
-        {"a negative float", "{\"" + f + "\": -1}"},
+        {"a float of 1e400", "{\"" + f + "\": 1e400}"},    {"a float of 1e39", "{\"" + f + "\": 1e39}"},
+        {"a float of a string", "{\"" + f + "\": \"3\"}"}, {"a float of an array", "{\"" + f + "\": [1]}"},
+        {"a float of null", "{\"" + f + "\": null}"},      {"a negative float", "{\"" + f + "\": -1}"},
     };
 }
 
-bool Finite(const engine::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const engine::Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 TEST_F(GarbageInput, RollGenerateSetting) {
-    ThroughResources<game::RollGenerateSetting>(
-        "Assets/Game/Setting/Roll_Junk.asset", R"({"rollWidth":1.5,"minThickness":0.1,"maxThickness":0.2})",
-        FieldGarbage<game::RollGenerateSetting>("meshFragmentDegree"), [](const game::RollGenerateSetting& s) {
-            EXPECT_GT(s.meshFragmentDegree, 0);
-            EXPECT_GT(s.rollWidth, 0);
-            EXPECT_LE(s.minThickness, s.maxThickness);
-        });
+    auto extra = FieldGarbage<game::RollGenerateSetting>("meshFragmentDegree");
+    for (const Garbage& g : PositiveFieldGarbage("meshFragmentDegree")) extra.push_back(g);
+    for (const Garbage& g : PositiveFieldGarbage("rollWidth")) extra.push_back(g);
+    ThroughResources<game::RollGenerateSetting>("Assets/Game/Setting/Roll_Junk.asset",
+                                                R"({"rollWidth":1.5,"minThickness":0.1,"maxThickness":0.2})",
+                                                extra, [](const game::RollGenerateSetting& s) {
+                                                    EXPECT_GT(s.meshFragmentDegree, 0);
+                                                    EXPECT_GT(s.rollWidth, 0);
+                                                    EXPECT_LE(s.minThickness, s.maxThickness);
+                                                });
 }
 
 TEST_F(GarbageInput, ShovelSetting) {
     auto extra = FieldGarbage<game::ShovelSetting>("invincibleFlickerInterval");
+    for (const Garbage& g : PositiveFieldGarbage("invincibleFlickerInterval")) extra.push_back(g);
     extra.push_back({"a vector of 1e400", R"({"throwVelocity":[1e400,0,0]})"});
     extra.push_back({"a vector of 2", R"({"throwVelocity":[1,0]})"});
     ThroughResources<game::ShovelSetting>("Assets/Game/Setting/Shovel_Junk.asset",
@@ -373,8 +437,8 @@ TEST_F(GarbageInput, GameSetting) {
     extra.push_back({"an int of 1.5", R"({"normalSegmentMinSequence":1.5})"});
     extra.push_back({"min above max", R"({"normalSegmentMinSequence":9,"normalSegmentMaxSequence":2})"});
     ThroughResources<game::GameSetting>("Assets/Game/Setting/Game_Junk.asset",
-                                        R"({"segmentShowDistance":50,"scoreIncreaseTimePerSeconds":4})", extra,
-                                        [](const game::GameSetting& s) {
+                                        R"({"segmentShowDistance":50,"scoreIncreaseTimePerSeconds":4})",
+                                        extra, [](const game::GameSetting& s) {
                                             EXPECT_GT(s.scoreIncreaseTimePerSeconds, 0);
                                             EXPECT_GT(s.scoreMultipleIncreasePerScoreIncreaseCount, 0);
                                             EXPECT_LE(s.normalSegmentMinSequence, s.normalSegmentMaxSequence);
@@ -446,14 +510,18 @@ TEST_F(GarbageInput, SaveFile) {
     cases.push_back({"a level of 1e400, scrambled", scrambled(R"({"level":1e400})")});
     cases.push_back({"coins of a string, scrambled", scrambled(R"({"coinCount":"lots"})")});
     cases.push_back({"vibration of 1, scrambled", scrambled(R"({"vibrationOn":1})")});
-    cases.push_back({"100000 nested arrays, scrambled",
-                     scrambled(std::string(30000, '[') + std::string(30000, ']'))});
+    cases.push_back(
+        {"100000 nested arrays, scrambled", scrambled(std::string(30000, '[') + std::string(30000, ']'))});
     cases.push_back({"bigger than any save", std::string(GameDataSystem::kMaxSaveFileSize + 1, '{')});
     for (const Garbage& g : cases) {
         SCOPED_TRACE(g.name);
         curlwood::test::WriteFile(folder.Path() / GameDataSystem::kSaveFileName, g.bytes);
+        // And what an interrupted save of it would have left: gone at the start.
+        fs::path leftover = folder.Path() / (std::string(GameDataSystem::kTemporaryPrefix) + "Junk01");
+        curlwood::test::WriteFile(leftover, g.bytes);
         LogCapture log;
         GameDataSystem system(folder.Path(), key);
+        EXPECT_FALSE(fs::exists(leftover));
         EXPECT_TRUE(log.Contains(GameDataSystem::kDamagedMessage, LogLevel::Error));
         const auto& d = system.Data();
         EXPECT_GE(d.level, 1);
@@ -552,6 +620,40 @@ TEST_F(GarbageInput, FontFile) {
     EXPECT_NE(engine::Font::Load(engine::Font::kDefaultPath, 32, &error), nullptr) << error;
 }
 
+// -------------------------------------------------- generated collider meshes
+
+// Sector steps that a float angle can no longer add, or that ask for more
+// sectors than memory holds: refused at once, never a hang.
+TEST_F(GarbageInput, PieColliderSteps) {
+    using game::RollColliderMeshGenerator;
+    const engine::Vector3 n(1, 0, 0);
+    struct Case {
+        const char* name;
+        float start, end, step;
+        const char* error;
+    } sub[] = {
+        {"1e-5 degrees at 300 degrees", 300, 310, 1e-5f, "stops advancing at 300 degrees"},
+        {"1e-3 degrees at 1e6 degrees", 1e6f, 1e6f + 64, 1e-3f, "stops advancing"},
+        {"a range of 1e9 degrees", 0, 1e9f, 1, "三角形个数超过了255"},
+        {"NaN degrees", 0, 10, std::nanf(""), "is not positive"},
+    };
+    for (const Case& c : sub) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        EXPECT_EQ(
+            RollColliderMeshGenerator::GenerateSubSectorMeshInPieShape(c.start, c.end, c.step, 0.4f, 2, n),
+            nullptr);
+        EXPECT_TRUE(log.Contains(c.error, LogLevel::Error));
+    }
+    for (float step : {1e-5f, 1e-3f, 0.009f, -1.0f, INFINITY}) {
+        SCOPED_TRACE(step);
+        LogCapture log;
+        EXPECT_TRUE(RollColliderMeshGenerator::GeneratePieCollideMesh(0.4f, 2, step, n).empty());
+        EXPECT_TRUE(LoggedError(log));
+    }
+    EXPECT_EQ(RollColliderMeshGenerator::GeneratePieCollideMesh(0.4f, 2, 0.01f, n).size(), 879u);
+}
+
 // ---------------------------------------------------------------- UTF-8 text
 
 TEST_F(GarbageInput, Utf8Text) {
@@ -559,20 +661,21 @@ TEST_F(GarbageInput, Utf8Text) {
         const char* text;
         std::vector<uint32_t> want;
     } cases[] = {
-        {"a\xc3\xa9", {'a', 0xE9}},                     // a sound two-byte letter
-        {"\xc0\xaf", {0xFFFD, 0xFFFD}},                 // overlong '/'
-        {"\xe0\x80\xaf", {0xFFFD, 0xFFFD, 0xFFFD}},     // overlong '/' in three bytes
-        {"\xed\xa0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},     // a surrogate half
+        {"a\xc3\xa9", {'a', 0xE9}},                              // a sound two-byte letter
+        {"\xc0\xaf", {0xFFFD, 0xFFFD}},                          // overlong '/'
+        {"\xe0\x80\xaf", {0xFFFD, 0xFFFD, 0xFFFD}},              // overlong '/' in three bytes
+        {"\xed\xa0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},              // a surrogate half
         {"\xf4\x90\x80\x80", {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}},  // past U+10FFFF
-        {"\xe2\x82", {0xFFFD, 0xFFFD}},                 // cut short at the end
-        {"\xff\xfe", {0xFFFD, 0xFFFD}},                 // never valid
-        {"\x80x", {0xFFFD, 'x'}},                       // a lone continuation byte
+        {"\xe2\x82", {0xFFFD, 0xFFFD}},                          // cut short at the end
+        {"\xff\xfe", {0xFFFD, 0xFFFD}},                          // never valid
+        {"\x80x", {0xFFFD, 'x'}},                                // a lone continuation byte
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         std::string_view s(c.text);
         std::vector<uint32_t> got;
-        for (size_t pos = 0; pos < s.size() && got.size() < 16;) got.push_back(engine::Font::NextCodepoint(s, pos));
+        for (size_t pos = 0; pos < s.size() && got.size() < 16;)
+            got.push_back(engine::Font::NextCodepoint(s, pos));
         EXPECT_EQ(got, c.want);
     }
     // Random bytes always advance and stay inside the text.
