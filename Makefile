@@ -1,7 +1,7 @@
 # Curlwood: `make run` plays, `make test` checks. Both install what is missing first.
 
 DEB_PACKAGES := g++ cmake ninja-build pkg-config \
-  libglm-dev nlohmann-json3-dev libfmt-dev libspdlog-dev libstb-dev \
+  libglm-dev nlohmann-json3-dev libfmt-dev libspdlog-dev libstb-dev libpng-dev libfreetype-dev \
   libbullet-dev libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 \
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core xvfb xauth
 

@@ -7,6 +7,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
+#include "engine/render/AssetPath.h"
 #include "engine/render/Font.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
@@ -31,6 +32,7 @@
 
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <climits>
@@ -311,31 +313,115 @@ std::string SmallPng() {
     return out;
 }
 
+/// A PNG header (signature and IHDR with its checksum) claiming `w` x `h`,
+/// followed by `rest`.
+std::string PngHeader(uint32_t w, uint32_t h, const std::string& rest = "") {
+    std::string ihdr = "IHDR";
+    for (uint32_t v : {w, h})
+        for (int i = 3; i >= 0; --i) ihdr.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    ihdr += std::string("\x08\x06\x00\x00\x00", 5);  // 8-bit RGBA, no interlace
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char c : ihdr) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xFFFFFFFFu;
+    std::string out = "\x89PNG\r\n\x1a\n";
+    out += std::string("\x00\x00\x00\x0d", 4) + ihdr;
+    for (int i = 3; i >= 0; --i) out.push_back(static_cast<char>((crc >> (8 * i)) & 0xFF));
+    return out + rest;
+}
+
 TEST_F(GarbageInput, TextureDecode) {
     std::string png = SmallPng();
     std::string why;
     auto ok = engine::Texture::Decode(reinterpret_cast<const uint8_t*>(png.data()), png.size(), "ok", &why);
     ASSERT_NE(ok, nullptr) << why;
     EXPECT_EQ(ok->Width(), 2);
+    // The image is whole once its data chunk is: cuts into the end chunk may decode.
+    const size_t endChunk = png.rfind("IEND") - 4;
 
     // A header that claims a vast image over a few bytes.
     std::string huge = png;
     huge[16] = huge[17] = huge[20] = huge[21] = '\x7f';
+    std::string badCrc = png;
+    badCrc[29] ^= 1;  // the header's checksum
+    // A 33-byte image header of another format claiming 65535 x 65535 pixels.
+    std::string tga("\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\xff\xff\xff\xff\x20\x08", 18);
+    tga += std::string(15, '\0');
+    // An empty image data chunk: the header is read up to here, the pixels never.
+    const std::string kEmptyData("\x00\x00\x00\x00IDAT\x35\xaf\x06\x1e", 12);
     auto cases = GarbageFor(png);
-    cases.push_back({"a vast size in the header", huge});
+    struct Row {
+        const char* name;
+        std::string bytes;
+        const char* error;
+    } rows[] = {
+        {"a vast size in the header", huge, "cannot be decoded"},
+        {"8193 pixels wide", PngHeader(8193, 1, kEmptyData), "the limit is 8192 x 8192"},
+        {"8192 x 8192: 256 MiB decoded", PngHeader(8192, 8192, kEmptyData), "the limit is 64 MiB"},
+        {"0 pixels high", PngHeader(16, 0), "cannot be decoded"},
+        {"a header and nothing else", PngHeader(2, 2), "cannot be decoded"},
+        {"a damaged header checksum", badCrc, "cannot be decoded"},
+        {"a TGA header claiming 65535 x 65535", tga, "is not a PNG file"},
+        {"a BMP", "BM" + std::string(60, '\x01'), "is not a PNG file"},
+        {"a GIF", "GIF89a" + std::string(20, '\x02'), "is not a PNG file"},
+        {"a JPEG", std::string("\xff\xd8\xff\xe0", 4) + std::string(20, '\x03'), "is not a PNG file"},
+    };
+    for (const Row& r : rows) cases.push_back({r.name, r.bytes});
     for (const Garbage& g : cases) {
         SCOPED_TRACE(g.name);
         std::string error;
         auto t = engine::Texture::Decode(reinterpret_cast<const uint8_t*>(g.bytes.data()), g.bytes.size(),
                                          "junk.png", &error);
         if (t) {
-            // The decoder never reads the last chunk's checksum: only those cuts may decode.
-            EXPECT_GE(g.bytes.size(), png.size() - 4);
-            EXPECT_EQ(t->Width(), 2);
+            EXPECT_GE(g.bytes.size(), endChunk);
+            EXPECT_EQ(t->Pixels(), ok->Pixels());
             continue;
         }
-        EXPECT_NE(error.find("junk.png"), std::string::npos) << error;
+        EXPECT_NE(error.find("image \"junk.png\""), std::string::npos) << error;
+        for (const Row& r : rows) {
+            if (g.name == r.name) {
+                EXPECT_NE(error.find(r.error), std::string::npos) << error;
+            }
+        }
     }
+}
+
+// Texture files that are not files: each an error naming the file, at once.
+TEST_F(GarbageInput, TextureFile) {
+    curlwood::test::TempFolder folder;
+    fs::path fifo = folder.Path() / "fifo.png", dir = folder.Path() / "folder.png",
+             big = folder.Path() / "big.png", missing = folder.Path() / "missing.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directories(dir);
+    { std::ofstream(big) << "\x89PNG"; }
+    fs::resize_file(big, engine::Texture::kMaxFileBytes + 1);  // sparse: no real disk
+    struct Case {
+        fs::path file;
+        const char* error;
+    } cases[] = {
+        {fifo, "is not a regular file"},
+        {dir, "is a folder"},
+        {big, "is larger than"},
+        {missing, "no such file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        std::string error;
+        EXPECT_EQ(engine::Texture::LoadFile(c.file.string(), &error), nullptr);
+        EXPECT_NE(error.find("image \"" + c.file.string() + "\" " + c.error), std::string::npos) << error;
+    }
+    // Through a material: the magenta fallback and an error naming the material and the file.
+    assets.Write("Assets/Game/Texture/real.png", "x");
+    fs::remove(assets.Root() / "Game/Texture/real.png");
+    ASSERT_EQ(::mkfifo((assets.Root() / "Game/Texture/real.png").c_str(), 0600), 0);
+    engine::AssetPath::SetRoot(assets.Root().string());
+    LogCapture log;
+    auto m = engine::Material::FromJson(R"({"texture":"Assets/Game/Texture/real.png"})", "Piped.mat");
+    EXPECT_TRUE(IsFallback(*m));
+    EXPECT_TRUE(log.Contains("Piped.mat", LogLevel::Error));
+    EXPECT_TRUE(log.Contains("real.png\" is not a regular file", LogLevel::Error));
 }
 
 // ------------------------------------------------------ animator controllers
@@ -611,7 +697,15 @@ TEST_F(GarbageInput, FontFile) {
         curlwood::test::WriteFile(file, g.bytes);
         std::string error;
         auto f = engine::Font::Load(file.string(), 32, &error);
-        EXPECT_EQ(f, nullptr);
+        if (f) {
+            // FreeType reads what it can of a font cut in tables it does not need.
+            EXPECT_GE(g.bytes.size(), valid.size() / 2);
+            EXPECT_GT(f->LineHeight(), 0);
+            EXPECT_LT(f->LineHeight(), 32 * 4);
+            std::vector<engine::GlyphQuad> quads;
+            f->Layout("Hello", engine::TextAlignment::Left, quads);
+            continue;
+        }
         EXPECT_NE(error.find(file.string()), std::string::npos) << error;
     }
     std::string error;
