@@ -80,6 +80,11 @@ std::unique_ptr<Font> Font::Load(const std::string& path, float pixelHeight, std
         if (error) *error = "font file \"" + path + "\" cannot be opened (" + why + ")";
         return nullptr;
     }
+    return FromBytes(bytes, path, pixelHeight, error);
+}
+
+std::unique_ptr<Font> Font::FromBytes(std::string_view bytes, const std::string& path, float pixelHeight,
+                                      std::string* error) {
     auto refuse = [&](const std::string& reason) -> std::unique_ptr<Font> {
         if (error) *error = "\"" + path + "\" is not a TrueType font that can be read: " + reason;
         return nullptr;

@@ -32,6 +32,9 @@ public:
     /// when the file is missing, not a regular file of font size, or a font
     /// FreeType refuses.
     static std::unique_ptr<Font> Load(const std::string& path, float pixelHeight, std::string* error);
+    /// Bakes the atlas from font bytes held in memory; `path` names them in errors.
+    static std::unique_ptr<Font> FromBytes(std::string_view bytes, const std::string& path, float pixelHeight,
+                                           std::string* error);
     /// Load, and when that fails the shipped font (kDefaultPath) with the
     /// reason logged; null (logged) when neither loads.
     static std::unique_ptr<Font> LoadOrShipped(const std::string& path, float pixelHeight);

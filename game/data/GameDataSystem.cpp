@@ -163,14 +163,40 @@ void GameDataSystem::LoadData() {
     std::ostringstream ss;
     ss << in.rdbuf();
     if (in.bad()) return damaged("it cannot be read");
-    std::string text = ss.str();
-    if (!EditorMode()) Scramble(text, encryptionBytes);
 
+    std::string why;
+    GameData record;
+    switch (DecodeSave(ss.str(), !EditorMode(), encryptionBytes, record, why)) {
+        case SaveState::Damaged:
+            return damaged(why);
+        case SaveState::PartlyDamaged:
+            // Keep what is sound; the bad members keep the new record's values.
+            data = record;
+            engine::Log::Error("{}", kDamagedMessage);
+            engine::Log::Warning("Save file '{}': {}; it starts from the new record's value", saveFilePath,
+                                 why);
+            return;
+        case SaveState::Sound:
+            data = record;
+            return;
+    }
+}
+
+GameDataSystem::SaveState GameDataSystem::DecodeSave(std::string text, bool scrambled,
+                                                     const std::array<uint8_t, 5>& key, GameData& out,
+                                                     std::string& why) {
+    out = GameData{};
+    if (scrambled) Scramble(text, key);
     // The parser also refuses text that is not UTF-8.
     nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (j.is_discarded()) return damaged("it is not valid JSON text");
-    if (!j.is_object()) return damaged("it holds no record");
-
+    if (j.is_discarded()) {
+        why = "it is not valid JSON text";
+        return SaveState::Damaged;
+    }
+    if (!j.is_object()) {
+        why = "it holds no record";
+        return SaveState::Damaged;
+    }
     GameData record;
     bool sound = ReadInt(j, "level", 1, record.level);
     sound = ReadInt(j, "coinCount", 0, record.coinCount) && sound;
@@ -182,15 +208,10 @@ void GameDataSystem::LoadData() {
         else
             sound = false;
     }
-    data = record;
-    if (!sound) {
-        // Keep what is sound; the bad members keep the new record's values.
-        engine::Log::Error("{}", kDamagedMessage);
-        engine::Log::Warning(
-            "Save file '{}': a member has the wrong type or an impossible value; it starts "
-            "from the new record's value",
-            saveFilePath);
-    }
+    out = record;
+    if (sound) return SaveState::Sound;
+    why = "a member has the wrong type or an impossible value";
+    return SaveState::PartlyDamaged;
 }
 
 bool GameDataSystem::SaveData() {

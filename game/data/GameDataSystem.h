@@ -73,6 +73,13 @@ public:
     static int RemoveLeftoverTemporaryFiles(const std::filesystem::path& folder);
     static bool IsTemporarySaveName(std::string_view fileName);
 
+    enum class SaveState { Sound, PartlyDamaged, Damaged };
+    /// Reads the bytes of a save file into `out`: Sound; PartlyDamaged (the
+    /// bad members keep the new record's values); Damaged (a new record).
+    /// `why` says what was wrong.
+    static SaveState DecodeSave(std::string bytes, bool scrambled, const std::array<uint8_t, 5>& key,
+                                GameData& out, std::string& why);
+
     /// The save text of `record`.
     static std::string Serialize(const GameData& record);
     /// Xors byte i with key byte i mod 5 (its own inverse).
