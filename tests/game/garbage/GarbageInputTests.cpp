@@ -691,6 +691,19 @@ TEST_F(GarbageInput, FontFile) {
     lie("a character map outside its table", tableAt("cmap") + 8, 4);
     lie("more metrics than glyphs", tableAt("hhea") + 34, 2);
     lie("a glyph count of 65535", tableAt("maxp") + 4, 2);
+    // Whole fonts whose scale makes glyphs vast or vanish, where a rasteriser
+    // would allocate or clear by a size it never checked.
+    auto set16 = [&](const char* name, size_t at, uint16_t v) {
+        std::string s = valid;
+        s[at] = static_cast<char>(v >> 8);
+        s[at + 1] = static_cast<char>(v & 0xFF);
+        cases.push_back({name, s});
+    };
+    set16("1 unit per em", tableAt("head") + 18, 1);
+    set16("0 units per em", tableAt("head") + 18, 0);
+    set16("an ascender of 0", tableAt("hhea") + 4, 0);
+    set16("a descender of -32768", tableAt("hhea") + 6, 0x8000);
+    set16("no horizontal metrics", tableAt("hhea") + 34, 0);
     fs::path file = folder.Path() / "junk.ttf";
     for (const Garbage& g : cases) {
         SCOPED_TRACE(g.name);
