@@ -1,6 +1,7 @@
 #include "game/data/GameDataSystem.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/AssetPath.h"
 #include "framework/core/BaseComponent.h"
 #include "framework/event/EventComponent.h"
 #include "game/core/Framework.h"
@@ -15,8 +16,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace game {
 
@@ -152,21 +151,15 @@ void GameDataSystem::LoadData() {
     fs::file_status st = fs::status(saveFilePath, ec);
     if (st.type() == fs::file_type::not_found) return;  // first launch: a new record, silently
     if (ec) return damaged("its location cannot be read");
-    if (!fs::is_regular_file(st)) return damaged("it is not a regular file");
-    uintmax_t size = fs::file_size(saveFilePath, ec);
-    if (ec) return damaged("its size cannot be read");
-    if (size == 0) return damaged("it is empty");
-    if (size > kMaxSaveFileSize) return damaged("it is far too large to be a save");
-
-    std::ifstream in(saveFilePath, std::ios::binary);
-    if (!in) return damaged("it cannot be opened");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return damaged("it cannot be read");
+    // The engine's checked read: a regular file of save size, never a wait on a pipe.
+    std::string bytes, reason;
+    if (!engine::AssetPath::ReadFile(saveFilePath, kMaxSaveFileSize, bytes, &reason))
+        return damaged("it " + reason);
+    if (bytes.empty()) return damaged("it is empty");
 
     std::string why;
     GameData record;
-    switch (DecodeSave(ss.str(), !EditorMode(), encryptionBytes, record, why)) {
+    switch (DecodeSave(std::move(bytes), !EditorMode(), encryptionBytes, record, why)) {
         case SaveState::Damaged:
             return damaged(why);
         case SaveState::PartlyDamaged:

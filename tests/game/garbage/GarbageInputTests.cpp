@@ -615,14 +615,20 @@ TEST_F(GarbageInput, SaveFile) {
         EXPECT_GE(d.bestScore, 0);
         system.OnRemove();
     }
-    // A save in place of a folder is damaged too, not a crash.
-    fs::remove(folder.Path() / GameDataSystem::kSaveFileName);
-    fs::create_directories(folder.Path() / GameDataSystem::kSaveFileName);
-    LogCapture log;
-    GameDataSystem system(folder.Path(), key);
-    EXPECT_TRUE(log.Contains(GameDataSystem::kDamagedMessage, LogLevel::Error));
-    EXPECT_EQ(system.Data().level, 1);
-    system.OnRemove();
+    // A folder or a pipe in place of the save is damaged too: no crash, no wait.
+    for (bool pipe : {false, true}) {
+        SCOPED_TRACE(pipe ? "a pipe" : "a folder");
+        fs::remove_all(folder.Path() / GameDataSystem::kSaveFileName);
+        if (pipe)
+            ASSERT_EQ(::mkfifo((folder.Path() / GameDataSystem::kSaveFileName).c_str(), 0600), 0);
+        else
+            fs::create_directories(folder.Path() / GameDataSystem::kSaveFileName);
+        LogCapture log;
+        GameDataSystem system(folder.Path(), key);
+        EXPECT_TRUE(log.Contains(GameDataSystem::kDamagedMessage, LogLevel::Error));
+        EXPECT_EQ(system.Data().level, 1);
+        system.OnRemove();
+    }
 }
 
 // ------------------------------------------------------------- the device id
