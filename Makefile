@@ -1,7 +1,7 @@
 # Curlwood: `make run` plays, `make test` checks. Both install what is missing first.
 
 DEB_PACKAGES := g++ cmake ninja-build pkg-config \
-  libglm-dev nlohmann-json3-dev libfmt-dev libspdlog-dev libstb-dev \
+  libglm-dev nlohmann-json3-dev libfmt-dev libspdlog-dev libstb-dev libpng-dev libfreetype-dev \
   libbullet-dev libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 \
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core xvfb xauth
 
@@ -11,13 +11,23 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 ARGS       ?=
 
-.PHONY: all deps build build-asan run test test-fast test-asan bench clean
+.PHONY: all deps fuzz-deps build build-asan run test test-fast test-asan bench fuzz clean
 
 all: build
 
-deps:
+# Only `make fuzz` needs clang and libFuzzer: `make test` replays the corpora
+# with the programs the plain and sanitizer builds already make.
+FUZZ_PACKAGES := clang libclang-rt-14-dev
+
+FUZZ_BUILD    ?= build-fuzz
+FUZZ_SECONDS  ?= 60
+# Harnesses fuzzing at once; the machine is shared.
+FUZZ_PARALLEL ?= 4
+
+# $(call install_missing,packages): checks with dpkg, installs as root, else says how.
+define install_missing
 	@missing=""; \
-	for p in $(DEB_PACKAGES); do \
+	for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -z "$$missing" ]; then exit 0; fi; \
@@ -30,6 +40,13 @@ deps:
 	  echo "  sudo apt-get install -y$$missing"; \
 	  exit 1; \
 	fi
+endef
+
+deps:
+	$(call install_missing,$(DEB_PACKAGES))
+
+fuzz-deps:
+	$(call install_missing,$(FUZZ_PACKAGES))
 
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
@@ -61,8 +78,17 @@ test-asan: build-asan
 
 test: test-fast test-asan
 
+$(FUZZ_BUILD)/build.ninja:
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCURLWOOD_FUZZ=ON -DCURLWOOD_TESTS=OFF -DCURLWOOD_BENCH=OFF $(CMAKE_FLAGS)
+
+# Every harness for FUZZ_SECONDS; prints executions and findings per harness.
+fuzz: deps fuzz-deps $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	bash fuzz/run_all.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_PARALLEL)
+
 bench: build
 	./$(BUILD)/curlwood-bench
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -20,9 +20,7 @@
 #include "game/stick/StickPattern.h"
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 namespace curlwood {
@@ -55,19 +53,10 @@ public:
 };
 
 std::shared_ptr<game::RollGenerateSetting> LoadRollSetting() {
-    std::string error;
-    std::string file = AssetPath::Resolve(kRollSettingAsset, &error);
+    std::string error, bytes;
     std::shared_ptr<game::RollGenerateSetting> setting;
-    if (!file.empty()) {
-        std::ifstream in(file, std::ios::binary);
-        if (in) {
-            std::stringstream bytes;
-            bytes << in.rdbuf();
-            setting = game::SettingLoaders::ParseRollGenerateSetting(kRollSettingAsset, bytes.str(), error);
-        } else {
-            error = "the file cannot be opened";
-        }
-    }
+    if (AssetPath::Read(kRollSettingAsset, bytes, &error))
+        setting = game::SettingLoaders::ParseRollGenerateSetting(kRollSettingAsset, bytes, error);
     if (setting) return setting;
     Log::Error("roll scene: cannot load \"{}\": {}; showing plain wood instead", kRollSettingAsset, error);
     setting = std::make_shared<game::RollGenerateSetting>();

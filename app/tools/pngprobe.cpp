@@ -12,7 +12,7 @@
 //
 // Exit 0 with the answer on stdout; 2 with a message for bad arguments or an
 // unreadable image.
-#include <stb/stb_image.h>
+#include "engine/render/Texture.h"
 
 #include <algorithm>
 #include <charconv>
@@ -26,10 +26,10 @@ namespace {
 
 struct Image {
     int width = 0, height = 0;
-    std::unique_ptr<unsigned char, void (*)(void*)> pixels{nullptr, stbi_image_free};
+    std::shared_ptr<engine::Texture> pixels;  // RGBA rows from the top
     const unsigned char* At(int x, int y) const {
-        return pixels.get() +
-               (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
+        return pixels->Pixels().data() +
+               (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
     }
 };
 
@@ -82,9 +82,11 @@ const char* kUsage =
 int main(int argc, char** argv) {
     if (argc < 3) return Fail(kUsage);
     Image img;
-    int channels = 0;
-    img.pixels.reset(stbi_load(argv[1], &img.width, &img.height, &channels, 3));
-    if (!img.pixels) return Fail(std::string("cannot read \"") + argv[1] + "\": " + stbi_failure_reason());
+    std::string error;
+    img.pixels = engine::Texture::LoadFile(argv[1], &error);
+    if (!img.pixels) return Fail(error);
+    img.width = img.pixels->Width();
+    img.height = img.pixels->Height();
 
     std::string_view op(argv[2]);
     char** args = argv + 3;

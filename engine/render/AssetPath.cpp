@@ -1,11 +1,18 @@
 #include "engine/render/AssetPath.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 namespace engine {
 
 namespace {
+constexpr std::string_view kPrefix = "Assets/";
+
 std::string& RootStorage() {
     static std::string root = [] {
         const char* env = std::getenv("CURLWOOD_ASSET_DIR");
@@ -14,15 +21,8 @@ std::string& RootStorage() {
     return root;
 }
 
-bool IEqualsPrefix(std::string_view s, std::string_view prefix) {
-    if (s.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        char a = s[i], b = prefix[i];
-        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-        if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
-        if (a != b) return false;
-    }
-    return true;
+void Set(std::string* error, std::string why) {
+    if (error) *error = std::move(why);
 }
 }  // namespace
 
@@ -34,31 +34,101 @@ void AssetPath::SetRoot(std::string root) {
 }
 
 std::string AssetPath::Resolve(std::string_view assetPath, std::string* error) {
+    return Resolve(Root(), assetPath, error);
+}
+
+std::string AssetPath::Resolve(const std::string& root, std::string_view assetPath, std::string* error) {
     auto fail = [&](const char* why) {
-        if (error) *error = std::string(why) + ": \"" + std::string(assetPath) + "\"";
+        // The path is cut at a NUL so the message stays printable.
+        Set(error, std::string(why) + ": \"" + std::string(assetPath.substr(0, assetPath.find('\0'))) + "\"");
         return std::string();
     };
-    if (assetPath.empty()) return fail("empty asset path");
-    if (assetPath.front() == '/' || assetPath.find('\\') != std::string_view::npos ||
-        assetPath.find(':') != std::string_view::npos)
-        return fail("asset path must be relative to the asset root");
-    std::string_view rel = assetPath;
-    if (IEqualsPrefix(rel, "assets/")) rel.remove_prefix(7);
+    if (assetPath.substr(0, kPrefix.size()) != kPrefix)
+        return fail("an asset path must be relative to the asset root and start with \"Assets/\"");
+    std::string_view rel = assetPath.substr(kPrefix.size());
+    if (rel.find('\0') != std::string_view::npos || rel.find('\\') != std::string_view::npos ||
+        rel.find(':') != std::string_view::npos)
+        return fail("the asset path holds characters that are not allowed");
+    if (rel.empty() || rel.front() == '/')
+        return fail("the asset path is absolute or empty after \"Assets/\"");
     // Every part must be a plain name: no "..", no ".", no empty part.
-    size_t start = 0;
-    while (start <= rel.size()) {
+    for (size_t start = 0; start <= rel.size();) {
         size_t end = rel.find('/', start);
         if (end == std::string_view::npos) end = rel.size();
         std::string_view part = rel.substr(start, end - start);
-        if (part.empty() || part == "." || part == "..") return fail("asset path leaves the asset root");
+        if (part == "." || part == "..")
+            return fail("the asset path steps out of its folder and leaves the asset root");
+        if (part.empty()) return fail("the asset path has an empty part");
         start = end + 1;
     }
-    std::string out = Root();
+    std::string out = root;
     if (!out.empty() && out.back() != '/') out += '/';
     out += rel;
     // A link inside the root may still lead outside it.
-    if (!IsInside(Root(), out)) return fail("asset path leads outside the asset root");
+    if (!IsInside(root, out)) return fail("the asset path leads outside the asset root");
     return out;
+}
+
+bool AssetPath::Read(std::string_view assetPath, std::string& out, std::string* error, size_t maxBytes) {
+    return Read(Root(), assetPath, out, error, maxBytes);
+}
+
+bool AssetPath::Read(const std::string& root, std::string_view assetPath, std::string& out,
+                     std::string* error, size_t maxBytes) {
+    std::string file = Resolve(root, assetPath, error);
+    if (file.empty()) return false;
+    if (ReadFile(file, maxBytes, out, error)) return true;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(root, ec))
+        Set(error, "the asset root \"" + root + "\" cannot be read");
+    return false;
+}
+
+bool AssetPath::ReadFile(const std::string& file, size_t maxBytes, std::string& out, std::string* error) {
+    // Opened without blocking and judged on the open file: a pipe put in
+    // place between a check and the open would otherwise hang the reader.
+    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        int err = errno;
+        Set(error, err == ENOENT || err == ENOTDIR ? std::string("no such file")
+                                                   : std::string("cannot be opened: ") + std::strerror(err));
+        return false;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        Set(error, std::string("cannot be read: ") + std::strerror(errno));
+        return false;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        Set(error, "is a folder, not a file");
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        Set(error, "is not a regular file (a device or a pipe)");
+        return false;
+    }
+    if (st.st_size < 0 || static_cast<uintmax_t>(st.st_size) > maxBytes) {
+        Set(error, "is larger than " + std::to_string(maxBytes) + " bytes");
+        return false;
+    }
+    out.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    while (got < out.size()) {
+        ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            Set(error, std::string("cannot be read: ") + std::strerror(errno));
+            return false;
+        }
+        if (n == 0) break;  // shrank while being read: take what is there
+        got += static_cast<size_t>(n);
+    }
+    out.resize(got);
+    return true;
 }
 
 bool AssetPath::IsInside(const std::string& root, const std::string& file) {

@@ -1,8 +1,11 @@
-// Maps the game's asset paths ("Assets/Game/Texture/x.png") onto files under
-// the asset root. Paths that would leave the root are refused, so a template
-// or material from outside cannot name an arbitrary file.
+// The one way into the asset folder. The game's asset paths
+// ("Assets/Game/Texture/x.png") map onto files under the asset root; every
+// engine and framework read goes through Resolve and Read here, so a
+// template, material or mod folder cannot name a file outside the root, a
+// pipe that never ends or a file of gigabytes.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,15 +13,31 @@ namespace engine {
 
 class AssetPath {
 public:
+    /// Largest asset file read unless the reader asks for less.
+    static constexpr size_t kMaxAssetBytes = 64u * 1024 * 1024;
+
     /// Folder that "Assets/" stands for; defaults to the build's asset folder,
     /// or $CURLWOOD_ASSET_DIR when set.
     static const std::string& Root();
     static void SetRoot(std::string root);
 
-    /// File path for `assetPath`, or empty with `error` set. Accepts
-    /// "Assets/..." (case of the first part ignored) and root-relative paths;
-    /// refuses absolute paths, "..", backslashes and empty parts.
+    /// File path for `assetPath` under the root, or empty with `error` set.
+    /// The path must start with "Assets/"; no absolute path, "..", ".",
+    /// empty part, backslash, colon or NUL; its real location (links
+    /// followed) must stay inside the root's.
     static std::string Resolve(std::string_view assetPath, std::string* error = nullptr);
+    static std::string Resolve(const std::string& root, std::string_view assetPath, std::string* error);
+
+    /// Resolves, then reads the whole file (see ReadFile).
+    static bool Read(std::string_view assetPath, std::string& out, std::string* error,
+                     size_t maxBytes = kMaxAssetBytes);
+    static bool Read(const std::string& root, std::string_view assetPath, std::string& out,
+                     std::string* error, size_t maxBytes = kMaxAssetBytes);
+
+    /// Reads the whole of `file` when it is a regular file of at most
+    /// `maxBytes`; a folder, device or pipe is refused without waiting on
+    /// it. False with `error` (the reason, without the name) otherwise.
+    static bool ReadFile(const std::string& file, size_t maxBytes, std::string& out, std::string* error);
 
     /// True when `file`'s real location (links followed) lies inside `root`'s.
     /// Paths whose real location cannot be worked out count as outside.

@@ -1,98 +1,53 @@
 #include "engine/render/Font.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/AssetPath.h"
 
-#include <stb/stb_truetype.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace engine {
 
 namespace {
 
-// stb_truetype trusts every offset and count in the file. A font file is
-// outside bytes, so before stb sees it we check what it will follow: the
-// table directory, the glyph index (loca) against the glyph data, the metrics
-// and the character maps. Reads that stb makes inside one glyph or map are
-// bounded by 16-bit counts; the zero padding after the bytes keeps even a
-// lying count inside the buffer.
-constexpr size_t kFontPadding = 512 * 1024;
-constexpr uintmax_t kMaxFontFileSize = 64 * 1024 * 1024;
+// A font file may come from anywhere a player points the game at; FreeType
+// is the reader made (and fuzzed) for that. Its messages, by code:
+#undef FTERRORS_H_
+#define FT_ERRORDEF(e, v, s) {v, s},
+#define FT_ERROR_START_LIST {
+#define FT_ERROR_END_LIST \
+    { 0, nullptr }        \
+    }                     \
+    ;
+const struct {
+    int code;
+    const char* message;
+} kFreeTypeErrors[] =
+#include FT_ERRORS_H
 
-struct FontBytes {
-    const unsigned char* p;
-    size_t size;
-    bool Has(size_t offset, size_t length) const { return offset <= size && length <= size - offset; }
-    uint32_t U16(size_t at) const { return Has(at, 2) ? uint32_t(p[at]) << 8 | p[at + 1] : 0; }
-    uint32_t U32(size_t at) const { return Has(at, 4) ? U16(at) << 16 | U16(at + 2) : 0; }
-};
-
-struct Table {
-    size_t offset = 0, length = 0;
-    bool found = false;
-};
-
-std::string CheckTrueType(const FontBytes& f) {
-    if (f.size < 12) return "too short for a font header";
-    uint32_t version = f.U32(0);
-    if (version != 0x00010000 && version != 0x74727565 /* 'true' */)
-        return "its header is not a TrueType one (collections and CFF outlines are not read)";
-    size_t numTables = f.U16(4);
-    if (numTables == 0 || !f.Has(12, numTables * 16)) return "its table directory is cut short";
-    Table cmap, head, hhea, hmtx, loca, glyf, maxp;
-    struct Want {
-        const char* tag;
-        Table* table;
-    } wants[] = {{"cmap", &cmap}, {"head", &head}, {"hhea", &hhea}, {"hmtx", &hmtx},
-                 {"loca", &loca}, {"glyf", &glyf}, {"maxp", &maxp}};
-    for (size_t i = 0; i < numTables; ++i) {
-        size_t rec = 12 + 16 * i;
-        size_t offset = f.U32(rec + 8), length = f.U32(rec + 12);
-        if (!f.Has(offset, length)) return "a table lies past the end of the file";
-        for (Want& w : wants)
-            if (std::memcmp(f.p + rec, w.tag, 4) == 0) *w.table = {offset, length, true};
-    }
-    for (const Want& w : wants)
-        if (!w.table->found) return std::string("it has no '") + w.tag + "' table";
-    if (head.length < 54 || hhea.length < 36 || maxp.length < 6) return "a header table is too short";
-    size_t numGlyphs = f.U16(maxp.offset + 4);
-    size_t longMetrics = f.U16(hhea.offset + 34);
-    if (numGlyphs == 0 || longMetrics == 0 || longMetrics > numGlyphs) return "its glyph counts disagree";
-    if (hmtx.length < 4 * longMetrics + 2 * (numGlyphs - longMetrics)) return "its metrics table is too short";
-    uint32_t locaFormat = f.U16(head.offset + 50);
-    if (locaFormat > 1) return "its glyph index has an unknown format";
-    size_t entry = locaFormat ? 4 : 2;
-    if (loca.length < entry * (numGlyphs + 1)) return "its glyph index is too short";
-    size_t previous = 0;
-    for (size_t g = 0; g <= numGlyphs; ++g) {
-        size_t at = loca.offset + entry * g;
-        size_t glyph = locaFormat ? f.U32(at) : size_t(f.U16(at)) * 2;
-        if (glyph < previous || glyph > glyf.length) return "its glyph index points outside the glyphs";
-        previous = glyph;
-    }
-    if (cmap.length < 4) return "its character map is too short";
-    size_t maps = f.U16(cmap.offset + 2);
-    if (cmap.length < 4 + 8 * maps) return "its character map directory is cut short";
-    for (size_t m = 0; m < maps; ++m) {
-        size_t sub = f.U32(cmap.offset + 4 + 8 * m + 4);
-        if (sub + 8 > cmap.length) return "a character map lies outside its table";
-        size_t at = cmap.offset + sub, left = cmap.length - sub;
-        uint32_t format = f.U16(at);
-        size_t need = 0;
-        if (format == 0)
-            need = 6 + 256;
-        else if (format == 4 || format == 6)
-            need = f.U16(at + 2);
-        else if (format == 12 || format == 13)
-            need = 16 + size_t(f.U32(at + 12)) * 12;
-        if (need > left) return "a character map is longer than its table";
-    }
-    return {};
+    std::string FreeTypeError(FT_Error e) {
+    for (const auto& k : kFreeTypeErrors)
+        if (k.message && k.code == e) return k.message;
+    return "error " + std::to_string(e);
 }
+
+constexpr size_t kMaxFontFileSize = 64u * 1024 * 1024;
+constexpr int kAtlasSide = 1024;
+constexpr int kPadding = 2;
+
+struct FreeType {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    ~FreeType() {
+        if (face) FT_Done_Face(face);
+        if (library) FT_Done_FreeType(library);
+    }
+};
+
 std::string& DefaultPathStorage() {
     static std::string path = Font::kDefaultPath;
     return path;
@@ -103,71 +58,115 @@ void Font::SetDefaultPath(std::string path) {
     DefaultPathStorage() = std::move(path);
 }
 
+std::unique_ptr<Font> Font::LoadOrShipped(const std::string& path, float pixelHeight) {
+    std::string error;
+    auto f = Load(path, pixelHeight, &error);
+    if (!f && path != kDefaultPath) {
+        Log::Error("font: {}; using the shipped font instead", error);
+        f = Load(kDefaultPath, pixelHeight, &error);
+    }
+    if (!f) Log::Error("font: {}; text will not be drawn", error);
+    return f;
+}
+
 Font* Font::Default() {
-    static std::unique_ptr<Font> font = [] {
-        std::string error;
-        auto f = Load(DefaultPathStorage(), 64.0f, &error);
-        if (!f) Log::Error("font: {}; text will not be drawn", error);
-        return f;
-    }();
+    static std::unique_ptr<Font> font = LoadOrShipped(DefaultPathStorage(), 64.0f);
     return font.get();
 }
 
 std::unique_ptr<Font> Font::Load(const std::string& path, float pixelHeight, std::string* error) {
-    // Only a regular file of font size: a device or a pipe named by mistake would never end.
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        if (error) *error = "font file \"" + path + "\" cannot be opened (no such regular file)";
+    std::string bytes, why;
+    if (!AssetPath::ReadFile(path, kMaxFontFileSize, bytes, &why)) {
+        if (error) *error = "font file \"" + path + "\" cannot be opened (" + why + ")";
         return nullptr;
     }
-    if (auto size = std::filesystem::file_size(path, ec); ec || size > kMaxFontFileSize) {
-        if (error) *error = "font file \"" + path + "\" is too large to be a font";
+    return FromBytes(bytes, path, pixelHeight, error);
+}
+
+std::unique_ptr<Font> Font::FromBytes(std::string_view bytes, const std::string& path, float pixelHeight,
+                                      std::string* error) {
+    auto refuse = [&](const std::string& reason) -> std::unique_ptr<Font> {
+        if (error) *error = "\"" + path + "\" is not a TrueType font that can be read: " + reason;
         return nullptr;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "font file \"" + path + "\" cannot be opened";
-        return nullptr;
-    }
-    std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string why = CheckTrueType({ttf.data(), ttf.size()});
-    ttf.resize(ttf.size() + kFontPadding, 0);
-    stbtt_fontinfo info;
-    if (why.empty() && !stbtt_InitFont(&info, ttf.data(), 0)) why = "stb_truetype refuses it";
-    if (!why.empty()) {
-        if (error) *error = "\"" + path + "\" is not a TrueType font that can be read: " + why;
-        return nullptr;
-    }
+    };
+    if (!(pixelHeight >= 1 && pixelHeight <= 256))
+        return refuse("a size of " + std::to_string(pixelHeight) + " px");
+    FreeType ft;
+    if (FT_Error e = FT_Init_FreeType(&ft.library))
+        return refuse("FreeType cannot start: " + FreeTypeError(e));
+    if (FT_Error e = FT_New_Memory_Face(ft.library, reinterpret_cast<const FT_Byte*>(bytes.data()),
+                                        static_cast<FT_Long>(bytes.size()), 0, &ft.face))
+        return refuse(FreeTypeError(e));
+    if (!FT_IS_SCALABLE(ft.face)) return refuse("it holds bitmaps only, no outlines");
+    // The same scale as before: the pixel height spans ascender to descender.
+    FT_Size_RequestRec request{};
+    request.type = FT_SIZE_REQUEST_TYPE_REAL_DIM;
+    request.height = static_cast<FT_Long>(std::lround(pixelHeight * 64));
+    if (FT_Error e = FT_Request_Size(ft.face, &request)) return refuse(FreeTypeError(e));
+
     auto font = std::unique_ptr<Font>(new Font());
     font->pixelHeight_ = pixelHeight;
-    font->atlasWidth_ = 1024;
-    font->atlasHeight_ = 1024;
-    font->atlas_.assign(static_cast<size_t>(font->atlasWidth_) * font->atlasHeight_, 0);
+    font->atlasWidth_ = kAtlasSide;
+    font->atlasHeight_ = kAtlasSide;
+    font->atlas_.assign(static_cast<size_t>(kAtlasSide) * kAtlasSide, 0);
+    const FT_Fixed yScale = ft.face->size->metrics.y_scale;
+    font->ascent_ = static_cast<float>(FT_MulFix(ft.face->ascender, yScale)) / 64.0f;
+    font->lineHeight_ = static_cast<float>(FT_MulFix(ft.face->height, yScale)) / 64.0f;
+    if (!std::isfinite(font->lineHeight_) || font->lineHeight_ <= 0)
+        return refuse("its line height is not positive");
 
+    // Shelf packing, rows from the top; each glyph is measured before it is
+    // drawn, so a glyph claiming a vast box is refused, not rendered.
     const int count = kLastCodepoint - kFirstCodepoint + 1;
-    std::vector<stbtt_packedchar> packed(count);
-    stbtt_pack_context pc;
-    if (!stbtt_PackBegin(&pc, font->atlas_.data(), font->atlasWidth_, font->atlasHeight_, 0, 2, nullptr)) {
-        if (error) *error = "cannot start packing \"" + path + "\"";
-        return nullptr;
-    }
-    stbtt_PackSetOversampling(&pc, 1, 1);
-    int ok = stbtt_PackFontRange(&pc, ttf.data(), 0, pixelHeight, kFirstCodepoint, count, packed.data());
-    stbtt_PackEnd(&pc);
-    if (!ok) {
-        if (error) *error = "glyphs of \"" + path + "\" do not fit the atlas";
-        return nullptr;
-    }
-    font->glyphs_.resize(count);
+    font->glyphs_.assign(count, Glyph{0, 0, 0, 0, 0, 0, 0});
+    int penX = kPadding, penY = kPadding, rowHeight = 0;
     for (int i = 0; i < count; ++i) {
-        const auto& p = packed[i];
-        font->glyphs_[i] = {float(p.x0), float(p.y0), float(p.x1), float(p.y1), p.xoff, p.yoff, p.xadvance};
+        FT_UInt index = FT_Get_Char_Index(ft.face, static_cast<FT_ULong>(kFirstCodepoint + i));
+        if (index == 0) continue;  // not in this font: skipped like any missing glyph
+        // Unhinted: hinting runs the font's own programs, and the atlas is scaled anyway.
+        if (FT_Error e = FT_Load_Glyph(ft.face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP))
+            return refuse(fmt::format("glyph U+{:04X}: {}", kFirstCodepoint + i, FreeTypeError(e)));
+        FT_GlyphSlot slot = ft.face->glyph;
+        const double advance = static_cast<double>(slot->linearHoriAdvance) / 65536.0;
+        if (!std::isfinite(advance) || std::fabs(advance) > 16.0 * pixelHeight)
+            return refuse(fmt::format("glyph U+{:04X} advances {} px", kFirstCodepoint + i, advance));
+        // 26.6 box of the outline, with a pixel of margin for antialiasing.
+        const double boxW = static_cast<double>(slot->metrics.width) / 64.0 + 2;
+        const double boxH = static_cast<double>(slot->metrics.height) / 64.0 + 2;
+        if (boxW > kAtlasSide / 4 || boxH > kAtlasSide / 4)
+            return refuse(fmt::format("glyph U+{:04X} is {:.0f} x {:.0f} px at {} px", kFirstCodepoint + i,
+                                      boxW, boxH, pixelHeight));
+        if (FT_Error e = FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL))
+            return refuse(fmt::format("glyph U+{:04X}: {}", kFirstCodepoint + i, FreeTypeError(e)));
+        const FT_Bitmap& bm = slot->bitmap;
+        const int w = static_cast<int>(bm.width), h = static_cast<int>(bm.rows);
+        if (w > kAtlasSide / 4 || h > kAtlasSide / 4 || bm.pixel_mode != FT_PIXEL_MODE_GRAY)
+            return refuse(fmt::format("glyph U+{:04X} renders as an unusable bitmap", kFirstCodepoint + i));
+        if (penX + w + kPadding > kAtlasSide) {
+            penX = kPadding;
+            penY += rowHeight + kPadding;
+            rowHeight = 0;
+        }
+        if (penY + h + kPadding > kAtlasSide) {
+            if (error) *error = "glyphs of \"" + path + "\" do not fit the atlas";
+            return nullptr;
+        }
+        for (int y = 0; y < h; ++y) {
+            const unsigned char* src = bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch;
+            std::copy(src, src + w,
+                      font->atlas_.begin() + static_cast<ptrdiff_t>(penY + y) * kAtlasSide + penX);
+        }
+        // Offsets y-down from the baseline, as the layout below expects.
+        font->glyphs_[i] = {float(penX),
+                            float(penY),
+                            float(penX + w),
+                            float(penY + h),
+                            float(slot->bitmap_left),
+                            -float(slot->bitmap_top),
+                            static_cast<float>(advance)};
+        penX += w + kPadding;
+        rowHeight = std::max(rowHeight, h);
     }
-    int ascent, descent, lineGap;
-    stbtt_GetFontVMetrics(&info, &ascent, &descent, &lineGap);
-    float scale = stbtt_ScaleForPixelHeight(&info, pixelHeight);
-    font->ascent_ = ascent * scale;
-    font->lineHeight_ = (ascent - descent + lineGap) * scale;
     return font;
 }
 

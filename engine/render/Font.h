@@ -1,4 +1,5 @@
-// A glyph atlas baked once from a TrueType file, and text layout on it.
+// A glyph atlas baked once from a font file (through FreeType, which is made
+// for fonts from anywhere), and text layout on it.
 // Covers Basic Latin and Latin-1; a codepoint outside the atlas (Chinese,
 // for example) is skipped, never an error. Layout works in atlas pixels:
 // callers scale the quads to their size.
@@ -27,11 +28,19 @@ public:
     static constexpr int kFirstCodepoint = 32;
     static constexpr int kLastCodepoint = 255;
 
-    /// Bakes the atlas at `pixelHeight`; null with `error` set when the file
-    /// is missing or not a font.
+    /// Bakes the atlas at `pixelHeight`; null with `error` (naming the file)
+    /// when the file is missing, not a regular file of font size, or a font
+    /// FreeType refuses.
     static std::unique_ptr<Font> Load(const std::string& path, float pixelHeight, std::string* error);
-    /// The shared default font (the font path setting, baked at 64 px);
-    /// null when it cannot be loaded (logged once).
+    /// Bakes the atlas from font bytes held in memory; `path` names them in errors.
+    static std::unique_ptr<Font> FromBytes(std::string_view bytes, const std::string& path, float pixelHeight,
+                                           std::string* error);
+    /// Load, and when that fails the shipped font (kDefaultPath) with the
+    /// reason logged; null (logged) when neither loads.
+    static std::unique_ptr<Font> LoadOrShipped(const std::string& path, float pixelHeight);
+    /// The shared default font (the font path setting, baked at 64 px); a
+    /// font that cannot be read falls back to the shipped one, kDefaultPath.
+    /// Null when neither loads (logged once).
     static Font* Default();
     /// Font file used by Default(); set before the first call.
     static void SetDefaultPath(std::string path);

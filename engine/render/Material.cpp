@@ -5,9 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <sstream>
-
 namespace engine {
 
 std::shared_ptr<Material> Material::Fallback() {
@@ -32,7 +29,8 @@ std::shared_ptr<Material> Material::FromJson(std::string_view text, std::string_
 
     // A misspelt field would otherwise keep its default without a word.
     for (auto it = j.begin(); it != j.end(); ++it)
-        if (it.key() != "color" && it.key() != "shading" && it.key() != "transparent" && it.key() != "texture")
+        if (it.key() != "color" && it.key() != "shading" && it.key() != "transparent" &&
+            it.key() != "texture")
             Log::Warning("material \"{}\": unknown field \"{}\" is ignored", source, it.key());
 
     auto m = std::make_shared<Material>();
@@ -75,14 +73,10 @@ std::shared_ptr<Material> Material::FromJson(std::string_view text, std::string_
 }
 
 std::shared_ptr<Material> Material::Load(std::string_view assetPath) {
-    std::string error;
-    std::string file = AssetPath::Resolve(assetPath, &error);
-    if (file.empty()) return Fail(assetPath, error);
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return Fail(assetPath, "file cannot be opened");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return FromJson(ss.str(), assetPath);
+    std::string error, text;
+    // A material is a few lines of JSON; a megabyte is already not one.
+    if (!AssetPath::Read(assetPath, text, &error, 1024 * 1024)) return Fail(assetPath, error);
+    return FromJson(text, assetPath);
 }
 
 }  // namespace engine

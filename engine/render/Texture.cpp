@@ -1,9 +1,10 @@
 #include "engine/render/Texture.h"
 
-#include <stb/stb_image.h>
+#include "engine/render/AssetPath.h"
 
-#include <fstream>
-#include <iterator>
+#include <png.h>
+
+#include <cstring>
 
 namespace engine {
 
@@ -16,31 +17,65 @@ Texture::Texture(int width, int height, std::vector<uint8_t> rgba, std::string n
     }
 }
 
+namespace {
+
+// libpng's simplified reader frees what it took when told to; this makes
+// sure it is told on every way out.
+struct PngImage {
+    png_image image;
+    PngImage() {
+        std::memset(&image, 0, sizeof image);
+        image.version = PNG_IMAGE_VERSION;
+    }
+    ~PngImage() { png_image_free(&image); }
+    PngImage(const PngImage&) = delete;
+    PngImage& operator=(const PngImage&) = delete;
+};
+
+std::string Why(const png_image& image) {
+    // libpng leaves its message empty on some failures.
+    return image.message[0] ? std::string(image.message) : std::string("no reason given by the decoder");
+}
+
+}  // namespace
+
 std::shared_ptr<Texture> Texture::Decode(const uint8_t* data, size_t size, std::string_view name,
                                          std::string* error) {
-    if (!data || size == 0 || size > 0x7fffffff) {
-        if (error) *error = "image \"" + std::string(name) + "\" is empty or too large";
+    auto fail = [&](const std::string& why) -> std::shared_ptr<Texture> {
+        if (error) *error = "image \"" + std::string(name) + "\" " + why;
         return nullptr;
-    }
-    int w = 0, h = 0, channels = 0;
-    stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4);
-    if (!pixels) {
-        if (error) *error = "image \"" + std::string(name) + "\" cannot be decoded: " + stbi_failure_reason();
-        return nullptr;
-    }
-    std::vector<uint8_t> rgba(pixels, pixels + static_cast<size_t>(w) * h * 4);
-    stbi_image_free(pixels);
-    return std::make_shared<Texture>(w, h, std::move(rgba), std::string(name));
+    };
+    if (!data || size == 0) return fail("is empty");
+    if (size > kMaxFileBytes) return fail("is too large to be a texture");
+    if (size < 8 || png_sig_cmp(data, 0, 8) != 0) return fail("is not a PNG file");
+
+    PngImage png;
+    if (!png_image_begin_read_from_memory(&png.image, data, size))
+        return fail("cannot be decoded: " + Why(png.image));
+    // The header's word on the size is checked before a byte is taken for pixels.
+    const uint32_t w = png.image.width, h = png.image.height;
+    if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide)
+        return fail("is " + std::to_string(w) + " x " + std::to_string(h) + " pixels; the limit is " +
+                    std::to_string(kMaxSide) + " x " + std::to_string(kMaxSide));
+    const size_t bytes = size_t(w) * h * 4;
+    if (bytes > kMaxDecodedBytes)
+        return fail("would take " + std::to_string(bytes >> 20) + " MiB decoded; the limit is " +
+                    std::to_string(kMaxDecodedBytes >> 20) + " MiB");
+    png.image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> rgba(bytes);
+    if (!png_image_finish_read(&png.image, nullptr, rgba.data(), static_cast<png_int_32>(w * 4), nullptr))
+        return fail("cannot be decoded: " + Why(png.image));
+    return std::make_shared<Texture>(static_cast<int>(w), static_cast<int>(h), std::move(rgba),
+                                     std::string(name));
 }
 
 std::shared_ptr<Texture> Texture::LoadFile(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "image file \"" + path + "\" cannot be opened";
+    std::string bytes, why;
+    if (!AssetPath::ReadFile(path, kMaxFileBytes, bytes, &why)) {
+        if (error) *error = "image \"" + path + "\" " + why;
         return nullptr;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return Decode(bytes.data(), bytes.size(), path, error);
+    return Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), path, error);
 }
 
 std::shared_ptr<Texture> Texture::Solid(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {

@@ -1,5 +1,7 @@
 // An RGBA8 image kept on the CPU; the renderer uploads it on first use and
-// again whenever Version() changes.
+// again whenever Version() changes. Image files are PNG only, decoded by
+// libpng; their header is checked against the limits below before any
+// pixel memory is taken, since a texture may come from a mod's folder.
 #pragma once
 
 #include <cstdint>
@@ -12,12 +14,19 @@ namespace engine {
 
 class Texture {
 public:
+    /// Largest width or height a texture file may declare.
+    static constexpr uint32_t kMaxSide = 8192;
+    /// Largest decoded image (RGBA8), and largest PNG file read.
+    static constexpr size_t kMaxDecodedBytes = 64u * 1024 * 1024;
+    static constexpr size_t kMaxFileBytes = 64u * 1024 * 1024;
+
     Texture(int width, int height, std::vector<uint8_t> rgba, std::string name = "");
 
-    /// Decodes a PNG (or any format stb_image reads) from a file path.
-    /// Null with `error` set when the file is missing or not an image.
+    /// Decodes the PNG file at `path` (a regular file, at most kMaxFileBytes).
+    /// Null with `error` (naming the file) when it is missing or not a sound PNG.
     static std::shared_ptr<Texture> LoadFile(const std::string& path, std::string* error);
-    /// Decodes image bytes held in memory; null with `error` set on garbage.
+    /// Decodes PNG bytes held in memory; null with `error` (naming `name`) on
+    /// anything else, on damage, and on sizes past the limits.
     static std::shared_ptr<Texture> Decode(const uint8_t* data, size_t size, std::string_view name,
                                            std::string* error);
     /// A 1x1 texture of one colour (bytes 0..255).

@@ -41,6 +41,8 @@ bool NonNegative(FieldReader& f, const char* name, float value) {
 void ReadPrimitive(MeshFilter& c, FieldReader& f) {
     // Sizes and segment counts beyond this are typing mistakes, not meshes.
     constexpr double kLargest = 100000;
+    // A mesh this big is a mistake too, and would take gigabytes to build.
+    constexpr double kMaxPrimitiveVertices = 1 << 20;
     const nlohmann::json* mesh = f.Raw("mesh");
     if (!mesh) return;
     auto number = [&](const char* key, float fallback, float min, float& out) {
@@ -88,6 +90,12 @@ void ReadPrimitive(MeshFilter& c, FieldReader& f) {
         if (!number("radius", 0.5f, 0, r) || !number("segments", 24, 3, seg) ||
             !number("rings", 16, 2, rings))
             return;
+        // Each count may be sane while their product is not.
+        if ((double(int(seg)) + 1) * (double(int(rings)) + 1) > kMaxPrimitiveVertices) {
+            f.Error("mesh", fmt::format("segments x rings ({} x {}) makes more than {} vertices", int(seg),
+                                        int(rings), kMaxPrimitiveVertices));
+            return;
+        }
         m = std::make_shared<Mesh>(primitives::Sphere(r, static_cast<int>(seg), static_cast<int>(rings)));
     } else if (kind == "cylinder") {
         float r, h, seg;

@@ -16,10 +16,14 @@ using nlohmann::json;
 
 // Real templates are a few levels deep; this keeps garbage off the stack.
 constexpr int kMaxDepth = 64;
+// A scene of the game holds a few hundred objects; a file of tiny objects
+// could otherwise ask for millions.
+constexpr size_t kMaxObjects = 10000;
 
 struct Parser {
     const std::string& file;
     std::string& error;
+    size_t objects = 0;
 
     bool Fail(const std::string& path, const std::string& why) {
         error = fmt::format("{}: {}: {}", file, path, why);
@@ -41,6 +45,7 @@ struct Parser {
     bool ReadNode(const json& j, const std::string& path, TemplateNode& node, int depth = 0) {
         if (!j.is_object()) return Fail(path, "expected an object");
         if (depth > kMaxDepth) return Fail(path, "objects are nested too deeply");
+        if (++objects > kMaxObjects) return Fail(path, fmt::format("more than {} objects", kMaxObjects));
         node.jsonPath = path;
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();

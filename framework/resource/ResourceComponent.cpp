@@ -4,15 +4,11 @@
 #include "engine/core/Log.h"
 #include "engine/render/AssetPath.h"
 
-#include <fstream>
-#include <sstream>
-
 namespace framework {
 
 namespace fs = std::filesystem;
 
 namespace {
-constexpr std::string_view kPrefix = "Assets/";
 
 void RegisterBuiltInLoaders() {
     static bool done = false;
@@ -32,70 +28,24 @@ void RegisterBuiltInLoaders() {
 
 }  // namespace
 
-ResourceComponent::ResourceComponent() : root_(engine::AssetPath::Root()) { RegisterBuiltInLoaders(); }
+ResourceComponent::ResourceComponent() : root_(engine::AssetPath::Root()) {
+    RegisterBuiltInLoaders();
+}
 
 void ResourceComponent::SetAssetRoot(fs::path root) {
     root_ = std::move(root);
     engine::AssetPath::SetRoot(root_.string());
 }
 
-std::optional<fs::path> ResourceComponent::ResolvePath(const std::string& assetPath, std::string& error) const {
-    if (assetPath.compare(0, kPrefix.size(), kPrefix) != 0) {
-        error = "the path does not start with \"Assets/\"";
-        return std::nullopt;
-    }
-    std::string_view rest(assetPath);
-    rest.remove_prefix(kPrefix.size());
-    if (rest.empty() || rest.find('\0') != std::string_view::npos || rest.find('\\') != std::string_view::npos) {
-        error = "the path is empty or holds characters that are not allowed";
-        return std::nullopt;
-    }
-    fs::path relative(rest);
-    if (relative.is_absolute() || relative.has_root_name() || relative.has_root_directory()) {
-        error = "the path is absolute";
-        return std::nullopt;
-    }
-    for (const auto& part : relative) {
-        if (part == ".." || part == ".") {
-            error = "the path steps out of its folder";
-            return std::nullopt;
-        }
-    }
-    fs::path full = root_ / relative;
-    // A link may still lead outside: compare the real locations.
-    std::error_code ec;
-    if (!fs::is_directory(root_, ec)) {
-        error = "the asset root '" + root_.string() + "' cannot be read";
-        return std::nullopt;
-    }
-    if (!engine::AssetPath::IsInside(root_.string(), full.string())) {
-        error = "the path leads outside the asset root";
-        return std::nullopt;
-    }
-    return full;
+std::optional<fs::path> ResourceComponent::ResolvePath(const std::string& assetPath,
+                                                       std::string& error) const {
+    std::string file = engine::AssetPath::Resolve(root_.string(), assetPath, &error);
+    if (file.empty()) return std::nullopt;
+    return fs::path(file);
 }
 
 bool ResourceComponent::ReadBytes(const std::string& assetPath, std::string& out, std::string& error) const {
-    auto file = ResolvePath(assetPath, error);
-    if (!file) return false;
-    std::error_code ec;
-    if (!fs::is_regular_file(*file, ec)) {
-        error = "no such file";
-        return false;
-    }
-    std::ifstream in(*file, std::ios::binary);
-    if (!in) {
-        error = "the file cannot be opened";
-        return false;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) {
-        error = "the file cannot be read";
-        return false;
-    }
-    out = ss.str();
-    return true;
+    return engine::AssetPath::Read(root_.string(), assetPath, out, &error);
 }
 
 void ResourceComponent::InitResources(std::function<void()> onComplete) {
@@ -104,9 +54,10 @@ void ResourceComponent::InitResources(std::function<void()> onComplete) {
     initCallbacks_.emplace_back(engine::Time::FrameCount(), std::move(onComplete));
 }
 
-void ResourceComponent::LoadAsset(const std::string& assetPath, std::type_index type, SuccessCallback onSuccess,
-                                  FailureCallback onFailure) {
-    requests_.push_back({assetPath, type, std::move(onSuccess), std::move(onFailure), engine::Time::FrameCount()});
+void ResourceComponent::LoadAsset(const std::string& assetPath, std::type_index type,
+                                  SuccessCallback onSuccess, FailureCallback onFailure) {
+    requests_.push_back(
+        {assetPath, type, std::move(onSuccess), std::move(onFailure), engine::Time::FrameCount()});
 }
 
 std::shared_ptr<void> ResourceComponent::LoadAssetNow(const std::string& assetPath, std::type_index type,

@@ -4,8 +4,8 @@
 // templates that share a setting share one record.
 //
 // Paths are the game's own, but they still come from data files, so each
-// one is checked: it must stay inside the asset root (no "..", no absolute
-// path, no link that leads outside).
+// one goes through the engine's one checked way into the asset folder
+// (engine::AssetPath): inside the root, a regular file, of bounded size.
 #pragma once
 
 #include "framework/core/FrameworkComponent.h"
@@ -35,7 +35,7 @@ public:
     const std::filesystem::path& AssetRoot() const { return root_; }
 
     /// The file behind an asset path, or nothing (and `error`) when the path
-    /// is malformed or leaves the asset root.
+    /// is malformed or leaves the asset root (engine::AssetPath::Resolve).
     std::optional<std::filesystem::path> ResolvePath(const std::string& assetPath, std::string& error) const;
     /// Reads a whole asset file now (tools, tests, template loading inside a request).
     bool ReadBytes(const std::string& assetPath, std::string& out, std::string& error) const;
@@ -59,7 +59,8 @@ public:
             std::move(onFailure));
     }
     /// Loads now, bypassing the queue (references inside a template being loaded).
-    std::shared_ptr<void> LoadAssetNow(const std::string& assetPath, std::type_index type, std::string& error);
+    std::shared_ptr<void> LoadAssetNow(const std::string& assetPath, std::type_index type,
+                                       std::string& error);
     template <typename T>
     std::shared_ptr<T> LoadAssetNow(const std::string& assetPath, std::string& error) {
         return std::static_pointer_cast<T>(LoadAssetNow(assetPath, typeid(T), error));
@@ -86,7 +87,9 @@ private:
         bool operator==(const CacheKey& o) const { return path == o.path && type == o.type; }
     };
     struct CacheKeyHash {
-        size_t operator()(const CacheKey& k) const { return std::hash<std::string>()(k.path) ^ k.type.hash_code(); }
+        size_t operator()(const CacheKey& k) const {
+            return std::hash<std::string>()(k.path) ^ k.type.hash_code();
+        }
     };
 
     std::filesystem::path root_;

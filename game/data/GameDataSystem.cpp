@@ -1,6 +1,7 @@
 #include "game/data/GameDataSystem.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/AssetPath.h"
 #include "framework/core/BaseComponent.h"
 #include "framework/event/EventComponent.h"
 #include "game/core/Framework.h"
@@ -11,11 +12,10 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace game {
 
@@ -59,6 +59,7 @@ GameDataSystem::GameDataSystem(const SaveDataSetting& setting) : GameDataSystem(
 GameDataSystem::GameDataSystem(const fs::path& dataFolder, const SaveDataSetting& setting)
     : saveFilePath((dataFolder / kSaveFileName).string()), encryptionBytes(setting.encryptionBytes) {
     avaliable = true;
+    RemoveLeftoverTemporaryFiles(fs::path(saveFilePath).parent_path());
     LoadData();
     Subscribe();
 }
@@ -66,6 +67,40 @@ GameDataSystem::GameDataSystem(const fs::path& dataFolder, const SaveDataSetting
 GameDataSystem::~GameDataSystem() {
     // A system dropped without OnRemove (shutdown, tests) must not stay subscribed.
     if (subscribed) GameDataSystem::OnRemove();
+}
+
+bool GameDataSystem::IsTemporarySaveName(std::string_view name) {
+    // Exactly what SaveData's mkstemp makes: the save's name, ".tmp.", six letters or digits.
+    std::string_view prefix = kTemporaryPrefix;
+    if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) return false;
+    for (char c : name.substr(prefix.size()))
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+int GameDataSystem::RemoveLeftoverTemporaryFiles(const fs::path& folder) {
+    // A save killed between creating its temporary file and renaming it
+    // leaves that file behind; nothing else ever reads it.
+    std::error_code ec;
+    fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end;
+    int removed = 0;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (!IsTemporarySaveName(name)) continue;
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError) || it->is_symlink(typeError)) continue;
+        std::error_code removeError;
+        if (fs::remove(it->path(), removeError)) {
+            ++removed;
+        } else if (removeError) {
+            engine::Log::Warning("Cannot remove the leftover temporary save '{}': {}", it->path().string(),
+                                 removeError.message());
+        }
+    }
+    if (removed > 0)
+        engine::Log::Info("Removed {} temporary save file(s) left by an interrupted save in '{}'", removed,
+                          folder.string());
+    return removed;
 }
 
 void GameDataSystem::Subscribe() {
@@ -117,25 +152,45 @@ void GameDataSystem::LoadData() {
     fs::file_status st = fs::status(saveFilePath, ec);
     if (st.type() == fs::file_type::not_found) return;  // first launch: a new record, silently
     if (ec) return damaged("its location cannot be read");
-    if (!fs::is_regular_file(st)) return damaged("it is not a regular file");
-    uintmax_t size = fs::file_size(saveFilePath, ec);
-    if (ec) return damaged("its size cannot be read");
-    if (size == 0) return damaged("it is empty");
-    if (size > kMaxSaveFileSize) return damaged("it is far too large to be a save");
+    // The engine's checked read: a regular file of save size, never a wait on a pipe.
+    std::string bytes, reason;
+    if (!engine::AssetPath::ReadFile(saveFilePath, kMaxSaveFileSize, bytes, &reason))
+        return damaged("it " + reason);
+    if (bytes.empty()) return damaged("it is empty");
 
-    std::ifstream in(saveFilePath, std::ios::binary);
-    if (!in) return damaged("it cannot be opened");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return damaged("it cannot be read");
-    std::string text = ss.str();
-    if (!EditorMode()) Scramble(text, encryptionBytes);
+    std::string why;
+    GameData record;
+    switch (DecodeSave(std::move(bytes), !EditorMode(), encryptionBytes, record, why)) {
+        case SaveState::Damaged:
+            return damaged(why);
+        case SaveState::PartlyDamaged:
+            // Keep what is sound; the bad members keep the new record's values.
+            data = record;
+            engine::Log::Error("{}", kDamagedMessage);
+            engine::Log::Warning("Save file '{}': {}; it starts from the new record's value", saveFilePath,
+                                 why);
+            return;
+        case SaveState::Sound:
+            data = record;
+            return;
+    }
+}
 
+GameDataSystem::SaveState GameDataSystem::DecodeSave(std::string text, bool scrambled,
+                                                     const std::array<uint8_t, 5>& key, GameData& out,
+                                                     std::string& why) {
+    out = GameData{};
+    if (scrambled) Scramble(text, key);
     // The parser also refuses text that is not UTF-8.
     nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (j.is_discarded()) return damaged("it is not valid JSON text");
-    if (!j.is_object()) return damaged("it holds no record");
-
+    if (j.is_discarded()) {
+        why = "it is not valid JSON text";
+        return SaveState::Damaged;
+    }
+    if (!j.is_object()) {
+        why = "it holds no record";
+        return SaveState::Damaged;
+    }
     GameData record;
     bool sound = ReadInt(j, "level", 1, record.level);
     sound = ReadInt(j, "coinCount", 0, record.coinCount) && sound;
@@ -147,15 +202,10 @@ void GameDataSystem::LoadData() {
         else
             sound = false;
     }
-    data = record;
-    if (!sound) {
-        // Keep what is sound; the bad members keep the new record's values.
-        engine::Log::Error("{}", kDamagedMessage);
-        engine::Log::Warning(
-            "Save file '{}': a member has the wrong type or an impossible value; it starts "
-            "from the new record's value",
-            saveFilePath);
-    }
+    out = record;
+    if (sound) return SaveState::Sound;
+    why = "a member has the wrong type or an impossible value";
+    return SaveState::PartlyDamaged;
 }
 
 void GameDataSystem::PlayLevel(int level) {
@@ -193,7 +243,7 @@ bool GameDataSystem::SaveData() {
     }
     // A fresh, exclusive name per save: a temporary left by a killed run is
     // never reused and never mistaken for the save.
-    std::string tmpl = saveFilePath + ".tmp.XXXXXX";
+    std::string tmpl = (folder / kTemporaryPrefix).string() + "XXXXXX";
     int fd = ::mkstemp(tmpl.data());
     if (fd < 0) return fail("cannot create a temporary file", errno);
     const std::string& tmp = tmpl;

@@ -10,7 +10,8 @@
 // editor mode as plain text, otherwise each byte xor-ed with the key. Writes
 // go to a temporary file in the same folder that is flushed, synced and
 // renamed over the save, so a crash mid-save leaves the old file or the new
-// one, never a torn one. A damaged file is reported and the game starts
+// one, never a torn one; the temporary file such a crash leaves is removed
+// at the next start. A damaged file is reported and the game starts
 // from a new record; the next save replaces the file.
 #pragma once
 
@@ -37,6 +38,8 @@ public:
     };
 
     static constexpr const char* kSaveFileName = "save.config";
+    /// Temporary files of a save in progress: this, then six random letters or digits.
+    static constexpr const char* kTemporaryPrefix = "save.config.tmp.";
     static constexpr const char* kDamagedMessage = "存档文件可能已损坏";
     /// A real save is under a hundred bytes; anything this big is not one.
     static constexpr uintmax_t kMaxSaveFileSize = 64 * 1024;
@@ -72,6 +75,19 @@ public:
     void PlayLevel(int level);
     /// The level PlayLevel put in place of the saved one, while it is in place; else 0.
     int PlayedLevel() const { return playedLevel; }
+
+    /// Removes temporary files that an interrupted save left in `folder`
+    /// (only names SaveData makes, only regular files); answers how many.
+    /// Done when the system is built, before the save is read.
+    static int RemoveLeftoverTemporaryFiles(const std::filesystem::path& folder);
+    static bool IsTemporarySaveName(std::string_view fileName);
+
+    enum class SaveState { Sound, PartlyDamaged, Damaged };
+    /// Reads the bytes of a save file into `out`: Sound; PartlyDamaged (the
+    /// bad members keep the new record's values); Damaged (a new record).
+    /// `why` says what was wrong.
+    static SaveState DecodeSave(std::string bytes, bool scrambled, const std::array<uint8_t, 5>& key,
+                                GameData& out, std::string& why);
 
     /// The save text of `record`.
     static std::string Serialize(const GameData& record);

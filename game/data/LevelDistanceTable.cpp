@@ -53,6 +53,11 @@ std::vector<LevelDistanceTable::Value> LevelDistanceTable::Decode(std::string_vi
     rows.reserve(n);
     std::unordered_set<int> seen;
     seen.reserve(n);
+    // A file of a million bad rows gets a few words each and a count, not a
+    // million lines in the log.
+    constexpr size_t kRowErrorsNamed = 8;
+    size_t rowErrors = 0;
+    auto nameThisOne = [&] { return rowErrors++ < kRowErrorsNamed; };
     for (size_t i = 0; i < n; ++i) {
         const unsigned char* row = data + kHeaderSize + kRowSize * i;
         Value v;
@@ -61,16 +66,22 @@ std::vector<LevelDistanceTable::Value> LevelDistanceTable::Decode(std::string_vi
         std::memcpy(&v.CompleteDistance, &bits, sizeof bits);
         // A distance that is not a positive number would never be reached.
         if (!std::isfinite(v.CompleteDistance) || v.CompleteDistance <= 0) {
-            errors.push_back(fmt::format("row {} (Id {}) has distance {}, not a positive number; row skipped",
-                                         i, v.Id, v.CompleteDistance));
+            if (nameThisOne())
+                errors.push_back(
+                    fmt::format("row {} (Id {}) has distance {}, not a positive number; row skipped", i, v.Id,
+                                v.CompleteDistance));
             continue;
         }
         if (!seen.insert(v.Id).second) {
-            errors.push_back(fmt::format("row {} repeats Id {}; the earlier row is kept", i, v.Id));
+            if (nameThisOne())
+                errors.push_back(fmt::format("row {} repeats Id {}; the earlier row is kept", i, v.Id));
             continue;
         }
         rows.push_back(v);
     }
+    if (rowErrors > kRowErrorsNamed)
+        errors.push_back(
+            fmt::format("{} more rows were skipped for the same reasons", rowErrors - kRowErrorsNamed));
     if (rows.empty() && errors.empty()) errors.push_back("the file holds no usable rows");
     return rows;
 }

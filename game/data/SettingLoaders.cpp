@@ -55,9 +55,11 @@ public:
         double d = v->get<double>();
         if (!std::isfinite(d) || std::fabs(d) > FLT_MAX)
             return Bad(name, "is too large", fmt::format("{}", out));
-        if (!InRange(d, range))
+        // Judged as stored: 1e-90 is above 0 as a double but 0 as a float.
+        float f = static_cast<float>(d);
+        if (!InRange(f, range))
             return Bad(name, std::string("must be ") + RangeText(range), fmt::format("{}", out));
-        out = static_cast<float>(d);
+        out = f;
     }
 
     void Int(const char* name, int& out, Range range = Range::Any) {
@@ -86,7 +88,8 @@ public:
         std::string def = fmt::format("[{}, {}, {}]", out.x, out.y, out.z);
         if (!v->is_array()) return WrongType(name, "an array of 3 numbers", *v, def);
         if (v->size() != 3)
-            return Bad(name, fmt::format("has {} components; it should be an array of 3 numbers", v->size()), def);
+            return Bad(name, fmt::format("has {} components; it should be an array of 3 numbers", v->size()),
+                       def);
         float xyz[3];
         for (size_t i = 0; i < 3; ++i) {
             const json& c = (*v)[i];

@@ -24,6 +24,13 @@ std::vector<std::shared_ptr<engine::Mesh>> RollColliderMeshGenerator::GeneratePi
         engine::Log::Error("RollColliderMeshGenerator: sector of {} degrees is not positive", s);
         return result;
     }
+    // Finer steps ask for more meshes than any collider needs, and far
+    // finer ones stop advancing a float angle near a full turn.
+    if (s < kMinSectorDegree) {
+        engine::Log::Error("RollColliderMeshGenerator: a sector of {} degrees is below the smallest, {}", s,
+                           kMinSectorDegree);
+        return result;
+    }
     const int k = static_cast<int>(std::floor(41.666668f));
     const int sectors = static_cast<int>(std::ceil(360.0f / s));
     const int meshCount = static_cast<int>(std::ceil(static_cast<float>(sectors) / 41.0f));
@@ -48,7 +55,14 @@ std::shared_ptr<engine::Mesh> RollColliderMeshGenerator::GenerateSubSectorMeshIn
     float a = start - s;
     int step = 0;
     while (a < end) {
-        a = std::min(a + s, end);
+        float next = std::min(a + s, end);
+        // Far from zero a tiny step no longer changes the angle.
+        if (!(next > a)) {
+            engine::Log::Error(
+                "RollColliderMeshGenerator: a sector of {} degrees stops advancing at {} degrees", s, a);
+            return nullptr;
+        }
+        a = next;
         Vector3 dir = engine::Euler(n * a) * engine::vec3::up;
         Vector3 p0 = n * (thickness * 0.5f);     // centre of the front face
         Vector3 p1 = p0 + dir * radius;          // rim, front
@@ -64,6 +78,8 @@ std::shared_ptr<engine::Mesh> RollColliderMeshGenerator::GenerateSubSectorMeshIn
             AddQuad(c3, c2, p2i, p3i, triangles);  // back face
         }
         ++step;
+        // Past the limit the mesh is refused anyway: stop instead of walking a huge range.
+        if (triangles.size() >= 768) break;
     }
     if (triangles.size() < 768) {
         mesh->SetVertices(vertices);

@@ -17,16 +17,20 @@ class RollColliderMeshGenerator {
 public:
     /// Sectors per mesh: 41 sectors make 246 triangles, within the limit.
     static constexpr int kSectorsPerMesh = 41;
+    /// Finer sectors are refused (36 000 sectors, 879 meshes, are plenty).
+    static constexpr float kMinSectorDegree = 0.01f;
 
     /// The whole disc about `pieNormal`, one entry per 41 sectors of `sectorDegree`
-    /// degrees; an entry is null when its mesh was refused. A non-positive or
-    /// non-finite `sectorDegree` is refused (logged) with an empty list.
+    /// degrees; an entry is null when its mesh was refused. A non-positive,
+    /// non-finite or vanishingly small `sectorDegree` is refused (logged) with
+    /// an empty list.
     static std::vector<std::shared_ptr<engine::Mesh>> GeneratePieCollideMesh(float pieThickness,
                                                                              float pieRadius,
                                                                              float sectorDegree,
                                                                              engine::Vector3 pieNormal);
     /// The part of the disc from `startDegree` to `endDegree`; null (logged)
-    /// when it would have 256 triangles or more.
+    /// when it would have 256 triangles or more, or when the step stops
+    /// advancing the angle.
     static std::shared_ptr<engine::Mesh> GenerateSubSectorMeshInPieShape(float startDegree, float endDegree,
                                                                          float sectorDegree,
                                                                          float pieThickness, float pieRadius,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/Engine.h"
+#include "engine/render/AssetPath.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,15 @@ inline constexpr float kStep = 1.0f / 60.0f;
 
 class EngineFixture : public ::testing::Test {
 protected:
-    void SetUp() override { engine = std::make_unique<engine::Engine>(engine::EngineConfig{true, kStep}); }
-    void TearDown() override { engine.reset(); }
+    void SetUp() override {
+        assetRootBefore = engine::AssetPath::Root();
+        engine = std::make_unique<engine::Engine>(engine::EngineConfig{true, kStep});
+    }
+    void TearDown() override {
+        engine.reset();
+        // Tests point the asset root at folders of their own; the next test must not read them.
+        engine::AssetPath::SetRoot(assetRootBefore);
+    }
 
     void StepFrames(int n) {
         for (int i = 0; i < n; ++i) engine->Step();
@@ -29,6 +37,7 @@ protected:
     }
 
     std::unique_ptr<engine::Engine> engine;
+    std::string assetRootBefore;
 };
 
 /// An engine fixture whose behaviours write the hooks they run into `trace`

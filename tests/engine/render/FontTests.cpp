@@ -1,3 +1,4 @@
+#include "engine/core/Log.h"
 #include "engine/render/Font.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,43 @@ TEST(FontTest, MissingOrBadFontFileIsAnError) {
     error.clear();
     EXPECT_EQ(Font::Load("/etc/hostname", 32, &error), nullptr);
     EXPECT_NE(error.find("not a TrueType font"), std::string::npos);
+    error.clear();
+    EXPECT_EQ(Font::Load("/tmp", 32, &error), nullptr);
+    EXPECT_NE(error.find("\"/tmp\" cannot be opened (is a folder"), std::string::npos) << error;
+}
+
+TEST(FontTest, AFontThatCannotBeReadFallsBackToTheShippedOne) {
+    for (const char* path : {"/etc/hostname", "/nonexistent/font.ttf", "/dev/zero"}) {
+        SCOPED_TRACE(path);
+        LogCapture log;
+        auto font = Font::LoadOrShipped(path, 32);
+        ASSERT_NE(font, nullptr);
+        EXPECT_TRUE(log.Contains(path, LogLevel::Error));
+        EXPECT_TRUE(log.Contains("using the shipped font instead", LogLevel::Error));
+        auto shipped = Font::Load(Font::kDefaultPath, 32, nullptr);
+        ASSERT_NE(shipped, nullptr);
+        EXPECT_EQ(font->AtlasPixels(), shipped->AtlasPixels());
+        EXPECT_FLOAT_EQ(font->LineHeight(), shipped->LineHeight());
+    }
+}
+
+TEST(FontTest, TheShippedFontBakesEveryLatin1LetterAtTheAskedHeight) {
+    auto font = Font::Load(Font::kDefaultPath, 64, nullptr);
+    ASSERT_NE(font, nullptr);
+    // The pixel height spans ascender to descender; the line adds the gap.
+    EXPECT_GT(font->Ascent(), 40);
+    EXPECT_LT(font->Ascent(), 64);
+    EXPECT_GE(font->LineHeight(), 64);
+    EXPECT_LT(font->LineHeight(), 80);
+    std::vector<GlyphQuad> quads;
+    Vector2 size = font->Layout("AZaz09\xc3\x89\xc3\xbf", TextAlignment::Left, quads);
+    EXPECT_EQ(quads.size(), 8u);
+    EXPECT_GT(size.x, 8 * 20);
+    for (const GlyphQuad& q : quads) {
+        EXPECT_GT(q.max.x, q.min.x);
+        EXPECT_GT(q.max.y, q.min.y);
+        EXPECT_GT(q.uvMax.x, q.uvMin.x);
+    }
 }
 
 }  // namespace

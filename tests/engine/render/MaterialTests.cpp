@@ -64,16 +64,16 @@ TEST_F(MaterialTest, BadInputGivesTheFallbackAndAClearError) {
         const char* json;
         const char* expectInError;
     } cases[] = {
-        {"{\"color\":[1,0", "not valid JSON"},                                     // truncated file
-        {"[1,2,3]", "expected a JSON object"},                                     // wrong top level
-        {R"({"color":"red"})", "\"color\""},                                       // colour not a list
-        {R"({"color":[1,"x",0]})", "numbers"},                                     // non-number entry
-        {R"({"shading":"glossy"})", "glossy"},                                     // unknown shading
-        {R"({"transparent":"yes"})", "\"transparent\""},                           // not a bool
-        {R"({"texture":"Assets/Game/Texture/missing.png"})", "cannot be opened"},  // missing image
-        {R"({"texture":"Assets/Game/Texture/junk.png"})", "cannot be decoded"},    // garbage image
-        {R"({"texture":"Assets/../../etc/passwd"})", "leaves the asset root"},     // escapes the root
-        {R"({"texture":"/etc/passwd"})", "relative"},                              // absolute path
+        {"{\"color\":[1,0", "not valid JSON"},            // truncated file
+        {"[1,2,3]", "expected a JSON object"},            // wrong top level
+        {R"({"color":"red"})", "\"color\""},              // colour not a list
+        {R"({"color":[1,"x",0]})", "numbers"},            // non-number entry
+        {R"({"shading":"glossy"})", "glossy"},            // unknown shading
+        {R"({"transparent":"yes"})", "\"transparent\""},  // not a bool
+        {R"({"texture":"Assets/Game/Texture/missing.png"})", "missing.png\" no such file"},  // missing image
+        {R"({"texture":"Assets/Game/Texture/junk.png"})", "junk.png\" is not a PNG file"},   // garbage image
+        {R"({"texture":"Assets/../../etc/passwd"})", "leaves the asset root"},  // escapes the root
+        {R"({"texture":"/etc/passwd"})", "relative"},                           // absolute path
     };
     for (const Case& c : cases) {
         LogCapture log;
@@ -102,8 +102,8 @@ TEST(AssetPathTest, MapsGamePathsAndRefusesEscapes) {
         const char* out;  // empty: refused
     } cases[] = {
         {"Assets/Game/Texture/x.png", "/data/assets/Game/Texture/x.png"},  // the game's form
-        {"assets/Game/x.json", "/data/assets/Game/x.json"},                // prefix case ignored
-        {"Game/Setting/a.asset", "/data/assets/Game/Setting/a.asset"},     // already relative to the root
+        {"assets/Game/x.json", ""},                                        // the prefix is "Assets/"
+        {"Game/Setting/a.asset", ""},                                      // no prefix at all
         {"Assets/Game/../../x", ""},                                       // parent parts
         {"Assets//x", ""},                                                 // empty part
         {"/etc/passwd", ""},                                               // absolute

@@ -1,9 +1,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/render/AssetPath.h"
 #include "framework/resource/ResourceComponent.h"
 #include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -57,8 +59,8 @@ TEST_F(ResourceTest, PathsThatLeaveTheRootAreRefused) {
         const char* reason;
     } cases[] = {
         {"Assets/Game/../../outside/secret.txt", "steps out"},  // parent steps
-        {"Assets//etc/passwd", "absolute"},                    // absolute after the prefix
-        {"Game/Setting/a.txt", "Assets/"},                     // no prefix
+        {"Assets//etc/passwd", "absolute"},                     // absolute after the prefix
+        {"Game/Setting/a.txt", "Assets/"},                      // no prefix
         {"Assets/Game/link/secret.txt", "outside"},             // a link that leads out
         {"Assets/Game/Setting/missing.txt", "no such file"},    // plain miss
     };
@@ -71,6 +73,46 @@ TEST_F(ResourceTest, PathsThatLeaveTheRootAreRefused) {
         ASSERT_EQ(log.Errors().size(), 1u) << c.path;
         EXPECT_NE(log.Errors()[0].find(c.path), std::string::npos);
         EXPECT_NE(log.Errors()[0].find(c.reason), std::string::npos) << log.Errors()[0];
+    }
+}
+
+// The framework's reads and the engine's own (materials, textures) take the
+// same way in: the same paths are refused for the same reasons.
+TEST_F(ResourceTest, OneCheckedWayInForEveryRead) {
+    ASSERT_EQ(::mkfifo((dir / "assets/Game/Setting/pipe.txt").c_str(), 0600), 0);
+    fs::create_directories(dir / "assets/Game/Setting/folder.txt");
+    Write(dir / "assets/Game/Setting/big.bytes", "x");
+    fs::resize_file(dir / "assets/Game/Setting/big.bytes", engine::AssetPath::kMaxAssetBytes + 1);
+    fs::create_symlink(dir / "assets/Game/Setting/a.txt", dir / "assets/Game/inner-link.txt");
+    struct Case {
+        std::string path;
+        const char* reason;  ///< empty: read
+    } cases[] = {
+        {"Assets/Game/Setting/a.txt", ""},
+        {"Assets/Game/inner-link.txt", ""},  // a link that stays inside
+        {"Assets/Game/Setting/pipe.txt", "is not a regular file"},
+        {"Assets/Game/Setting/folder.txt", "is a folder"},
+        {"Assets/Game/Setting/big.bytes", "is larger than 67108864 bytes"},
+        {std::string("Assets/Game/Setting/a.txt\0.png", 30), "not allowed"},
+        {"Assets/Game/./Setting/a.txt", "steps out"},
+        {"assets/Game/Setting/a.txt", "start with \"Assets/\""},
+        {"Assets/Game\\Setting\\a.txt", "not allowed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string framework, engineSide, bytes, engineBytes;
+        bool viaFramework = resources->ReadBytes(c.path, bytes, framework);
+        engine::AssetPath::SetRoot((dir / "assets").string());
+        bool viaEngine = engine::AssetPath::Read(c.path, engineBytes, &engineSide);
+        EXPECT_EQ(viaFramework, !*c.reason);
+        EXPECT_EQ(viaEngine, viaFramework);
+        EXPECT_EQ(framework, engineSide);
+        if (*c.reason) {
+            EXPECT_NE(framework.find(c.reason), std::string::npos) << framework;
+        } else {
+            EXPECT_EQ(bytes, "hello");
+            EXPECT_EQ(engineBytes, "hello");
+        }
     }
 }
 

@@ -11,8 +11,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <random>
 
 using namespace game;
 using curlwood::test::ReadFile;
@@ -154,19 +159,111 @@ TEST_F(GameDataSystemTest, ASaveThatIsADirectoryOrHugeIsDamaged) {
     EXPECT_EQ(log.Count(LogLevel::Error), 2);
 }
 
-TEST_F(GameDataSystemTest, ALeftoverTemporaryNeverShadowsTheSave) {
+TEST_F(GameDataSystemTest, LeftoverTemporariesAreRemovedAtStartAndOnlyTheGamesOwn) {
     GameData record{3, 30, 300, true};
     WriteFile(SavePath(), Scrambled(GameDataSystem::Serialize(record)));
-    // What a kill between write and rename leaves behind.
-    WriteFile(folder.Path() / "save.config.tmp.Ab12Cd",
-              Scrambled(GameDataSystem::Serialize({9, 9, 9, false})));
-    WriteFile(folder.Path() / "save.config.tmp", "torn");
+    WriteFile(folder.Path() / "elsewhere.txt", "a file of somebody else's");
+    struct Leftover {
+        const char* name;
+        bool removed;
+    } leftovers[] = {
+        {"save.config.tmp.Ab12Cd", true},  // what a kill between write and rename leaves
+        {"save.config.tmp.zzzzzz", true},   {"save.config.tmp", false},  // not a name the game makes
+        {"save.config.tmp.Ab12C", false},                                // five letters
+        {"save.config.tmp.Ab12Cde", false},                              // seven
+        {"save.config.tmp.Ab-2Cd", false},                               // not a letter or digit
+        {"xsave.config.tmp.Ab12Cd", false},
+    };
+    for (const Leftover& l : leftovers)
+        WriteFile(folder.Path() / l.name, Scrambled(GameDataSystem::Serialize({9, 9, 9, false})));
+    // A folder and a link under the game's pattern are not its files either.
+    std::filesystem::create_directories(folder.Path() / "save.config.tmp.Folder" / "inside");
+    std::filesystem::create_symlink(folder.Path() / "elsewhere.txt",
+                                    folder.Path() / "save.config.tmp.Link00");
+
+    LogCapture log;
     auto system = Make();
     EXPECT_TRUE(Same(system->Data(), record));
+    EXPECT_TRUE(log.Contains("Removed 2 temporary save file(s)", LogLevel::Info));
+    for (const Leftover& l : leftovers)
+        EXPECT_EQ(std::filesystem::exists(folder.Path() / l.name), !l.removed) << l.name;
+    EXPECT_TRUE(std::filesystem::is_directory(folder.Path() / "save.config.tmp.Folder" / "inside"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.Path() / "save.config.tmp.Link00"));
+    EXPECT_EQ(ReadFile(folder.Path() / "elsewhere.txt"), "a file of somebody else's");
+
     system->Data().level = 4;
     ASSERT_TRUE(system->SaveData());
     EXPECT_TRUE(Same(Make()->Data(), GameData{4, 30, 300, true}));
-    EXPECT_EQ(StrayFiles(), 2);  // the two leftovers, untouched; nothing new
+    EXPECT_EQ(StrayFiles(), 8);  // the five look-alikes, the folder, the link, the other file; nothing new
+}
+
+// A child process saves without pause; it is killed at a random moment, 200
+// times. Each time the save must be one whole record the child wrote (the
+// last or the one before), and the next start must leave no temporary file.
+TEST_F(GameDataSystemTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewRecordAndNoTemporary) {
+    constexpr int kKills = 200;
+    std::mt19937 rng(20261224);
+    int lastLevel = 1, leftoversSeen = 0, newerRecords = 0;
+    std::chrono::nanoseconds oneSave{};
+    {
+        GameDataSystem first(folder.Path());
+        first.Data() = {lastLevel, 0, 0, true};
+        auto before = std::chrono::steady_clock::now();
+        for (int i = 0; i < 5; ++i) ASSERT_TRUE(first.SaveData());
+        oneSave = (std::chrono::steady_clock::now() - before) / 5;
+        first.OnRemove();
+    }
+    // Kills land from the very start of the child's first save to its fourth.
+    std::uniform_int_distribution<int64_t> moment(0, 4 * oneSave.count());
+    for (int kill = 0; kill < kKills; ++kill) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // The child: new records, each one level on, as fast as it can.
+            ::close(ready[0]);
+            GameDataSystem saver(folder.Path());
+            int level = saver.Data().level;
+            char go = 1;
+            if (::write(ready[1], &go, 1) != 1) ::_exit(2);
+            for (;;) {
+                saver.Data() = {++level, level * 2, level * 3, level % 2 == 0};
+                saver.SaveData();
+            }
+        }
+        ::close(ready[1]);
+        char go = 0;
+        ASSERT_EQ(::read(ready[0], &go, 1), 1);
+        ::close(ready[0]);
+        // A random moment: spinning, not sleeping, so the moment is as drawn.
+        auto until = std::chrono::steady_clock::now() + std::chrono::nanoseconds(moment(rng));
+        while (std::chrono::steady_clock::now() < until) {
+        }
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        if (StrayFiles() > 0) ++leftoversSeen;
+        LogCapture log;
+        GameDataSystem next(folder.Path());
+        ASSERT_FALSE(log.Contains(kDamaged, LogLevel::Error)) << "kill " << kill << " tore the save";
+        const GameData& d = next.Data();
+        ASSERT_GE(d.level, lastLevel) << "kill " << kill << " lost the save";
+        if (d.level > 1) {
+            ASSERT_TRUE(Same(d, GameData{d.level, d.level * 2, d.level * 3, d.level % 2 == 0})) << kill;
+        }
+        if (d.level > lastLevel) ++newerRecords;
+        lastLevel = d.level;
+        ASSERT_EQ(StrayFiles(), 0) << "kill " << kill << " left a temporary file after the next start";
+        next.OnRemove();
+    }
+    // The kills really landed inside saves, and most let at least one save through.
+    EXPECT_GT(leftoversSeen, 0);
+    EXPECT_GT(newerRecords, 0);
+    std::printf("kill test: %d kills, %d left a temporary file, %d found a newer record\n", kKills,
+                leftoversSeen, newerRecords);
 }
 
 TEST_F(GameDataSystemTest, AFailingWriteIsLoggedAndKeepsTheRecordInMemory) {

@@ -115,6 +115,16 @@ TEST_F(LevelDistanceTableTest, MalformedFilesKeepTheRowsThatAreComplete) {
     }
 }
 
+TEST_F(LevelDistanceTableTest, AMillionBadRowsAreCountedNotEachLogged) {
+    std::vector<Row> rows(1000000, Row{1, -1});
+    rows.push_back({7, 55});
+    LogCapture log;
+    LevelDistanceTable::Parse(File(static_cast<int32_t>(rows.size()), rows));
+    EXPECT_EQ(Ids(), std::vector<int>{7});
+    EXPECT_LE(log.Count(LogLevel::Error), 10);
+    EXPECT_TRUE(log.Contains("999992 more rows were skipped", LogLevel::Error));
+}
+
 TEST_F(LevelDistanceTableTest, AnEmptyTableAnswersTheFallbackDistanceWithAnError) {
     LevelDistanceTable::Parse("");
     LogCapture log;

@@ -112,7 +112,7 @@ TEST_F(SaveBoundaryTest, OnlyARegularFileOfSaveSizeIsReadAsASave) {
         const char* reason;  ///< null: read as a save
     } cases[] = {
         {"a directory", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); },
-         "not a regular file"},
+         "is a folder"},
         {"a pipe", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
          "not a regular file"},
         {"exactly the largest size",
@@ -120,7 +120,7 @@ TEST_F(SaveBoundaryTest, OnlyARegularFileOfSaveSizeIsReadAsASave) {
          nullptr},
         {"a byte larger",
          [&](const std::filesystem::path& p) { WriteFile(p, padded(GameDataSystem::kMaxSaveFileSize + 1)); },
-         "far too large"},
+         "is larger than"},
         {"a link to a save",
          [&](const std::filesystem::path& p) {
              WriteFile(p.parent_path() / "elsewhere", record);

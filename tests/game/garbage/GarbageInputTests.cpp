@@ -7,10 +7,13 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
+#include "engine/render/AssetPath.h"
 #include "engine/render/Font.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/Texture.h"
 #include "engine/template/Template.h"
+#include "engine/template/TemplateInstantiator.h"
 #include "framework/resource/ResourceComponent.h"
 #include "framework/template/TemplateAssets.h"
 #include "game/core/Framework.h"
@@ -22,17 +25,19 @@
 #include "game/data/RollGenerateSetting.h"
 #include "game/data/SettingLoaders.h"
 #include "game/data/ShovelSetting.h"
+#include "game/roll/RollColliderMeshGenerator.h"
 #include "tests/game/data/DataTestSupport.h"
 #include "tests/support/AssetFolder.h"
 #include "tests/support/GameWorld.h"
 
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -74,7 +79,8 @@ std::vector<Garbage> GarbageFor(const std::string& valid, size_t stride = 1) {
         {"JSON true", "true"},
         {"100000 open brackets", std::string(100000, '[')},
         {"100000 nested arrays", std::string(100000, '[') + std::string(100000, ']')},
-        {"100000 nested objects", [] {
+        {"100000 nested objects",
+         [] {
              std::string s;
              for (int i = 0; i < 100000; ++i) s += "{\"a\":";
              s += "1";
@@ -102,9 +108,13 @@ std::vector<Garbage> GarbageFor(const std::string& valid, size_t stride = 1) {
     return g;
 }
 
-bool LoggedError(const LogCapture& log) { return !log.Errors().empty(); }
+bool LoggedError(const LogCapture& log) {
+    return !log.Errors().empty();
+}
 /// Readers that keep going past a field they do not know warn instead.
-bool LoggedProblem(const LogCapture& log) { return log.Contains("", LogLevel::Warning); }
+bool LoggedProblem(const LogCapture& log) {
+    return log.Contains("", LogLevel::Warning);
+}
 
 // A world with the framework (resources, scenes, events) reading a throw-away asset root.
 class GarbageInput : public curlwood::test::GameFixture {
@@ -121,8 +131,8 @@ protected:
     /// Loads `bytes` as an asset of type T through the framework. On success
     /// `check` judges the record; either way an error must be logged.
     template <typename T>
-    void ThroughResources(const std::string& assetPath, const std::string& valid,
-                          std::vector<Garbage> extra, std::function<void(const T&)> check = {}) {
+    void ThroughResources(const std::string& assetPath, const std::string& valid, std::vector<Garbage> extra,
+                          std::function<void(const T&)> check = {}) {
         auto cases = GarbageFor(valid);
         cases.insert(cases.end(), extra.begin(), extra.end());
         int serial = 0;
@@ -187,6 +197,47 @@ TEST_F(GarbageInput, TemplateParse) {
     }
     std::string error;
     EXPECT_NE(engine::Template::Parse("ok", kTemplate, error), nullptr) << error;
+}
+
+// Counts that are each sound but whose product is not, and object counts
+// only a generated file would hold: refused before anything is built.
+TEST_F(GarbageInput, TemplateCountsAreBoundedByTheirProduct) {
+    auto objects = [](int n) {
+        std::string s = R"({"name":"Root","children":[)";
+        for (int i = 0; i < n; ++i) s += std::string(i ? "," : "") + R"({"name":"c"})";
+        return s + "]}";
+    };
+    auto sphere = [](int segments, int rings) {
+        return fmt::format(R"({{"name":"Ball","components":[{{"component":"MeshFilter","mesh":
+            {{"primitive":"sphere","segments":{},"rings":{}}}}}]}})",
+                           segments, rings);
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* error;  ///< empty: it builds
+    } cases[] = {
+        {"a sphere of 100000 x 100000 segments", sphere(100000, 100000), "makes more than 1048576 vertices"},
+        {"a sphere of 1100 x 1000 segments", sphere(1100, 1000), "makes more than 1048576 vertices"},
+        {"a sphere of 1000 x 1000 segments", sphere(1000, 1000), ""},
+        {"10001 objects", objects(10000), "more than 10000 objects"},
+        {"10000 objects", objects(9999), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        auto t = engine::Template::Parse("Assets/Game/Entity/Big.prefab.json", c.text, error);
+        std::vector<engine::GameObject*> roots;
+        bool built = t && engine::TemplateInstantiator::Instantiate(*t, {}, roots, error);
+        if (*c.error) {
+            EXPECT_FALSE(built);
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+            EXPECT_NE(error.find("Assets/Game/Entity/Big.prefab.json: $"), std::string::npos) << error;
+        } else {
+            EXPECT_TRUE(built) << error;
+        }
+        for (engine::GameObject* r : roots) engine::Object::DestroyImmediate(r);
+    }
 }
 
 TEST_F(GarbageInput, TemplateThroughTheFramework) {
@@ -255,10 +306,30 @@ std::string SmallPng() {
     std::string out;
     stbi_write_png_to_func(
         [](void* context, void* data, int size) {
-            static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+            static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                       static_cast<size_t>(size));
         },
         &out, 2, 2, 4, rgba, 8);
     return out;
+}
+
+/// A PNG header (signature and IHDR with its checksum) claiming `w` x `h`,
+/// followed by `rest`.
+std::string PngHeader(uint32_t w, uint32_t h, const std::string& rest = "") {
+    std::string ihdr = "IHDR";
+    for (uint32_t v : {w, h})
+        for (int i = 3; i >= 0; --i) ihdr.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    ihdr += std::string("\x08\x06\x00\x00\x00", 5);  // 8-bit RGBA, no interlace
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char c : ihdr) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xFFFFFFFFu;
+    std::string out = "\x89PNG\r\n\x1a\n";
+    out += std::string("\x00\x00\x00\x0d", 4) + ihdr;
+    for (int i = 3; i >= 0; --i) out.push_back(static_cast<char>((crc >> (8 * i)) & 0xFF));
+    return out + rest;
 }
 
 TEST_F(GarbageInput, TextureDecode) {
@@ -267,25 +338,90 @@ TEST_F(GarbageInput, TextureDecode) {
     auto ok = engine::Texture::Decode(reinterpret_cast<const uint8_t*>(png.data()), png.size(), "ok", &why);
     ASSERT_NE(ok, nullptr) << why;
     EXPECT_EQ(ok->Width(), 2);
+    // The image is whole once its data chunk is: cuts into the end chunk may decode.
+    const size_t endChunk = png.rfind("IEND") - 4;
 
     // A header that claims a vast image over a few bytes.
     std::string huge = png;
     huge[16] = huge[17] = huge[20] = huge[21] = '\x7f';
+    std::string badCrc = png;
+    badCrc[29] ^= 1;  // the header's checksum
+    // A 33-byte image header of another format claiming 65535 x 65535 pixels.
+    std::string tga("\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\xff\xff\xff\xff\x20\x08", 18);
+    tga += std::string(15, '\0');
+    // An empty image data chunk: the header is read up to here, the pixels never.
+    const std::string kEmptyData("\x00\x00\x00\x00IDAT\x35\xaf\x06\x1e", 12);
     auto cases = GarbageFor(png);
-    cases.push_back({"a vast size in the header", huge});
+    struct Row {
+        const char* name;
+        std::string bytes;
+        const char* error;
+    } rows[] = {
+        {"a vast size in the header", huge, "cannot be decoded"},
+        {"8193 pixels wide", PngHeader(8193, 1, kEmptyData), "the limit is 8192 x 8192"},
+        {"8192 x 8192: 256 MiB decoded", PngHeader(8192, 8192, kEmptyData), "the limit is 64 MiB"},
+        {"0 pixels high", PngHeader(16, 0), "cannot be decoded"},
+        {"a header and nothing else", PngHeader(2, 2), "cannot be decoded"},
+        {"a damaged header checksum", badCrc, "cannot be decoded"},
+        {"a TGA header claiming 65535 x 65535", tga, "is not a PNG file"},
+        {"a BMP", "BM" + std::string(60, '\x01'), "is not a PNG file"},
+        {"a GIF", "GIF89a" + std::string(20, '\x02'), "is not a PNG file"},
+        {"a JPEG", std::string("\xff\xd8\xff\xe0", 4) + std::string(20, '\x03'), "is not a PNG file"},
+    };
+    for (const Row& r : rows) cases.push_back({r.name, r.bytes});
     for (const Garbage& g : cases) {
         SCOPED_TRACE(g.name);
         std::string error;
         auto t = engine::Texture::Decode(reinterpret_cast<const uint8_t*>(g.bytes.data()), g.bytes.size(),
                                          "junk.png", &error);
         if (t) {
-            // The decoder never reads the last chunk's checksum: only those cuts may decode.
-            EXPECT_GE(g.bytes.size(), png.size() - 4);
-            EXPECT_EQ(t->Width(), 2);
+            EXPECT_GE(g.bytes.size(), endChunk);
+            EXPECT_EQ(t->Pixels(), ok->Pixels());
             continue;
         }
-        EXPECT_NE(error.find("junk.png"), std::string::npos) << error;
+        EXPECT_NE(error.find("image \"junk.png\""), std::string::npos) << error;
+        for (const Row& r : rows) {
+            if (g.name == r.name) {
+                EXPECT_NE(error.find(r.error), std::string::npos) << error;
+            }
+        }
     }
+}
+
+// Texture files that are not files: each an error naming the file, at once.
+TEST_F(GarbageInput, TextureFile) {
+    curlwood::test::TempFolder folder;
+    fs::path fifo = folder.Path() / "fifo.png", dir = folder.Path() / "folder.png",
+             big = folder.Path() / "big.png", missing = folder.Path() / "missing.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directories(dir);
+    { std::ofstream(big) << "\x89PNG"; }
+    fs::resize_file(big, engine::Texture::kMaxFileBytes + 1);  // sparse: no real disk
+    struct Case {
+        fs::path file;
+        const char* error;
+    } cases[] = {
+        {fifo, "is not a regular file"},
+        {dir, "is a folder"},
+        {big, "is larger than"},
+        {missing, "no such file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        std::string error;
+        EXPECT_EQ(engine::Texture::LoadFile(c.file.string(), &error), nullptr);
+        EXPECT_NE(error.find("image \"" + c.file.string() + "\" " + c.error), std::string::npos) << error;
+    }
+    // Through a material: the magenta fallback and an error naming the material and the file.
+    assets.Write("Assets/Game/Texture/real.png", "x");
+    fs::remove(assets.Root() / "Game/Texture/real.png");
+    ASSERT_EQ(::mkfifo((assets.Root() / "Game/Texture/real.png").c_str(), 0600), 0);
+    engine::AssetPath::SetRoot(assets.Root().string());
+    LogCapture log;
+    auto m = engine::Material::FromJson(R"({"texture":"Assets/Game/Texture/real.png"})", "Piped.mat");
+    EXPECT_TRUE(IsFallback(*m));
+    EXPECT_TRUE(log.Contains("Piped.mat", LogLevel::Error));
+    EXPECT_TRUE(log.Contains("real.png\" is not a regular file", LogLevel::Error));
 }
 
 // ------------------------------------------------------ animator controllers
@@ -298,7 +434,8 @@ const char* kController = R"({"parameters":[{"name":"Digging","default":false}],
 TEST_F(GarbageInput, AnimatorController) {
     auto cases = GarbageFor(kController);
     cases.push_back({"a length of 1e400", R"({"states":[{"name":"Idle","length":1e400}]})"});
-    cases.push_back({"a key time of NaN-like huge", R"({"states":[{"name":"I","length":1,"curves":[{"path":"a",
+    cases.push_back(
+        {"a key time of NaN-like huge", R"({"states":[{"name":"I","length":1,"curves":[{"path":"a",
         "position":[{"time":-1e308,"value":[0,0,0]}]}]}]})"});
     cases.push_back({"a transition to nowhere",
                      R"({"states":[{"name":"I"}],"transitions":[{"from":"I","to":"X","parameter":"p"}]})"});
@@ -308,7 +445,7 @@ TEST_F(GarbageInput, AnimatorController) {
         std::string error;
         engine::AnimatorController c = engine::AnimatorController::Parse(g.bytes, &error);
         EXPECT_TRUE(c.states.empty());  // the empty controller: nothing animates
-        if (error.empty())  // an object of unknown fields
+        if (error.empty())              // an object of unknown fields
             EXPECT_TRUE(log.Contains("unknown field", LogLevel::Warning));
         else
             EXPECT_TRUE(log.Contains("Animator controller", LogLevel::Error));
@@ -317,33 +454,46 @@ TEST_F(GarbageInput, AnimatorController) {
 
 // ------------------------------------------------------------ setting records
 
+/// For a field that must be above 0: numbers that are, as a double, but
+/// are 0 once stored in the float the record holds.
+std::vector<Garbage> PositiveFieldGarbage(const char* floatField) {
+    std::string f = floatField;
+    return {
+        {"a positive float of 1e-90", "{\"" + f + "\": 1e-90}"},
+        {"a positive float of 1e-46", "{\"" + f + "\": 1e-46}"},
+    };
+}
+
 template <typename T>
 std::vector<Garbage> FieldGarbage(const char* floatField) {
     std::string f = floatField;
     return {
-        {"a float of 1e400", "{\"" + f + "\": 1e400}"},
-        {"a float of 1e39", "{\"" + f + "\": 1e39}"},
-        {"a float of a string", "{\"" + f + "\": \"3\"}"},
-        {"a float of an array", "{\"" + f + "\": [1]}"},
-        {"a float of null", "{\"" + f + "\": null}"},
-        {"a negative float", "{\"" + f + "\": -1}"},
+        {"a float of 1e400", "{\"" + f + "\": 1e400}"},    {"a float of 1e39", "{\"" + f + "\": 1e39}"},
+        {"a float of a string", "{\"" + f + "\": \"3\"}"}, {"a float of an array", "{\"" + f + "\": [1]}"},
+        {"a float of null", "{\"" + f + "\": null}"},      {"a negative float", "{\"" + f + "\": -1}"},
     };
 }
 
-bool Finite(const engine::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const engine::Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 TEST_F(GarbageInput, RollGenerateSetting) {
-    ThroughResources<game::RollGenerateSetting>(
-        "Assets/Game/Setting/Roll_Junk.asset", R"({"rollWidth":1.5,"minThickness":0.1,"maxThickness":0.2})",
-        FieldGarbage<game::RollGenerateSetting>("meshFragmentDegree"), [](const game::RollGenerateSetting& s) {
-            EXPECT_GT(s.meshFragmentDegree, 0);
-            EXPECT_GT(s.rollWidth, 0);
-            EXPECT_LE(s.minThickness, s.maxThickness);
-        });
+    auto extra = FieldGarbage<game::RollGenerateSetting>("meshFragmentDegree");
+    for (const Garbage& g : PositiveFieldGarbage("meshFragmentDegree")) extra.push_back(g);
+    for (const Garbage& g : PositiveFieldGarbage("rollWidth")) extra.push_back(g);
+    ThroughResources<game::RollGenerateSetting>("Assets/Game/Setting/Roll_Junk.asset",
+                                                R"({"rollWidth":1.5,"minThickness":0.1,"maxThickness":0.2})",
+                                                extra, [](const game::RollGenerateSetting& s) {
+                                                    EXPECT_GT(s.meshFragmentDegree, 0);
+                                                    EXPECT_GT(s.rollWidth, 0);
+                                                    EXPECT_LE(s.minThickness, s.maxThickness);
+                                                });
 }
 
 TEST_F(GarbageInput, ShovelSetting) {
     auto extra = FieldGarbage<game::ShovelSetting>("invincibleFlickerInterval");
+    for (const Garbage& g : PositiveFieldGarbage("invincibleFlickerInterval")) extra.push_back(g);
     extra.push_back({"a vector of 1e400", R"({"throwVelocity":[1e400,0,0]})"});
     extra.push_back({"a vector of 2", R"({"throwVelocity":[1,0]})"});
     ThroughResources<game::ShovelSetting>("Assets/Game/Setting/Shovel_Junk.asset",
@@ -373,8 +523,8 @@ TEST_F(GarbageInput, GameSetting) {
     extra.push_back({"an int of 1.5", R"({"normalSegmentMinSequence":1.5})"});
     extra.push_back({"min above max", R"({"normalSegmentMinSequence":9,"normalSegmentMaxSequence":2})"});
     ThroughResources<game::GameSetting>("Assets/Game/Setting/Game_Junk.asset",
-                                        R"({"segmentShowDistance":50,"scoreIncreaseTimePerSeconds":4})", extra,
-                                        [](const game::GameSetting& s) {
+                                        R"({"segmentShowDistance":50,"scoreIncreaseTimePerSeconds":4})",
+                                        extra, [](const game::GameSetting& s) {
                                             EXPECT_GT(s.scoreIncreaseTimePerSeconds, 0);
                                             EXPECT_GT(s.scoreMultipleIncreasePerScoreIncreaseCount, 0);
                                             EXPECT_LE(s.normalSegmentMinSequence, s.normalSegmentMaxSequence);
@@ -446,14 +596,18 @@ TEST_F(GarbageInput, SaveFile) {
     cases.push_back({"a level of 1e400, scrambled", scrambled(R"({"level":1e400})")});
     cases.push_back({"coins of a string, scrambled", scrambled(R"({"coinCount":"lots"})")});
     cases.push_back({"vibration of 1, scrambled", scrambled(R"({"vibrationOn":1})")});
-    cases.push_back({"100000 nested arrays, scrambled",
-                     scrambled(std::string(30000, '[') + std::string(30000, ']'))});
+    cases.push_back(
+        {"100000 nested arrays, scrambled", scrambled(std::string(30000, '[') + std::string(30000, ']'))});
     cases.push_back({"bigger than any save", std::string(GameDataSystem::kMaxSaveFileSize + 1, '{')});
     for (const Garbage& g : cases) {
         SCOPED_TRACE(g.name);
         curlwood::test::WriteFile(folder.Path() / GameDataSystem::kSaveFileName, g.bytes);
+        // And what an interrupted save of it would have left: gone at the start.
+        fs::path leftover = folder.Path() / (std::string(GameDataSystem::kTemporaryPrefix) + "Junk01");
+        curlwood::test::WriteFile(leftover, g.bytes);
         LogCapture log;
         GameDataSystem system(folder.Path(), key);
+        EXPECT_FALSE(fs::exists(leftover));
         EXPECT_TRUE(log.Contains(GameDataSystem::kDamagedMessage, LogLevel::Error));
         const auto& d = system.Data();
         EXPECT_GE(d.level, 1);
@@ -461,14 +615,20 @@ TEST_F(GarbageInput, SaveFile) {
         EXPECT_GE(d.bestScore, 0);
         system.OnRemove();
     }
-    // A save in place of a folder is damaged too, not a crash.
-    fs::remove(folder.Path() / GameDataSystem::kSaveFileName);
-    fs::create_directories(folder.Path() / GameDataSystem::kSaveFileName);
-    LogCapture log;
-    GameDataSystem system(folder.Path(), key);
-    EXPECT_TRUE(log.Contains(GameDataSystem::kDamagedMessage, LogLevel::Error));
-    EXPECT_EQ(system.Data().level, 1);
-    system.OnRemove();
+    // A folder or a pipe in place of the save is damaged too: no crash, no wait.
+    for (bool pipe : {false, true}) {
+        SCOPED_TRACE(pipe ? "a pipe" : "a folder");
+        fs::remove_all(folder.Path() / GameDataSystem::kSaveFileName);
+        if (pipe)
+            ASSERT_EQ(::mkfifo((folder.Path() / GameDataSystem::kSaveFileName).c_str(), 0600), 0);
+        else
+            fs::create_directories(folder.Path() / GameDataSystem::kSaveFileName);
+        LogCapture log;
+        GameDataSystem system(folder.Path(), key);
+        EXPECT_TRUE(log.Contains(GameDataSystem::kDamagedMessage, LogLevel::Error));
+        EXPECT_EQ(system.Data().level, 1);
+        system.OnRemove();
+    }
 }
 
 // ------------------------------------------------------------- the device id
@@ -537,19 +697,74 @@ TEST_F(GarbageInput, FontFile) {
     lie("a character map outside its table", tableAt("cmap") + 8, 4);
     lie("more metrics than glyphs", tableAt("hhea") + 34, 2);
     lie("a glyph count of 65535", tableAt("maxp") + 4, 2);
+    // Whole fonts whose scale makes glyphs vast or vanish, where a rasteriser
+    // would allocate or clear by a size it never checked.
+    auto set16 = [&](const char* name, size_t at, uint16_t v) {
+        std::string s = valid;
+        s[at] = static_cast<char>(v >> 8);
+        s[at + 1] = static_cast<char>(v & 0xFF);
+        cases.push_back({name, s});
+    };
+    set16("1 unit per em", tableAt("head") + 18, 1);
+    set16("0 units per em", tableAt("head") + 18, 0);
+    set16("an ascender of 0", tableAt("hhea") + 4, 0);
+    set16("a descender of -32768", tableAt("hhea") + 6, 0x8000);
+    set16("no horizontal metrics", tableAt("hhea") + 34, 0);
     fs::path file = folder.Path() / "junk.ttf";
     for (const Garbage& g : cases) {
         SCOPED_TRACE(g.name);
         curlwood::test::WriteFile(file, g.bytes);
         std::string error;
         auto f = engine::Font::Load(file.string(), 32, &error);
-        EXPECT_EQ(f, nullptr);
+        if (f) {
+            // FreeType reads what it can of a font cut in tables it does not need.
+            EXPECT_GE(g.bytes.size(), valid.size() / 2);
+            EXPECT_GT(f->LineHeight(), 0);
+            EXPECT_LT(f->LineHeight(), 32 * 4);
+            std::vector<engine::GlyphQuad> quads;
+            f->Layout("Hello", engine::TextAlignment::Left, quads);
+            continue;
+        }
         EXPECT_NE(error.find(file.string()), std::string::npos) << error;
     }
     std::string error;
     EXPECT_EQ(engine::Font::Load((folder.Path() / "none.ttf").string(), 32, &error), nullptr);
     EXPECT_NE(error.find("cannot be opened"), std::string::npos);
     EXPECT_NE(engine::Font::Load(engine::Font::kDefaultPath, 32, &error), nullptr) << error;
+}
+
+// -------------------------------------------------- generated collider meshes
+
+// Sector steps that a float angle can no longer add, or that ask for more
+// sectors than memory holds: refused at once, never a hang.
+TEST_F(GarbageInput, PieColliderSteps) {
+    using game::RollColliderMeshGenerator;
+    const engine::Vector3 n(1, 0, 0);
+    struct Case {
+        const char* name;
+        float start, end, step;
+        const char* error;
+    } sub[] = {
+        {"1e-5 degrees at 300 degrees", 300, 310, 1e-5f, "stops advancing at 300 degrees"},
+        {"1e-3 degrees at 1e6 degrees", 1e6f, 1e6f + 64, 1e-3f, "stops advancing"},
+        {"a range of 1e9 degrees", 0, 1e9f, 1, "三角形个数超过了255"},
+        {"NaN degrees", 0, 10, std::nanf(""), "is not positive"},
+    };
+    for (const Case& c : sub) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        EXPECT_EQ(
+            RollColliderMeshGenerator::GenerateSubSectorMeshInPieShape(c.start, c.end, c.step, 0.4f, 2, n),
+            nullptr);
+        EXPECT_TRUE(log.Contains(c.error, LogLevel::Error));
+    }
+    for (float step : {1e-5f, 1e-3f, 0.009f, -1.0f, INFINITY}) {
+        SCOPED_TRACE(step);
+        LogCapture log;
+        EXPECT_TRUE(RollColliderMeshGenerator::GeneratePieCollideMesh(0.4f, 2, step, n).empty());
+        EXPECT_TRUE(LoggedError(log));
+    }
+    EXPECT_EQ(RollColliderMeshGenerator::GeneratePieCollideMesh(0.4f, 2, 0.01f, n).size(), 879u);
 }
 
 // ---------------------------------------------------------------- UTF-8 text
@@ -559,20 +774,21 @@ TEST_F(GarbageInput, Utf8Text) {
         const char* text;
         std::vector<uint32_t> want;
     } cases[] = {
-        {"a\xc3\xa9", {'a', 0xE9}},                     // a sound two-byte letter
-        {"\xc0\xaf", {0xFFFD, 0xFFFD}},                 // overlong '/'
-        {"\xe0\x80\xaf", {0xFFFD, 0xFFFD, 0xFFFD}},     // overlong '/' in three bytes
-        {"\xed\xa0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},     // a surrogate half
+        {"a\xc3\xa9", {'a', 0xE9}},                              // a sound two-byte letter
+        {"\xc0\xaf", {0xFFFD, 0xFFFD}},                          // overlong '/'
+        {"\xe0\x80\xaf", {0xFFFD, 0xFFFD, 0xFFFD}},              // overlong '/' in three bytes
+        {"\xed\xa0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},              // a surrogate half
         {"\xf4\x90\x80\x80", {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}},  // past U+10FFFF
-        {"\xe2\x82", {0xFFFD, 0xFFFD}},                 // cut short at the end
-        {"\xff\xfe", {0xFFFD, 0xFFFD}},                 // never valid
-        {"\x80x", {0xFFFD, 'x'}},                       // a lone continuation byte
+        {"\xe2\x82", {0xFFFD, 0xFFFD}},                          // cut short at the end
+        {"\xff\xfe", {0xFFFD, 0xFFFD}},                          // never valid
+        {"\x80x", {0xFFFD, 'x'}},                                // a lone continuation byte
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         std::string_view s(c.text);
         std::vector<uint32_t> got;
-        for (size_t pos = 0; pos < s.size() && got.size() < 16;) got.push_back(engine::Font::NextCodepoint(s, pos));
+        for (size_t pos = 0; pos < s.size() && got.size() < 16;)
+            got.push_back(engine::Font::NextCodepoint(s, pos));
         EXPECT_EQ(got, c.want);
     }
     // Random bytes always advance and stay inside the text.

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Runs every fuzz harness of BUILD for SECONDS, PARALLEL at a time, each on a
+# working corpus seeded from fuzz/corpus/<Name>/, then prints one line per
+# harness: executions, and findings (crashes, timeouts, out-of-memory, leaks).
+# Findings land in BUILD/findings/<Name>/; copy each into fuzz/corpus/<Name>/
+# and give the garbage tables a row for it. Exit 1 when anything was found.
+set -euo pipefail
+build=${1:?build folder} seconds=${2:-60} parallel=${3:-4}
+src=$(cd "$(dirname "$0")" && pwd)
+names=$(cd "$src" && ls ./*Fuzz.cpp | sed 's|^\./||; s|Fuzz\.cpp$||')
+
+run_one() {
+  local name=$1 build=$2 seconds=$3 src=$4
+  local work="$build/corpus/$name" found="$build/findings/$name"
+  mkdir -p "$work" "$found"
+  local seeds=("$src/corpus/$name")
+  [ "$name" = Font ] && seeds+=(/usr/share/fonts/truetype/dejavu)
+  # -timeout: one input taking 10 s is a hang; -rss_limit_mb: 2 GiB is a memory blow-up.
+  "$build/fuzz/fuzz-$name" "$work" "${seeds[@]}" -max_total_time="$seconds" -timeout=10 \
+    -rss_limit_mb=2048 -max_len=1048576 -print_final_stats=1 -artifact_prefix="$found/" \
+    >"$build/findings/$name.log" 2>&1 || true
+}
+export -f run_one
+echo "$names" | xargs -P "$parallel" -I{} bash -c 'run_one "$@"' _ {} "$build" "$seconds" "$src"
+
+status=0
+printf '%-20s %14s %8s %9s %6s %6s\n' harness executions crashes timeouts oom leaks
+for name in $names; do
+  log="$build/findings/$name.log" found="$build/findings/$name"
+  execs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | awk '{print $2}' | tail -1)
+  count() { find "$found" -maxdepth 1 -name "$1-*" | wc -l; }
+  c=$(count crash) t=$(count timeout) o=$(count oom) l=$(count leak)
+  printf '%-20s %14s %8d %9d %6d %6d\n' "$name" "${execs:-?}" "$c" "$t" "$o" "$l"
+  if [ $((c + t + o + l)) -gt 0 ] || [ -z "$execs" ]; then status=1; fi
+done
+exit $status
