@@ -7,7 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "game/core/StartupScene.h"
+#include "game/flow/StartupScene.h"
 #include "game/data/DataFolder.h"
 #include "sdk/ads/AdFaultMode.h"
 

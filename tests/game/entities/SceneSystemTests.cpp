@@ -4,7 +4,7 @@
 #include "framework/event/FrameworkEventID.h"
 #include "framework/resource/ResourceComponent.h"
 #include "framework/scene/SceneComponent.h"
-#include "game/core/SceneUtility.h"
+#include "game/flow/SceneUtility.h"
 #include "game/core/SystemEntry.h"
 #include "game/entities/ResourceUtility.h"
 #include "game/entities/EntitySystem.h"

@@ -7,7 +7,7 @@
 #include "engine/render/AssetPath.h"
 #include "framework/resource/ResourceComponent.h"
 #include "game/core/Framework.h"
-#include "game/core/StartupScene.h"
+#include "game/flow/StartupScene.h"
 #include "game/data/DataFolder.h"
 #include "game/services/AdvertisementComponent.h"
 #include "game/services/AttributionComponent.h"

@@ -1,4 +1,4 @@
-#include "game/core/ProcedureTest.h"
+#include "game/flow/ProcedureTest.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -10,7 +10,7 @@
 #include "game/camera/CameraFocusShovel.h"
 #include "game/core/CommonUtility.h"
 #include "game/core/Framework.h"
-#include "game/core/SceneUtility.h"
+#include "game/flow/SceneUtility.h"
 #include "game/core/SystemEntry.h"
 #include "game/entities/EntityGroupName.h"
 #include "game/entities/EntitySystem.h"

@@ -1,4 +1,4 @@
-#include "game/core/ProcedureGame.h"
+#include "game/flow/ProcedureGame.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -11,7 +11,7 @@
 #include "game/core/Framework.h"
 #include "game/core/GameEventArgs.h"
 #include "game/core/PendingSystems.h"
-#include "game/core/SceneUtility.h"
+#include "game/flow/SceneUtility.h"
 #include "game/core/SystemEntry.h"
 #include "game/data/GameDataSystem.h"
 #include "game/data/SettingLoadSystem.h"
