@@ -5,12 +5,12 @@
 #include "engine/core/GameObject.h"
 #include "framework/procedure/ProcedureComponent.h"
 #include "game/core/Framework.h"
-#include "game/flow/ProcedureGame.h"
-#include "game/flow/ProcedureTest.h"
 #include "game/core/SystemEntry.h"
 #include "game/data/GameDataSystem.h"
 #include "game/data/SettingLoadSystem.h"
 #include "game/data/TableSystem.h"
+#include "game/flow/ProcedureGame.h"
+#include "game/flow/ProcedureTest.h"
 
 namespace game {
 
