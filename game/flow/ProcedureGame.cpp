@@ -68,11 +68,12 @@ void ProcedureGame::AddBasicSystem() {
 }
 
 void ProcedureGame::OnPlayerTouchDown(void*, const framework::GameEventArgs&) {
-    if (!isGameStarted) TryStartGame();
+    if (!isGameStarted && isReady && CurrentShovelEntity()) TryStartGame();
 }
 
 void ProcedureGame::TryStartGame() {
     isGameStarted = true;
+    isReady = false;
     SystemEntry::AddSystem(std::make_shared<ScoreSystem>());
     SystemEntry::AddSystem(std::make_shared<LevelProgressSystem>());
     SystemEntry::AddSystem(std::make_shared<EndGameSystem>());
@@ -83,6 +84,7 @@ void ProcedureGame::TryStartGame() {
 }
 
 void ProcedureGame::RestartGame() {
+    isReady = false;
     for (int id : {SystemID::ScoreSystem, SystemID::LevelProgressSystem, SystemID::EndGameSystem,
                    SystemID::RandomLevelGeneratorSystem, SystemID::InfinityWoodStickLevelGeneratorSystem,
                    SystemID::LevelSceneGeneratorSystem, SystemID::GeneratedRollManageSystem})
@@ -148,6 +150,7 @@ void ProcedureGame::AttachReadyMovement() {
 }
 
 void ProcedureGame::FireGameReady() {
+    isReady = true;
     if (auto* ev = Framework::Event()) ev->Fire(this, OnGameReadyEventArgs::Create());
 }
 
