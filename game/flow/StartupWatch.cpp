@@ -81,8 +81,12 @@ std::function<bool()> StartupWatch::Stage(int number, std::string name, std::vec
 
 void StartupWatch::Stuck(const StageState& stage) {
     std::string missing;
+    std::string missingLines;  // the text layer does not wrap: one load per line on screen
     for (const Load& l : stage.loads)
-        if (!l.done()) missing += (missing.empty() ? "" : ", ") + l.what;
+        if (!l.done()) {
+            missing += (missing.empty() ? "" : ", ") + l.what;
+            missingLines += "\n" + l.what;
+        }
     report = fmt::format("{} is stuck at stage {} ({}): after {:g} s it still waits for {}", sequence,
                          stage.number, stage.name, kStuckAfterSeconds, missing);
     engine::Log::Error("{}", report);
@@ -92,7 +96,8 @@ void StartupWatch::Stuck(const StageState& stage) {
         engine::Log::Error("Headless run ends: start-up cannot finish");
         e->RequestQuit(kStuckExitCode);
     } else {
-        ShowOnScreen(report);
+        ShowOnScreen(fmt::format("{} is stuck at stage {}\n({}).\n\nStill waiting for:{}", sequence, stage.number,
+                                 stage.name, missingLines));
     }
 }
 
