@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
 #include "framework/entity/EntityLogicBase.h"
 #include "framework/event/EventComponent.h"
 #include "framework/resource/AssetLoaders.h"
@@ -34,6 +35,8 @@
 #include "game/ui/FormType.h"
 #include "game/ui/UISystem.h"
 #include "game/ui/UIUtility.h"
+
+#include <nlohmann/json.hpp>
 
 namespace game {
 
@@ -73,6 +76,28 @@ const char* FormName(int formType) {
 StartupWatch::Load FormOpened(int formType) {
     return {[formType] { return UIUtility::IsFormOpened(formType); },
             fmt::format("form \"{}\"", FormName(formType))};
+}
+
+// The collection lists the variants by name: { "variants": ["lit", ...] }. A
+// list that cannot be read only costs the warm-up, never the start-up.
+void WarmUpShaders(const std::string& text) {
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    auto list = j.is_object() ? j.find("variants") : j.end();
+    if (!j.is_object() || list == j.end() || !list->is_array()) {
+        engine::Log::Warning("'{}' holds no variant list; no shader is warmed up", kShaderVariantsAsset);
+        return;
+    }
+    std::vector<std::string> names;
+    for (const auto& v : *list)
+        if (v.is_string()) names.push_back(v.get<std::string>());
+    engine::Renderer* renderer = engine::Renderer::Active();
+    if (!renderer) return;  // headless: nothing draws, nothing to prepare
+    std::vector<std::string> unknown;
+    int prepared = renderer->WarmUp(names, unknown);
+    engine::Log::Info("Shader warm-up: {} of {} variants prepared", prepared, list->size());
+    for (const std::string& name : unknown)
+        engine::Log::Warning("'{}' lists shader variant '{}', which the renderer does not have",
+                             kShaderVariantsAsset, name);
 }
 
 template <typename State>
@@ -219,10 +244,9 @@ engine::Routine ProcedureGame::StartUp(std::shared_ptr<StartUpState> s) {
     }
     ReportEventUtility::ReportGameLaunchEvent();
     ResourceUtility::LoadAsset<framework::TextAsset>(kShaderVariantsAsset,
-                                                     [s](std::shared_ptr<framework::TextAsset>) {
+                                                     [s](std::shared_ptr<framework::TextAsset> list) {
                                                          s->isShaderWarmUp = true;
-                                                         // Warming the listed variants up is the renderer's
-                                                         // job; the headless renderer has none to prepare.
+                                                         WarmUpShaders(list ? list->text : std::string());
                                                      });
     auto warm = watch.Stage(3, "shader warm-up", {{[s] { return s->isShaderWarmUp; }, kShaderVariantsAsset}});
     co_await WaitUntil(warm);
