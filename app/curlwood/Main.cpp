@@ -7,8 +7,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "game/core/StartupScene.h"
 #include "game/data/DataFolder.h"
+#include "game/flow/StartupScene.h"
 #include "sdk/ads/AdFaultMode.h"
 
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "game/core/ProcedureGame.h"
+#include "game/flow/ProcedureGame.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -11,7 +11,6 @@
 #include "game/core/Framework.h"
 #include "game/core/GameEventArgs.h"
 #include "game/core/PendingSystems.h"
-#include "game/core/SceneUtility.h"
 #include "game/core/SystemEntry.h"
 #include "game/data/GameDataSystem.h"
 #include "game/data/SettingLoadSystem.h"
@@ -21,6 +20,7 @@
 #include "game/entities/EntityUtility.h"
 #include "game/entities/ResourceUtility.h"
 #include "game/entities/SceneSystem.h"
+#include "game/flow/SceneUtility.h"
 #include "game/level/GeneratedRollManageSystem.h"
 #include "game/level/InfinityWoodStickLevelGeneratorSystem.h"
 #include "game/level/LevelSceneGeneratorSystem.h"
@@ -69,11 +69,12 @@ void ProcedureGame::AddBasicSystem() {
 }
 
 void ProcedureGame::OnPlayerTouchDown(void*, const framework::GameEventArgs&) {
-    if (!isGameStarted) TryStartGame();
+    if (!isGameStarted && isReady && CurrentShovelEntity()) TryStartGame();
 }
 
 void ProcedureGame::TryStartGame() {
     isGameStarted = true;
+    isReady = false;
     SystemEntry::AddSystem(std::make_shared<ScoreSystem>());
     SystemEntry::AddSystem(std::make_shared<LevelProgressSystem>());
     SystemEntry::AddSystem(std::make_shared<EndGameSystem>());
@@ -84,6 +85,7 @@ void ProcedureGame::TryStartGame() {
 }
 
 void ProcedureGame::RestartGame() {
+    isReady = false;
     for (int id : {SystemID::ScoreSystem, SystemID::LevelProgressSystem, SystemID::EndGameSystem,
                    SystemID::RandomLevelGeneratorSystem, SystemID::InfinityWoodStickLevelGeneratorSystem,
                    SystemID::LevelSceneGeneratorSystem, SystemID::GeneratedRollManageSystem})
@@ -149,6 +151,7 @@ void ProcedureGame::AttachReadyMovement() {
 }
 
 void ProcedureGame::FireGameReady() {
+    isReady = true;
     if (auto* ev = Framework::Event()) ev->Fire(this, OnGameReadyEventArgs::Create());
 }
 
