@@ -102,6 +102,11 @@ void WarmUpShaders(const std::string& text) {
 }
 
 template <typename State>
+void SetLoadingProgress(State& s, float progress) {
+    if (LoadingForm* form = s.loadingForm.Get()) form->SetProgress(progress);
+}
+
+template <typename State>
 std::vector<StartupWatch::Load> LevelLoads(const std::shared_ptr<State>& s) {
     return {{[s] { return s->levelSegmentsLoadComplete; }, "the level's first segments"},
             {[s] { return s->levelSceneLoadComplete; }, "the level's terrain"}};
@@ -264,7 +269,7 @@ engine::Routine ProcedureGame::StartUp(std::shared_ptr<StartUpState> s) {
     co_await WaitUntil(dataLoaded);
 
     // 5. Shovel and camera.
-    s->loadingForm->SetProgress(0.2f);
+    SetLoadingProgress(*s, 0.2f);
     LoadShovel([s] { s->shovelLoaded = true; });
     LoadCamera([s] { s->cameraLoaded = true; });
     auto entitiesShown = watch.Stage(5, "shovel and camera",
@@ -273,7 +278,7 @@ engine::Routine ProcedureGame::StartUp(std::shared_ptr<StartUpState> s) {
     co_await WaitUntil(entitiesShown);
 
     // 6. The HUD forms.
-    s->loadingForm->SetProgress(0.5f);
+    SetLoadingProgress(*s, 0.5f);
     static constexpr int hud[] = {FormType::TitleForm,    FormType::ControlForm, FormType::SettingButtonForm,
                                   FormType::CoinInfoForm, FormType::ScoreForm,   FormType::LevelProgressForm};
     for (int form : hud) UIUtility::OpenForm(form);
@@ -283,7 +288,7 @@ engine::Routine ProcedureGame::StartUp(std::shared_ptr<StartUpState> s) {
     co_await WaitUntil(hudOpen);
 
     // 7. The level.
-    s->loadingForm->SetProgress(0.7f);
+    SetLoadingProgress(*s, 0.7f);
     s->level = CommonUtility::CurrentLevel();
     LoadLevel(
         s->level, [s] { s->levelSegmentsLoadComplete = true; }, [s] { s->levelSceneLoadComplete = true; });
@@ -291,13 +296,13 @@ engine::Routine ProcedureGame::StartUp(std::shared_ptr<StartUpState> s) {
     co_await WaitUntil(levelLoaded);
 
     // 8. Cover the switch from the loading form.
-    s->loadingForm->SetProgress(1.0f);
+    SetLoadingProgress(*s, 1.0f);
     UIUtility::ShowBlackMask(0.2f);
     co_await WaitForSeconds(0.2f);
 
     // 9. Ready.
     UIUtility::CloseForm(FormType::LoadingForm);
-    s->loadingForm = nullptr;  // closed: the form is gone
+    s->loadingForm = nullptr;  // closed: the form manager may reuse or drop it
     UIUtility::HideBlackMask(0.2f);
     FireGameReady();
     SystemEntry::AddSystem(std::make_shared<VibrationSystem>());

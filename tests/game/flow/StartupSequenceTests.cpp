@@ -4,9 +4,12 @@
 // sequence at its stage, where the watch names the stage and the asset.
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/ui/Image.h"
 #include "game/core/SystemEntry.h"
 #include "game/flow/StartupWatch.h"
 #include "game/ui/FormType.h"
+#include "game/ui/LoadingForm.h"
+#include "game/ui/MaskForm.h"
 #include "game/ui/UIUtility.h"
 #include "tests/game/flow/ProcedureGameFixture.h"
 
@@ -25,6 +28,7 @@ struct Frame {
     bool loadingOpen = false;
     bool maskOpen = false;
     float progress = -1;  ///< the loading bar's target; -1 without the form
+    float fill = -1;      ///< what the bar shows
     bool blackMask = false;
     bool tableAdded = false;
     bool shovelAndCamera = false;
@@ -41,7 +45,10 @@ protected:
         f.maskOpen = UIUtility::IsFormOpened(FormType::MaskForm);
         if (auto* loading = UIUtility::GetForm<LoadingForm>(FormType::LoadingForm))
             f.progress = loading->Progress();
-        if (auto* mask = UIUtility::GetForm<MaskForm>(FormType::MaskForm)) f.blackMask = mask->BlackMaskOn();
+        if (auto* mask = UIUtility::GetForm<MaskForm>(FormType::MaskForm))
+            f.blackMask = mask->IsBlackMaskEnabled();
+        if (auto* loading = UIUtility::GetForm<LoadingForm>(FormType::LoadingForm))
+            if (loading->loadingProgressImage) f.fill = loading->loadingProgressImage->FillAmount();
         f.tableAdded = SystemEntry::ContainSystem(SystemID::TableSystem);
         f.shovelAndCamera =
             CommonUtility::GetCurrentShovelEntity() && CommonUtility::GetCurrentCameraEntity();
@@ -109,9 +116,16 @@ TEST_F(StartupSequenceTest, TheStagesComeInOrderFrameByFrame) {
     // (OnGameReady is heard at the dispatch of the frame after the one that fires it.)
     for (int i = black; i < ready - 1; ++i) EXPECT_TRUE(frames[i].blackMask && frames[i].loadingOpen) << i;
     EXPECT_FALSE(frames[ready - 1].loadingOpen);
-    EXPECT_FALSE(frames[ready - 1].blackMask);
+    // The bar showed full before it closed; the mask fades away over 0.2 s after.
+    EXPECT_NEAR(frames[ready - 2].fill, 1.0f, 0.01f);  // the fill and the wait both take 0.2 s
+    const int clear = First(frames, [&](const Frame& f) { return &f > &frames[black] && !f.blackMask; });
+    if (clear < 0) {
+        StepSeconds(0.3f);
+        EXPECT_FALSE(Look().blackMask);
+    } else {
+        EXPECT_GE(clear, ready - 1);
+    }
     EXPECT_TRUE(frames[ready].maskOpen);  // the mask form stays for the whole game
-    EXPECT_FALSE(frames[ready].blackMask);
     EXPECT_EQ(listener->Count("OnGameReady"), 1);
     EXPECT_TRUE(engine->ExitCode() == 0 && !engine->QuitRequested());
 }
