@@ -8,6 +8,7 @@
 #include "game/shovel/ShovelEntity.h"
 #include "game/shovel/ShovelTemplateComponents.h"
 #include "game/stick/StickTemplateComponents.h"
+#include "game/ui/UITemplateComponents.h"
 
 namespace game {
 
@@ -20,6 +21,7 @@ void RegisterGameTemplateComponents() {
     RegisterStickTemplateComponents();
     RegisterShovelTemplateComponents();
     RegisterLevelTemplateComponents();
+    RegisterUITemplateComponents();
 
     ComponentRegistry::Register<ShovelEntity>(
         "ShovelEntity", [](ShovelEntity& c, FieldReader& f) { f.Asset("shovelSetting", c.shovelSetting); });

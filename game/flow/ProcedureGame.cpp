@@ -31,6 +31,7 @@
 #include "game/shovel/ShovelEntity.h"
 #include "game/shovel/ShovelMovement.h"
 #include "game/ui/FormType.h"
+#include "game/ui/LoadingForm.h"
 #include "game/ui/UISystem.h"
 #include "game/ui/UIUtility.h"
 
