@@ -1,6 +1,5 @@
 #include "game/ui/PropagateEventTrigger.h"
 
-#include "engine/core/Transform.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/ExecuteEvents.h"
 
