@@ -36,6 +36,9 @@ bool Finite(Vector2 v) {
 void RegisterUiTemplateComponents() {
     // Anchors and pivot first: the anchored position is measured from them.
     ComponentRegistry::Register<RectTransform>("RectTransform", [](RectTransform& rt, FieldReader& f) {
+        // Positions are measured in the parent's rect, so the parent needs one now: a canvas
+        // root only gets its own when it is first laid out, after every field is read.
+        if (Transform* parent = rt.transform()->Parent()) RectTransform::Of(parent->gameObject());
         Vector2 v;
         const char* names[] = {"anchorMin", "anchorMax", "pivot", "sizeDelta", "anchoredPosition"};
         for (const char* n : names) {
