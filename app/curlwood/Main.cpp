@@ -83,7 +83,9 @@ int main(int argc, char** argv) {
         // The player outlives the game scene's loading, like the framework does.
         engine::GameObject* bot = engine::GameObject::Create("Autoplay");
         engine::GameObject::DontDestroyOnLoad(bot);
-        bot->AddComponent<curlwood::Autoplay>()->lastFrame = frames;
+        auto* player = bot->AddComponent<curlwood::Autoplay>();
+        player->lastFrame = frames;
+        player->breakShovel = o.autoplayBreak;
     }
     double seconds = 0;
     int ran = curlwood::RunFrames(engine, frames, seconds, window, o.stats);
