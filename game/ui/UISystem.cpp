@@ -4,14 +4,18 @@
 #include "game/core/Framework.h"
 #include "game/core/GameEventArgs.h"
 #include "game/ui/FormType.h"
+#include "game/ui/LevelPassedForm.h"
+#include "game/ui/RetryForm.h"
+#include "game/ui/ScoreForm.h"
+#include "game/ui/SettingButtonForm.h"
 
 #include <algorithm>
 
 namespace game {
 
-void UISystem::OpenForm(int formType, OpenCallback onOpenComplete) {
+void UISystem::OpenForm(int formType, OpenCallback onOpenComplete, std::any userData) {
     if (IsFormOpenedOrOpening(formType)) return;
-    opening.push_back({formType, std::move(onOpenComplete), engine::Time::FrameCount()});
+    opening.push_back({formType, std::move(onOpenComplete), engine::Time::FrameCount(), std::move(userData)});
 }
 
 void UISystem::CloseForm(int formType) {
@@ -57,9 +61,18 @@ void UISystem::OnUpdate(float) {
             form = std::make_unique<LoadingForm>();
         else if (o.formType == FormType::MaskForm)
             form = std::make_unique<MaskForm>();
+        else if (o.formType == FormType::ScoreForm)
+            form = std::make_unique<ScoreForm>();
+        else if (o.formType == FormType::SettingButtonForm)
+            form = std::make_unique<SettingButtonForm>();
+        else if (o.formType == FormType::RetryForm)
+            form = std::make_unique<RetryForm>();
+        else if (o.formType == FormType::LevelPassedForm)
+            form = std::make_unique<LevelPassedForm>();
         else
             form = std::make_unique<UIFormStandIn>(o.formType);
         UIFormStandIn* raw = form.get();
+        raw->OnOpen(o.userData);
         opened.push_back(std::move(form));
         if (o.onComplete) o.onComplete(raw);
         if (auto* ev = Framework::Event()) ev->Fire(this, OnFormOpenedEventArgs::Create(nullptr, o.formType));

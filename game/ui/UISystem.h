@@ -9,6 +9,7 @@
 #include "game/core/SystemBase.h"
 #include "game/core/SystemID.h"
 
+#include <any>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -21,6 +22,8 @@ public:
     explicit UIFormStandIn(int formType) : formType(formType) {}
     virtual ~UIFormStandIn() = default;
     int FormTypeId() const { return formType; }
+    /// The open data of the opening (empty when none was given).
+    virtual void OnOpen(const std::any& /*userData*/) {}
 
 private:
     int formType;
@@ -57,7 +60,7 @@ public:
     using OpenCallback = std::function<void(UIFormStandIn* form)>;
 
     int ID() const override { return SystemID::UISystem; }
-    void OpenForm(int formType, OpenCallback onOpenComplete = {});
+    void OpenForm(int formType, OpenCallback onOpenComplete = {}, std::any userData = {});
     void CloseForm(int formType);
     bool IsFormOpened(int formType) const;
     bool IsFormOpenedOrOpening(int formType) const;
@@ -69,6 +72,7 @@ private:
         int formType;
         OpenCallback onComplete;
         uint64_t frame;
+        std::any userData;
     };
     std::vector<Opening> opening;
     std::vector<std::unique_ptr<UIFormStandIn>> opened;

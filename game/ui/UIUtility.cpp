@@ -11,8 +11,8 @@ UISystem* System() {
 }
 }  // namespace
 
-void UIUtility::OpenForm(int formType, UISystem::OpenCallback onComplete) {
-    if (UISystem* s = System()) s->OpenForm(formType, std::move(onComplete));
+void UIUtility::OpenForm(int formType, UISystem::OpenCallback onComplete, std::any openData) {
+    if (UISystem* s = System()) s->OpenForm(formType, std::move(onComplete), std::move(openData));
 }
 
 void UIUtility::CloseForm(int formType) {

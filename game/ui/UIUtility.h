@@ -8,7 +8,8 @@ namespace game {
 
 class UIUtility {
 public:
-    static void OpenForm(int formType, UISystem::OpenCallback onComplete = {});
+    static void OpenForm(int formType, UISystem::OpenCallback onComplete = {}, std::any openData = {});
+    static void OpenForm(int formType, std::any openData) { OpenForm(formType, {}, std::move(openData)); }
     static void CloseForm(int formType);
     static bool IsFormOpened(int formType);
     static UIFormStandIn* GetForm(int formType);
