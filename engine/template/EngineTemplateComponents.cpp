@@ -232,6 +232,7 @@ void RegisterEngineTemplateComponents() {
     });
     // Particle systems have a reader of their own.
     RegisterParticleTemplateComponents();
+    RegisterUiTemplateComponents();
 }
 
 }  // namespace engine

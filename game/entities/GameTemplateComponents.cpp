@@ -9,6 +9,8 @@
 #include "game/shovel/ShovelEntity.h"
 #include "game/shovel/ShovelTemplateComponents.h"
 #include "game/stick/StickTemplateComponents.h"
+#include "game/ui/FormTemplateComponents.h"
+#include "game/ui/UITemplateComponents.h"
 
 namespace game {
 
@@ -22,6 +24,8 @@ void RegisterGameTemplateComponents() {
     RegisterShovelTemplateComponents();
     RegisterLevelTemplateComponents();
     RegisterRulesTemplateComponents();
+    RegisterUITemplateComponents();
+    RegisterFormTemplateComponents();
 
     ComponentRegistry::Register<ShovelEntity>(
         "ShovelEntity", [](ShovelEntity& c, FieldReader& f) { f.Asset("shovelSetting", c.shovelSetting); });

@@ -33,6 +33,7 @@
 #include "game/shovel/ShovelEntity.h"
 #include "game/shovel/ShovelMovement.h"
 #include "game/ui/FormType.h"
+#include "game/ui/LoadingForm.h"
 #include "game/ui/UISystem.h"
 #include "game/ui/UIUtility.h"
 
@@ -70,11 +71,12 @@ void ProcedureGame::AddBasicSystem() {
 }
 
 void ProcedureGame::OnPlayerTouchDown(void*, const framework::GameEventArgs&) {
-    if (!isGameStarted) TryStartGame();
+    if (!isGameStarted && isReady && CurrentShovelEntity()) TryStartGame();
 }
 
 void ProcedureGame::TryStartGame() {
     isGameStarted = true;
+    isReady = false;
     SystemEntry::AddSystem(std::make_shared<ScoreSystem>());
     SystemEntry::AddSystem(std::make_shared<LevelProgressSystem>());
     SystemEntry::AddSystem(std::make_shared<EndGameSystem>());
@@ -85,6 +87,7 @@ void ProcedureGame::TryStartGame() {
 }
 
 void ProcedureGame::RestartGame() {
+    isReady = false;
     for (int id : {SystemID::ScoreSystem, SystemID::LevelProgressSystem, SystemID::EndGameSystem,
                    SystemID::RandomLevelGeneratorSystem, SystemID::InfinityWoodStickLevelGeneratorSystem,
                    SystemID::LevelSceneGeneratorSystem, SystemID::GeneratedRollManageSystem})
@@ -150,6 +153,7 @@ void ProcedureGame::AttachReadyMovement() {
 }
 
 void ProcedureGame::FireGameReady() {
+    isReady = true;
     if (auto* ev = Framework::Event()) ev->Fire(this, OnGameReadyEventArgs::Create());
 }
 

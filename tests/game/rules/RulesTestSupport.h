@@ -50,6 +50,11 @@ protected:
             text << in.rdbuf();
             assets.Write(path, text.str());
         }
+        // The game's own forms: the rules open and drive them.
+        std::filesystem::create_directories(assets.Root() / "Game/UI");
+        std::filesystem::copy(
+            std::filesystem::path(CURLWOOD_SOURCE_DIR) / "assets/Game/UI", assets.Root() / "Game/UI",
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
         TestSceneFixture::SetUp();
         engine::Device::ResetVibrationCount();
 
