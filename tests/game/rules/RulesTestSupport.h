@@ -8,6 +8,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/platform/Device.h"
+#include "framework/core/BaseComponent.h"
 #include "framework/event/EventComponent.h"
 #include "game/core/GameEventArgs.h"
 #include "game/core/SystemEntry.h"
@@ -63,7 +64,6 @@ protected:
         settings->LoadSettings([this] { settingsLoaded = true; });
         data = std::make_shared<game::GameDataSystem>(dataFolder.Root());
         game::SystemEntry::AddSystem(data);
-        game::UIUtility::OpenForm(game::FormType::MaskForm);
 
         ads = Place<game::AdvertisementComponent>();
         ads->key = "test-sdk-key";
@@ -71,6 +71,13 @@ protected:
         ads->rewardAdKey = "reward-unit";
         Place<game::ReportEventComponent>();
         ASSERT_TRUE(StepUntilShovel());
+        // As on a device: the advertisements really show (editor mode passes them at once).
+        game::Framework::Base()->SetEditorResourceMode(false);
+        // The touch block of the advertisements lives on the mask form.
+        game::UIUtility::OpenForm(game::FormType::MaskForm);
+        for (int i = 0; i < 60 && !game::UIUtility::IsFormOpened(game::FormType::MaskForm); ++i)
+            StepFrames(1);
+        ASSERT_TRUE(game::UIUtility::IsFormOpened(game::FormType::MaskForm));
         for (int i = 0; i < 60 && !settingsLoaded; ++i) StepFrames(1);
         ASSERT_TRUE(settingsLoaded);
         listener = std::make_unique<RecordingListener>();
@@ -93,7 +100,10 @@ protected:
     }
     template <typename T>
     T* Place() {
-        auto* c = engine::GameObject::Create("GameServices")->AddComponent<T>();
+        // On the framework root in the game: it outlives the game scene's load.
+        engine::GameObject* go = engine::GameObject::Create("GameServices");
+        engine::GameObject::DontDestroyOnLoad(go);
+        auto* c = go->AddComponent<T>();
         game::Framework::CacheComponents();
         return c;
     }
