@@ -67,10 +67,7 @@ TEST_F(LevelPassedSystemTest, ThePassIsAnnouncedReportedAndShown) {
     ASSERT_FALSE(attribution.sent.empty());
     const auto& victory = attribution.sent.back();
     EXPECT_EQ(victory.name, "Victory");
-    bool hasLevel = false;
-    for (const auto& [key, value] : victory.values)
-        if (key == "Level") hasLevel = value == "7";
-    EXPECT_TRUE(hasLevel);
+    EXPECT_EQ(ValueOf(victory.values, "Level"), "7");
 }
 
 TEST_F(LevelPassedSystemTest, WithoutTheScoreTheLevelStaysButThePassIsStillShown) {

@@ -119,6 +119,12 @@ protected:
     }
     double Now() const { return engine->TimeSinceStart(); }
     void SetLevel(int level) { data->Data().level = level; }
+    /// The value of `key` in a reported event's values ("" when absent).
+    static std::string ValueOf(const sdk::EventValues& values, const std::string& key) {
+        for (const auto& [k, v] : values)
+            if (k == key) return v;
+        return {};
+    }
 
     RulesSetting setting;
     AssetFolder dataFolder;
