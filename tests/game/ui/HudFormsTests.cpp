@@ -85,9 +85,12 @@ protected:
         gameData->Data().bestScore = 1234;
         score = Open<ScoreForm>(FormType::ScoreForm);
         ASSERT_NE(score, nullptr);
-        ASSERT_TRUE(score->scoreText && score->scoreTextRectTransform && score->bestScoreRoot && score->bestScoreText);
+        ASSERT_TRUE(score->scoreText && score->scoreTextRectTransform && score->bestScoreRoot &&
+                    score->bestScoreText);
     }
-    float ScoreAt(const engine::RectTransform* point) const { return Distance(score->scoreTextRectTransform, point); }
+    float ScoreAt(const engine::RectTransform* point) const {
+        return Distance(score->scoreTextRectTransform, point);
+    }
     float BestAt(const engine::RectTransform* point) const {
         return engine::Magnitude(score->bestScoreRoot->Position() - point->transform()->Position());
     }
@@ -104,7 +107,8 @@ TEST_F(ScoreFormTest, TheReadyLayoutOfLevelOneIsTheRunningOneWithoutTheBestScore
         SetLevel(c.level);
         score->scoreText->SetText("999");
         Fire<OnGameReadyEventArgs>();
-        const engine::RectTransform* place = c.readyPlace ? score->gameReadyScoreTextPoint : score->inGameScoreTextPoint;
+        const engine::RectTransform* place =
+            c.readyPlace ? score->gameReadyScoreTextPoint : score->inGameScoreTextPoint;
         EXPECT_LT(ScoreAt(place), 0.01f) << c.level;
         EXPECT_EQ(score->scoreText->FontSize(),
                   c.readyPlace ? score->gameReadyScoreFontSize : score->inGameScoreFontSize)
@@ -131,8 +135,8 @@ TEST_F(ScoreFormTest, EachPhaseEndsAtItsPlaceAndSize) {
     const Phase phases[] = {
         {"running", [this] { Fire<OnGameStartedEventArgs>(); }, score->inGameScoreTextPoint,
          score->inGameScoreFontSize, score->inGameBestScoreTextPoint},
-        {"revive", [this] { score->ShowReviveStyle(); }, score->reviveScoreTextPoint, score->reviveScoreFontSize,
-         score->reviveBestScoreTextPoint},
+        {"revive", [this] { score->ShowReviveStyle(); }, score->reviveScoreTextPoint,
+         score->reviveScoreFontSize, score->reviveBestScoreTextPoint},
         {"resumed", [this] { score->ShowGameStartStyle(); }, score->inGameScoreTextPoint,
          score->inGameScoreFontSize, score->inGameBestScoreTextPoint},
         {"level passed", [this] { Fire<OnLevelPassedEventArgs>(); }, score->levelPassScoreTextPoint,
@@ -174,7 +178,8 @@ TEST_F(HudFormsTest, TheLevelBarShowsTheLevelAndStaysInItsReadyPlaceOnLevelOne) 
         EXPECT_LT(Distance(bar->contentRoot, bar->gameReadyContentPoint), 0.01f);
         Fire<OnGameStartedEventArgs>();
         StepSeconds(0.55f);
-        const engine::RectTransform* running = level == 1 ? bar->gameReadyContentPoint : bar->inGameContentPoint;
+        const engine::RectTransform* running =
+            level == 1 ? bar->gameReadyContentPoint : bar->inGameContentPoint;
         EXPECT_LT(Distance(bar->contentRoot, running), 0.01f) << level;
         Fire<OnShovelBrokenEventArgs>(nullptr);
         StepSeconds(0.55f);
@@ -213,8 +218,9 @@ protected:
         HudFormsFixture::SetUp();
         settings = Open<SettingButtonForm>(FormType::SettingButtonForm);
         ASSERT_NE(settings, nullptr);
-        ASSERT_TRUE(settings->settingButton && settings->toggleButtonParent && settings->vibrateButtonObject &&
-                    settings->vibrateActiveObject && settings->vibrateDeActiveObject);
+        ASSERT_TRUE(settings->settingButton && settings->toggleButtonParent &&
+                    settings->vibrateButtonObject && settings->vibrateActiveObject &&
+                    settings->vibrateDeActiveObject);
         StepFrames(1);
     }
     engine::Vector3 PanelScale() const { return settings->toggleButtonParent->transform()->LocalScale(); }
