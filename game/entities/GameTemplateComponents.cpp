@@ -5,6 +5,7 @@
 #include "game/camera/CameraEntity.h"
 #include "game/data/SettingLoaders.h"
 #include "game/level/LevelTemplateComponents.h"
+#include "game/rules/RulesTemplateComponents.h"
 #include "game/shovel/ShovelEntity.h"
 #include "game/shovel/ShovelTemplateComponents.h"
 #include "game/stick/StickTemplateComponents.h"
@@ -22,6 +23,7 @@ void RegisterGameTemplateComponents() {
     RegisterStickTemplateComponents();
     RegisterShovelTemplateComponents();
     RegisterLevelTemplateComponents();
+    RegisterRulesTemplateComponents();
     RegisterUITemplateComponents();
     RegisterFormTemplateComponents();
 
