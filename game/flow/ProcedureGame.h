@@ -48,7 +48,8 @@ public:
 
 private:
     struct StartUpState {
-        LoadingForm* loadingForm = nullptr;
+        // Weak: the form belongs to the form manager and may be gone by any later frame.
+        engine::Ref<LoadingForm> loadingForm;
         int level = 0;
         bool sceneLoadComplete = false;
         bool isShaderWarmUp = false;

@@ -11,9 +11,7 @@
 #include "game/shovel/ShovelEntity.h"
 #include "game/ui/FormType.h"
 #include "game/ui/UIUtility.h"
-#include "tests/support/AssetFolder.h"
-#include "tests/support/GameWorld.h"
-#include "tests/support/TestSceneWorld.h"
+#include "tests/game/flow/ProcedureGameFixture.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -23,58 +21,7 @@
 namespace {
 
 using namespace game;
-
-class ProcedureGameTest : public curlwood::test::EngineFixture {
-protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        oldAssetRoot = engine::AssetPath::Root();
-        curlwood::test::WriteGameAssetsWithBareLevel(assets);
-    }
-    void TearDown() override {
-        listener.reset();
-        EngineFixture::TearDown();
-        DataFolder::Set({});
-        engine::AssetPath::SetRoot(oldAssetRoot);
-    }
-    /// Boots the program's start-up scene with a saved game at `level` (0: no save file).
-    void Boot(int level, bool editorMode = true, int playLevel = 0) {
-        DataFolder::Set(dataFolder.Root());
-        if (level > 0)
-            std::ofstream(dataFolder.Root() / "save.config")
-                << GameDataSystem::Serialize(GameDataSystem::GameData{level, 0, 0, true});
-        StartupOptions options;
-        options.editorResourceMode = editorMode;  // the save is read as plain text
-        options.assetRoot = assets.Root().string();
-        options.configureProcedures =
-            playLevel > 0 ? GameProceduresAtLevel(playLevel) : ConfigureGameProcedures;
-        BuildStartupScene(options);
-        Framework::CacheComponents();
-        listener = std::make_unique<curlwood::test::RecordingListener>();
-    }
-    /// Steps until `n` OnGameReady events have been heard (or gives up).
-    bool StepUntilReady(int n) {
-        for (int i = 0; i < 600 && listener->Count("OnGameReady") < n; ++i) StepFrames(1);
-        StepFrames(2);  // the last step's attachments settle
-        return listener->Count("OnGameReady") == n;
-    }
-    ProcedureGame* Game() const {
-        return dynamic_cast<ProcedureGame*>(Framework::Procedure()->CurrentProcedure());
-    }
-    void Touch() {
-        Framework::Event()->Fire(nullptr, OnPlayerTouchDownEventArgs::Create());
-        StepFrames(2);
-    }
-    bool ShovelMoving() const {
-        ShovelEntity* s = CommonUtility::GetCurrentShovelEntity();
-        return s && s->ContainComponent(EntityComponentID::ShovelMovement);
-    }
-
-    curlwood::test::AssetFolder dataFolder;
-    curlwood::test::AssetFolder assets;
-    std::string oldAssetRoot;
-    std::unique_ptr<curlwood::test::RecordingListener> listener;
-};
+using curlwood::test::ProcedureGameTest;
 
 TEST_F(ProcedureGameTest, StartUpFollowsTheLevelThresholds) {
     struct Case {
