@@ -1,18 +1,51 @@
 #include "app/curlwood/Autoplay.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "framework/event/EventComponent.h"
 #include "game/core/CommonUtility.h"
 #include "game/core/Framework.h"
 #include "game/core/GameEventArgs.h"
 #include "game/shovel/ShovelEntity.h"
+#include "game/ui/FormType.h"
+#include "game/ui/LevelPassedForm.h"
+#include "game/ui/RetryForm.h"
+#include "game/ui/UIUtility.h"
 
 namespace curlwood {
 
 using framework::EventHandler;
+
+namespace {
+
+constexpr int kFinger = 0;
+
+// Low in the middle of the screen: the control form's touch area, clear of
+// the HUD's buttons along the top.
+engine::Vector2 TouchAreaPoint() {
+    engine::Vector2 screen = engine::Canvas::ScreenSize();
+    return {screen.x * 0.5f, screen.y * 0.3f};
+}
+
+bool ScreenCentre(engine::GameObject* go, engine::Vector2& out) {
+    if (!go || !go->ActiveInHierarchy()) return false;
+    auto* rect = go->GetComponent<engine::RectTransform>();
+    if (!rect) return false;
+    engine::Rect r = rect->ScreenRect();
+    if (r.width <= 0 || r.height <= 0) return false;
+    out = r.Center();
+    return true;
+}
+
+}  // namespace
 
 void Autoplay::Start() {
     if (auto* ev = game::Framework::Event()) {
@@ -30,7 +63,8 @@ void Autoplay::OnDestroy() {
 
 void Autoplay::OnGameReady(void*, const framework::GameEventArgs&) {
     ready_ = true;
-    down_ = false;
+    // A finger still down from the last run (on a form or the mask) is lifted first.
+    Press(false);
     clock_ = 0;
 }
 
@@ -52,40 +86,78 @@ bool Autoplay::BlockNear() const {
 }
 
 void Autoplay::Press(bool down) {
-    auto* ev = game::Framework::Event();
-    if (!ev || down == down_) return;
+    if (down == down_) return;
     down_ = down;
     clock_ = 0;
-    if (down)
-        ev->Fire(this, game::OnPlayerTouchDownEventArgs::Create());
-    else
-        ev->Fire(this, game::OnPlayerTouchUpEventArgs::Create());
+    engine::EventSystem::FeedPointer(kFinger, down ? engine::PointerPhase::Down : engine::PointerPhase::Up,
+                                     TouchAreaPoint());
+}
+
+engine::GameObject* Autoplay::ResultButton() const {
+    using game::FormType;
+    if (auto* passed = game::UIUtility::GetForm<game::LevelPassedForm>(FormType::LevelPassedForm))
+        return passed->nextButton ? passed->nextButton->gameObject() : nullptr;
+    if (auto* retry = game::UIUtility::GetForm<game::RetryForm>(FormType::RetryForm)) {
+        // Restart, never the advertisement: the run is to start over at the same level.
+        if (retry->restartButton && retry->restartButton->gameObject()->ActiveInHierarchy())
+            return retry->restartButton->gameObject();
+        return retry->noThanksText ? retry->noThanksText->gameObject() : nullptr;
+    }
+    return nullptr;
+}
+
+bool Autoplay::Tap(engine::GameObject* button) {
+    if (tapping_) {
+        // The release over the same object is what makes it a click.
+        engine::EventSystem::FeedPointer(kFinger, engine::PointerPhase::Up, tapPoint_);
+        tapping_ = false;
+        return false;
+    }
+    if (!ScreenCentre(button, tapPoint_)) return false;
+    engine::EventSystem::FeedPointer(kFinger, engine::PointerPhase::Down, tapPoint_);
+    tapping_ = true;
+    return true;
 }
 
 void Autoplay::Update() {
     if (!game::Framework::Event()) return;
+    float dt = engine::Time::DeltaTime();
+
+    // A result form: lift, read it a moment, tap its button.
+    if (tapping_) {
+        Tap(nullptr);
+        return;
+    }
+    if (engine::GameObject* button = ResultButton()) {
+        Press(false);
+        // The form's own clock: it may freeze the game's time, so real seconds count here.
+        formClock_ += engine::Time::UnscaledDeltaTime();
+        if (formClock_ >= readSeconds && Tap(button)) formClock_ = 0;
+        return;
+    }
+    formClock_ = 0;
+
     // The test procedure counts as started from the first moment and has no
     // OnGameReady: its shovel's arrival is the signal.
     if (!ready_ && game::CommonUtility::IsGameStarted() && game::CommonUtility::GetCurrentShovelEntity()) {
         ready_ = true;
-        down_ = false;
+        Press(false);
         clock_ = 0;
     }
     if (!ready_) return;
-    float dt = engine::Time::DeltaTime();
     clock_ += dt;
     long long framesLeft = lastFrame - static_cast<long long>(engine::Time::FrameCount());
     if (lastFrame > 0 && static_cast<double>(framesLeft) * dt < 0.5) {
         Press(false);
         return;
     }
-    if (BlockNear()) {
+    if (!breakShovel && BlockNear()) {
         Press(false);  // pass over it with the blade up
         return;
     }
     if (!down_ && clock_ >= liftSeconds)
         Press(true);
-    else if (down_ && clock_ >= holdSeconds)
+    else if (down_ && clock_ >= holdSeconds && !breakShovel)
         Press(false);
 }
 

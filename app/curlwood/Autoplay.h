@@ -1,14 +1,24 @@
-// A small player for unattended runs (--autoplay). Once the game is ready
+// A small player for unattended runs (--autoplay). It plays through the UI
+// event system with finger 0, as a person would: once the game is ready
 // (OnGameReady; in the test scene, which never fires it, once a run is under
-// way with a shovel) it presses and lifts the finger as the control form
-// would report a real finger: long presses, so the thrown rolls grow big
-// enough to smash walls, short lifts between them, and the blade kept up
-// while a block stands on the stick just ahead of the shovel or around it.
-// Near the run's last frame it lifts for good, so every roll ends thrown.
+// way with a shovel) it presses and lifts on the control form's touch area —
+// long presses, so the thrown rolls grow big enough to smash walls, short
+// lifts between them, and the blade kept up while a block stands on the stick
+// just ahead of the shovel or around it. When a result form comes up it
+// waits a moment, as if reading it, and taps its button: "next" on the
+// level-passed form, restart (or "no thanks") on the retry form. Near the
+// run's last frame it lifts for good, so every roll ends thrown.
+// With breakShovel it never lifts for what stands in the way, so the shovel
+// runs into it and breaks.
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "framework/event/EventArgs.h"
+
+namespace engine {
+class GameObject;
+}
 
 namespace curlwood {
 
@@ -18,9 +28,13 @@ public:
     float liftSeconds = 0.4f;  ///< finger up between presses
     /// How far ahead of the shovel (world units) a block on the stick makes the bot lift.
     float blockLookAhead = 3.5f;
+    /// Seconds a result form is on screen before the bot taps its button.
+    float readSeconds = 1.0f;
     /// The run's last frame (0: none). The bot lifts for good half a second
     /// before it, so a run never ends with a roll half grown.
     long long lastFrame = 0;
+    /// Hold on into walls and blocks instead of passing over them.
+    bool breakShovel = false;
 
     void Start() override;
     void OnDestroy() override;
@@ -30,11 +44,20 @@ private:
     void OnGameReady(void* sender, const framework::GameEventArgs& e);
     /// A block on the stick close ahead of or around the shovel.
     bool BlockNear() const;
+    /// Finger 0 down or up on the control form's touch area.
     void Press(bool down);
+    /// The button of an open result form that the bot would tap, or null.
+    engine::GameObject* ResultButton() const;
+    /// Taps `button` (down this frame, up the next); true while a tap is under way.
+    bool Tap(engine::GameObject* button);
+
     bool subscribed_ = false;
     bool ready_ = false;
     bool down_ = false;
     float clock_ = 0;
+    float formClock_ = 0;  ///< seconds the current result form has been up
+    bool tapping_ = false;
+    engine::Vector2 tapPoint_{0, 0};
 };
 
 }  // namespace curlwood

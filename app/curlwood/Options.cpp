@@ -41,7 +41,10 @@ std::string UsageText() {
            "  --trace-reports      print one line 'report <Name> <values>' per reported event\n"
            "  --ads MODE           how the local ad network behaves: ok (default), no-fill,\n"
            "                       fail-display, no-callback, slow\n"
-           "  --autoplay           a simple bot presses and lifts the finger once the game is ready\n"
+           "  --autoplay           a simple bot presses and lifts the finger once the game is ready,\n"
+           "                       and presses the result forms' buttons\n"
+           "  --autoplay-break     the bot never lifts for what stands in the way, so the\n"
+           "                       shovel breaks (implies --autoplay)\n"
            "  --level N            play level N as if the save said so; the save keeps its level\n"
            "                       and other values, and changes only when a level is passed\n"
            "  --test-scene         the shovel on a fixed stretch of test segments (no forms,\n"
@@ -120,6 +123,9 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             o.ads = v;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--autoplay-break") {
+            o.autoplay = true;
+            o.autoplayBreak = true;
         } else if (a == "--screenshot") {
             const char* v = need(i, "--screenshot");
             if (!v) return std::nullopt;

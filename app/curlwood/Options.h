@@ -22,7 +22,8 @@ struct Options {
     bool stats = false;
     bool fullscreen = false;
     bool autoplay = false;
-    std::string ads = "ok";    ///< fault mode of the local ad network
+    bool autoplayBreak = false;  ///< the bot holds on into walls and blocks
+    std::string ads = "ok";      ///< fault mode of the local ad network
     bool traceReports = false;
     bool testScene = false;  ///< enter the test procedure instead of the game
     int level = 0;           ///< > 0: play this level instead of the saved one

@@ -21,6 +21,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
+#include "engine/render/TextMesh.h"
 
 namespace engine {
 
@@ -153,6 +154,28 @@ void RegisterEngineTemplateComponents() {
         f.Float("shadowStrength", c.shadowStrength);
     });
 
+    // Text in the world (score labels); its words are usually set by code.
+    ComponentRegistry::Register<TextMesh>("TextMesh", [](TextMesh& c, FieldReader& f) {
+        f.String("text", c.text);
+        if (f.Float("fontSize", c.fontSize) && !(c.fontSize > 0)) {
+            f.Error("fontSize", "expected a number above 0");
+            c.fontSize = 10.0f;
+        }
+        if (f.Float("characterSize", c.characterSize) && !(c.characterSize > 0)) {
+            f.Error("characterSize", "expected a number above 0");
+            c.characterSize = 1.0f;
+        }
+        Vector4 colour{c.color.r, c.color.g, c.color.b, c.color.a};
+        if (f.Color("color", colour)) c.color = Color(colour.x, colour.y, colour.z, colour.w);
+        int alignment = static_cast<int>(c.alignment);
+        if (f.Enum("alignment", alignment, {"left", "center", "right"}))
+            c.alignment = static_cast<TextAlignment>(alignment);
+        f.Bool("centerVertically", c.centerVertically);
+        f.Bool("billboard", c.billboard);
+        bool enabled = c.Enabled();
+        if (f.Bool("enabled", enabled)) c.SetEnabled(enabled);
+    });
+
     ComponentRegistry::Register<Camera>("Camera", [](Camera& c, FieldReader& f) {
         f.Float("fieldOfView", c.fieldOfView);
         f.Float("nearClipPlane", c.nearClipPlane);
@@ -217,6 +240,7 @@ void RegisterEngineTemplateComponents() {
     });
     // Particle systems have a reader of their own.
     RegisterParticleTemplateComponents();
+    RegisterUiTemplateComponents();
 }
 
 }  // namespace engine

@@ -5,9 +5,12 @@
 #include "game/camera/CameraEntity.h"
 #include "game/data/SettingLoaders.h"
 #include "game/level/LevelTemplateComponents.h"
+#include "game/rules/RulesTemplateComponents.h"
 #include "game/shovel/ShovelEntity.h"
 #include "game/shovel/ShovelTemplateComponents.h"
 #include "game/stick/StickTemplateComponents.h"
+#include "game/ui/FormTemplateComponents.h"
+#include "game/ui/UITemplateComponents.h"
 
 namespace game {
 
@@ -20,6 +23,9 @@ void RegisterGameTemplateComponents() {
     RegisterStickTemplateComponents();
     RegisterShovelTemplateComponents();
     RegisterLevelTemplateComponents();
+    RegisterRulesTemplateComponents();
+    RegisterUITemplateComponents();
+    RegisterFormTemplateComponents();
 
     ComponentRegistry::Register<ShovelEntity>(
         "ShovelEntity", [](ShovelEntity& c, FieldReader& f) { f.Asset("shovelSetting", c.shovelSetting); });

@@ -77,6 +77,10 @@ public:
     engine::GameObject* CreateChildObject(const std::string& objectName);
     engine::GameObject* CreateChildObject(const std::string& objectName, engine::Transform* parent);
 
+    /// Whether `generator` still exists. Event records and labels hold a
+    /// generator across frames, while its owner may destroy it with the throw.
+    static bool IsAlive(const RollMeshGenerator* generator);
+
     /// Null once the root object is gone.
     engine::Transform* MeshRoot() const;
     const std::shared_ptr<RollGenerateSetting>& GenerateSetting() const { return generateSetting; }

@@ -82,8 +82,8 @@ TEST_F(LevelProgressSystemTest, TheRunTakesItsDistanceFromTheTableAndLevelsPastI
     };
     const Case cases[] = {
         {1, 60},
-        {3, 80},   // the last row
-        {4, 80},   // past the table
+        {3, 80},  // the last row
+        {4, 80},  // past the table
         {250, 80},
     };
     ASSERT_TRUE(StepUntilShovel());

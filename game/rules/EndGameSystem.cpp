@@ -1,0 +1,125 @@
+#include "game/rules/EndGameSystem.h"
+
+#include "framework/event/EventComponent.h"
+#include "game/camera/CameraEntity.h"
+#include "game/camera/CameraFocusRoll.h"
+#include "game/camera/CameraFocusShovelWhenEnd.h"
+#include "game/core/CommonUtility.h"
+#include "game/core/Framework.h"
+#include "game/core/GameEventArgs.h"
+#include "game/core/GameEventID.h"
+#include "game/core/SystemEntry.h"
+#include "game/roll/RollMeshGenerator.h"
+#include "game/rules/LevelPassedSystem.h"
+#include "game/shovel/ShovelEntity.h"
+#include "tween/Shortcuts.h"
+
+namespace game {
+
+using framework::EventHandler;
+
+EndGameSystem::EndGameSystem() {
+    auto* ev = Framework::Event();
+    if (!ev) return;
+    ev->Subscribe(GameEventID::OnRollStartGenerate,
+                  EventHandler::Bind<&EndGameSystem::OnRollStartGenerate>(this));
+    ev->Subscribe(GameEventID::OnRollGenerated, EventHandler::Bind<&EndGameSystem::OnRollGenerated>(this));
+    ev->Subscribe(GameEventID::OnPickCoinFromBonusBox,
+                  EventHandler::Bind<&EndGameSystem::OnPickCoinFromBonusBox>(this));
+    ev->Subscribe(GameEventID::OnShovelReachLevelEndPoint,
+                  EventHandler::Bind<&EndGameSystem::OnShovelReachLevelEndPoint>(this));
+    subscribed = true;
+}
+
+EndGameSystem::~EndGameSystem() {
+    if (subscribed) EndGameSystem::OnRemove();
+}
+
+void EndGameSystem::OnRemove() {
+    SystemBase::OnRemove();
+    auto* ev = Framework::Event();
+    if (!subscribed || !ev) return;
+    ev->Unsubscribe(GameEventID::OnRollStartGenerate,
+                    EventHandler::Bind<&EndGameSystem::OnRollStartGenerate>(this));
+    ev->Unsubscribe(GameEventID::OnRollGenerated, EventHandler::Bind<&EndGameSystem::OnRollGenerated>(this));
+    ev->Unsubscribe(GameEventID::OnPickCoinFromBonusBox,
+                    EventHandler::Bind<&EndGameSystem::OnPickCoinFromBonusBox>(this));
+    ev->Unsubscribe(GameEventID::OnShovelReachLevelEndPoint,
+                    EventHandler::Bind<&EndGameSystem::OnShovelReachLevelEndPoint>(this));
+    subscribed = false;
+}
+
+void EndGameSystem::OnRollStartGenerate(void*, const framework::GameEventArgs& e) {
+    if (enterEndGame) return;
+    RollMeshGenerator* generator = static_cast<const OnRollStartGenerateEventArgs&>(e).rollMeshGenerator;
+    // The record may outlive its generator (grown and thrown before the dispatch).
+    if (!RollMeshGenerator::IsAlive(generator) || !generator->GenerateSetting() ||
+        !generator->GenerateSetting()->IsEndRoll())
+        return;
+    enterEndGame = true;
+    if (CameraEntity* camera = CommonUtility::GetCurrentCameraEntity()) {
+        camera->RemoveComponent(EntityComponentID::CameraFocusShovel);
+        camera->AddComponent<CameraFocusShovelWhenEnd>(camera->CachedTransform(), camera->CameraTransform(),
+                                                       camera->CameraSetting());
+    }
+}
+
+void EndGameSystem::OnRollGenerated(void*, const framework::GameEventArgs& e) {
+    if (!enterEndGame) return;
+    endRollGenerated = true;
+    CameraEntity* camera = CommonUtility::GetCurrentCameraEntity();
+    if (!camera) return;
+    Roll* roll = static_cast<const OnRollGeneratedEventArgs&>(e).roll;
+    camera->AddComponent<CameraFocusRoll>(camera->CachedTransform(), camera->CameraTransform(), roll);
+    camera->RemoveComponent(EntityComponentID::CameraFocusShovel);
+    camera->RemoveComponent(EntityComponentID::CameraFocusShovelWhenEnd);
+    RemoveShovelComponents();
+}
+
+void EndGameSystem::OnPickCoinFromBonusBox(void*, const framework::GameEventArgs&) {
+    if (enterEndGame) EnterGameEvaluation(false);
+}
+
+void EndGameSystem::OnShovelReachLevelEndPoint(void*, const framework::GameEventArgs&) {
+    enterEndGame = true;
+    RemoveShovelComponents();
+    EnterGameEvaluation(true);
+}
+
+void EndGameSystem::OnUpdate(float deltaTime) {
+    if (!endRollGenerated || !avaliable) return;
+    forceEndTimer += deltaTime;
+    if (forceEndTimer >= MaxEndTime) EnterGameEvaluation(false);
+}
+
+void EndGameSystem::RemoveShovelComponents() {
+    ShovelEntity* shovel = CommonUtility::GetCurrentShovelEntity();
+    if (!shovel) return;
+    for (int id : {EntityComponentID::ShovelMovement, EntityComponentID::ShovelPare,
+                   EntityComponentID::ShovelInput, EntityComponentID::ShovelBlockWallCheck,
+                   EntityComponentID::ShovelBlockOnStickCheck, EntityComponentID::ShovelLevelEndPointCheck})
+        shovel->RemoveComponent(id);
+}
+
+void EndGameSystem::EnterGameEvaluation(bool evaluateImmediately) {
+    // Two reasons can arrive in one dispatch (a box opened as the timer runs
+    // out): the first one evaluates, the rest find the system gone.
+    if (!avaliable) return;
+    if (CameraEntity* camera = CommonUtility::GetCurrentCameraEntity()) {
+        camera->RemoveComponent(EntityComponentID::CameraFocusShovel);
+        camera->RemoveComponent(EntityComponentID::CameraFocusShovelWhenEnd);
+        camera->RemoveComponent(EntityComponentID::CameraFocusRoll);
+    }
+    SystemEntry::RemoveSystem(this);
+    if (evaluateImmediately) {
+        SystemEntry::AddSystem(std::make_shared<LevelPassedSystem>());
+        return;
+    }
+    tween::NewSequence().AppendInterval(kPassDelay).AppendCallback([] {
+        // A restart in the meantime (nothing in the game does one) leaves nothing to pass.
+        if (!SystemEntry::ContainSystem(SystemID::LevelPassSystem))
+            SystemEntry::AddSystem(std::make_shared<LevelPassedSystem>());
+    });
+}
+
+}  // namespace game

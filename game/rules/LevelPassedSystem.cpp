@@ -1,0 +1,71 @@
+#include "game/rules/LevelPassedSystem.h"
+
+#include "engine/core/Log.h"
+#include "framework/event/EventComponent.h"
+#include "game/core/CommonUtility.h"
+#include "game/core/Framework.h"
+#include "game/core/GameEventArgs.h"
+#include "game/core/SystemEntry.h"
+#include "game/data/GameDataSystem.h"
+#include "game/rules/ScoreSystem.h"
+#include "game/services/AdvertisementUtility.h"
+#include "game/services/ReportEventUtility.h"
+#include "game/ui/FormType.h"
+#include "game/ui/LevelPassedForm.h"
+#include "game/ui/UIUtility.h"
+
+namespace game {
+
+using engine::WaitForSeconds;
+
+void LevelPassedSystem::OnAdd() {
+    currentLevel = CommonUtility::CurrentLevel();
+    ReportEventUtility::ReportLevelVictory(currentLevel);
+
+    auto* data = SystemEntry::GetSystem<GameDataSystem>(SystemID::GameDataSystem);
+    auto* score = SystemEntry::GetSystem<ScoreSystem>(SystemID::ScoreSystem);
+    if (data && score) {
+        data->Data().level += 1;
+        // Saves by itself when the best score is beaten; the save below
+        // then writes the same record again, which costs nothing to trust.
+        data->TryUpdateBestScore(score->TotalScore());
+        data->SaveData();
+    } else {
+        engine::Log::Warning("Level {} passed without the saved game or the score: the level stays",
+                             currentLevel);
+    }
+    if (auto* ev = Framework::Event()) ev->Fire(this, OnLevelPassedEventArgs::Create());
+
+    std::weak_ptr<LevelPassedSystem> weak = weak_from_this();
+    LevelPassedForm::OpenParameter parameter;
+    parameter.onClickNext = [weak] {
+        if (auto system = weak.lock()) system->StartNextLevel();
+    };
+    UIUtility::OpenForm(FormType::LevelPassedForm, std::move(parameter));
+    UIUtility::OpenForm(FormType::BlackBgForm);
+}
+
+void LevelPassedSystem::StartNextLevel() {
+    // A second tap on the next button while the fade runs must not load twice.
+    if (nextLevelStarted || !avaliable) return;
+    nextLevelStarted = true;
+    CommonUtility::StartCoroutine(NextLevel(shared_from_this()));
+}
+
+engine::Routine LevelPassedSystem::NextLevel(std::shared_ptr<LevelPassedSystem> system) {
+    UIUtility::ShowBlackMask(kNextLevelFadeTime);
+    co_await WaitForSeconds(kNextLevelFadeTime);
+
+    UIUtility::CloseForm(FormType::BlackBgForm);
+    UIUtility::CloseForm(FormType::LevelPassedForm);
+    SystemEntry::RemoveSystem(system.get());
+
+    if (ShowsInterstitialAfter(system->currentLevel) && AdvertisementUtility::CanShowInterstitialAd()) {
+        engine::Log::Info("Level {} passed: interstitial before the next level", system->currentLevel);
+        AdvertisementUtility::ShowInterstitialAd([] { CommonUtility::RestartGame(); });
+    } else {
+        CommonUtility::RestartGame();
+    }
+}
+
+}  // namespace game

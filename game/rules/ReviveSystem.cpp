@@ -1,0 +1,91 @@
+#include "game/rules/ReviveSystem.h"
+
+#include "engine/core/Log.h"
+#include "game/core/CommonUtility.h"
+#include "game/core/SystemEntry.h"
+#include "game/services/AdvertisementUtility.h"
+#include "game/services/ReportEventUtility.h"
+#include "game/shovel/ShovelEntity.h"
+#include "game/shovel/ShovelRepair.h"
+#include "game/ui/FormType.h"
+#include "game/ui/RetryForm.h"
+#include "game/ui/ScoreForm.h"
+#include "game/ui/SettingButtonForm.h"
+#include "game/ui/UIUtility.h"
+#include "tween/Shortcuts.h"
+
+namespace game {
+
+using engine::WaitForSeconds;
+
+void ReviveSystem::OnAdd() {
+    formRoutine = CommonUtility::StartCoroutine(ShowRetryForm(weak_from_this()));
+    // Once per break, whatever the player chooses next.
+    ReportEventUtility::ReportLevelFailure(CommonUtility::CurrentLevel());
+}
+
+void ReviveSystem::OnRemove() {
+    SystemBase::OnRemove();
+    if (formRoutine) CommonUtility::StopCoroutine(formRoutine);
+    formRoutine = {};
+}
+
+engine::Routine ReviveSystem::ShowRetryForm(std::weak_ptr<ReviveSystem> weak) {
+    UIUtility::OpenForm(FormType::BlackBgForm);
+    co_await WaitForSeconds(kDarkenTime);
+
+    if (auto* score = UIUtility::GetForm<ScoreForm>(FormType::ScoreForm)) score->ShowReviveStyle();
+    co_await WaitForSeconds(kReviveStyleTime);
+
+    auto system = weak.lock();
+    if (!system || !system->Avaliable()) co_return;
+    system->formRoutine = {};
+    if (auto* settings = UIUtility::GetForm<SettingButtonForm>(FormType::SettingButtonForm))
+        settings->SettingButtonShow();
+    RetryForm::OpenParameter parameter;
+    parameter.onClickRestart = [weak] {
+        if (auto s = weak.lock()) s->Restart();
+    };
+    parameter.onClickRevive = [weak] {
+        if (auto s = weak.lock()) s->RequestRevive();
+    };
+    UIUtility::OpenForm(FormType::RetryForm, std::move(parameter));
+}
+
+void ReviveSystem::RequestRevive() {
+    if (!avaliable || restarting) return;
+    if (!AdvertisementUtility::CanShowRewardAd()) return;
+    std::weak_ptr<ReviveSystem> weak = weak_from_this();
+    AdvertisementUtility::ShowRewardAd([weak](bool rewarded) {
+        if (!rewarded) return;  // the retry form stays: the player may still restart
+        if (auto s = weak.lock()) s->Revive();
+    });
+}
+
+void ReviveSystem::Revive() {
+    // The countdown may have restarted the level while the advertisement was up.
+    if (!avaliable || restarting) return;
+    if (ShovelEntity* shovel = CommonUtility::GetCurrentShovelEntity()) shovel->AddComponent<ShovelRepair>();
+    if (auto* score = UIUtility::GetForm<ScoreForm>(FormType::ScoreForm)) score->ShowGameStartStyle();
+    if (auto* settings = UIUtility::GetForm<SettingButtonForm>(FormType::SettingButtonForm))
+        settings->SettingButtonHide();
+    UIUtility::CloseForm(FormType::RetryForm);
+    UIUtility::CloseForm(FormType::BlackBgForm);
+    SystemEntry::RemoveSystem(this);
+}
+
+void ReviveSystem::Restart() {
+    // The countdown and a tap on the decline text can both ask; one restart.
+    if (!avaliable || restarting) return;
+    restarting = true;
+    std::shared_ptr<ReviveSystem> self = shared_from_this();
+    UIUtility::ShowBlackMask(kRestartFadeTime);
+    tween::NewSequence().AppendInterval(kRestartFadeTime).AppendCallback([self] {
+        UIUtility::CloseForm(FormType::BlackBgForm);
+        UIUtility::CloseForm(FormType::RetryForm);
+        SystemEntry::RemoveSystem(self.get());
+        CommonUtility::RestartGame();
+    });
+}
+
+}  // namespace game

@@ -1,0 +1,148 @@
+#include "game/rules/ScoreSystem.h"
+
+#include "framework/entity/EntityLogicBase.h"
+#include "framework/event/EventComponent.h"
+#include "game/core/CommonUtility.h"
+#include "game/core/Framework.h"
+#include "game/core/GameEventArgs.h"
+#include "game/core/GameEventID.h"
+#include "game/core/SystemEntry.h"
+#include "game/data/SettingLoadSystem.h"
+#include "game/entities/EntityGroupName.h"
+#include "game/entities/EntityUtility.h"
+#include "game/roll/RollMeshGenerator.h"
+#include "game/rules/BreakScoreTextEntity.h"
+
+namespace game {
+
+using framework::EventHandler;
+
+ScoreSystem::ScoreSystem() {
+    auto* ev = Framework::Event();
+    if (!ev) return;
+    ev->Subscribe(GameEventID::OnRollStartGenerate,
+                  EventHandler::Bind<&ScoreSystem::OnRollStartGenerate>(this));
+    ev->Subscribe(GameEventID::OnRollGenerated, EventHandler::Bind<&ScoreSystem::OnRollEnd>(this));
+    ev->Subscribe(GameEventID::OnShovelBroken, EventHandler::Bind<&ScoreSystem::OnRollEnd>(this));
+    ev->Subscribe(GameEventID::OnBlockBroken, EventHandler::Bind<&ScoreSystem::OnBlockBroken>(this));
+    subscribed = true;
+}
+
+ScoreSystem::~ScoreSystem() {
+    *self = nullptr;
+    if (subscribed) ScoreSystem::OnRemove();
+}
+
+void ScoreSystem::OnRemove() {
+    SystemBase::OnRemove();
+    *self = nullptr;
+    CancelMultipleTextLoad();
+    HideMultipleText();
+    auto* ev = Framework::Event();
+    if (!subscribed || !ev) return;
+    ev->Unsubscribe(GameEventID::OnRollStartGenerate,
+                    EventHandler::Bind<&ScoreSystem::OnRollStartGenerate>(this));
+    ev->Unsubscribe(GameEventID::OnRollGenerated, EventHandler::Bind<&ScoreSystem::OnRollEnd>(this));
+    ev->Unsubscribe(GameEventID::OnShovelBroken, EventHandler::Bind<&ScoreSystem::OnRollEnd>(this));
+    ev->Unsubscribe(GameEventID::OnBlockBroken, EventHandler::Bind<&ScoreSystem::OnBlockBroken>(this));
+    subscribed = false;
+}
+
+int ScoreSystem::Level() {
+    return CommonUtility::CurrentLevel();
+}
+
+void ScoreSystem::IncreaseScore(int score) {
+    scoreThisRoll += score;
+    totalScore += score;
+    if (auto* ev = Framework::Event())
+        ev->Fire(this, OnScoreUpdatedEventArgs::Create(scoreThisRoll, totalScore));
+}
+
+void ScoreSystem::OnRollStartGenerate(void*, const framework::GameEventArgs& e) {
+    const auto& args = static_cast<const OnRollStartGenerateEventArgs&>(e);
+    auto* settings = SystemEntry::GetSystem<SettingLoadSystem>(SystemID::SettingLoadSystem);
+    if (settings && settings->GameSetting() && settings->GameSetting()->ScoreIncreaseTimePerSeconds() > 0)
+        scoreOncePerSeconds =
+            1.0f / static_cast<float>(settings->GameSetting()->ScoreIncreaseTimePerSeconds());
+    scoreThisRoll = 0;
+    startScoring = true;
+    currentScoreMultiple = 1;
+    scoringTimer = 0;
+    multipleIncreaseScoreCount = 0;
+
+    CancelMultipleTextLoad();
+    // A label from an earlier roll that never ended (no throw heard) goes too:
+    // one label at a time.
+    HideMultipleText();
+    RollMeshGenerator* generator = args.rollMeshGenerator;
+    std::weak_ptr<ScoreSystem*> weak = self;
+    loadingScoreMultipleTextEntityID = EntityUtility::ShowEntity(
+        kMultipleTextAsset, EntityGroupName::ScoreText, [weak, generator](framework::Entity* entity) {
+            auto alive = weak.lock();
+            ScoreSystem* system = alive ? *alive : nullptr;
+            if (!system || !system->Avaliable()) {
+                if (entity) EntityUtility::HideEntity(entity);
+                return;
+            }
+            system->loadingScoreMultipleTextEntityID = -1;
+            auto* label = entity ? dynamic_cast<ScoreMultipleTextEntity*>(entity->Logic()) : nullptr;
+            if (!label) return;
+            system->currentScoreMultipleTextEntity = label;
+            label->AttachToRoll(RollMeshGenerator::IsAlive(generator) ? generator : nullptr);
+            label->UpdateScoreMultiple(system->currentScoreMultiple);
+        });
+}
+
+void ScoreSystem::OnRollEnd(void*, const framework::GameEventArgs&) {
+    CancelMultipleTextLoad();
+    HideMultipleText();
+    startScoring = false;
+    currentScoreMultiple = 1;
+}
+
+void ScoreSystem::OnBlockBroken(void*, const framework::GameEventArgs& e) {
+    const auto& args = static_cast<const OnBlockBrokenEventArgs&>(e);
+    int score = Level() * kBlockScore;
+    IncreaseScore(score);
+    engine::Vector3 position = args.blockPosition;
+    EntityUtility::ShowEntity(
+        kBreakScoreTextAsset, EntityGroupName::ScoreText, [position, score](framework::Entity* entity) {
+            // The floating number hides itself; it does not need the system.
+            auto* text = entity ? dynamic_cast<BreakScoreTextEntity*>(entity->Logic()) : nullptr;
+            if (text) text->ShowScore(position, score);
+        });
+}
+
+void ScoreSystem::OnUpdate(float deltaTime) {
+    if (!startScoring) return;
+    scoringTimer += deltaTime;
+    if (scoringTimer < scoreOncePerSeconds) return;
+    // The remainder carries; one tick per frame at most, so slow frames fall
+    // behind rather than bunch up.
+    scoringTimer -= scoreOncePerSeconds;
+    multipleIncreaseScoreCount += 1;
+    IncreaseScore(Level() * currentScoreMultiple);
+    auto* settings = SystemEntry::GetSystem<SettingLoadSystem>(SystemID::SettingLoadSystem);
+    if (!settings || !settings->GameSetting()) return;
+    if (multipleIncreaseScoreCount >= settings->GameSetting()->ScoreMultipleIncreasePerScoreIncreaseCount()) {
+        multipleIncreaseScoreCount = 0;
+        currentScoreMultiple += 1;
+        if (ScoreMultipleTextEntity* label = currentScoreMultipleTextEntity.Get())
+            label->UpdateScoreMultiple(currentScoreMultiple);
+    }
+}
+
+void ScoreSystem::CancelMultipleTextLoad() {
+    if (loadingScoreMultipleTextEntityID < 0) return;
+    EntityUtility::TryStopEntityLoading(loadingScoreMultipleTextEntityID);
+    loadingScoreMultipleTextEntityID = -1;
+}
+
+void ScoreSystem::HideMultipleText() {
+    if (ScoreMultipleTextEntity* label = currentScoreMultipleTextEntity.Get())
+        if (label->Available()) EntityUtility::HideEntity(label->Entity());
+    currentScoreMultipleTextEntity.Reset();
+}
+
+}  // namespace game
