@@ -10,6 +10,7 @@
 #include "tests/support/Near.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 
 namespace {
 
@@ -98,6 +99,34 @@ TEST_F(ShovelModelTest, ChipsStartOnceAndFinishTheirFlightWhenStopped) {
     EXPECT_FALSE(chips->IsEmitting());
     EXPECT_GT(chips->ParticleCount(), 0);
     EXPECT_FALSE(model->IsPlayingParingParticles());
+}
+
+TEST_F(ShovelModelTest, TheBladeCutsAtTheParePointAndTheShaftLeansBackAndUp) {
+    // Seen from behind and above, a shaft leaning straight at the camera
+    // shrinks to a dot and the grip seems to lie across the stick: the lean
+    // stays well short of the camera's line of sight.
+    ShovelModel* model = ShowModel();
+    ASSERT_NE(model, nullptr);
+    engine::Transform* root = model->CachedTransform();
+    for (bool digging : {false, true}) {
+        if (digging) model->PlayDiggingAnimation();
+        StepFrames(30);
+        engine::Transform* edge = root->Find("View/Tool/BladeLip");
+        engine::Transform* grip = root->Find("View/Tool/GripBar");
+        ASSERT_TRUE(edge && grip);
+        engine::Vector3 e = edge->Position() - root->Position();
+        EXPECT_LT(glm::length(e), 0.25f) << "the cutting edge sits at the pare point, digging " << digging;
+        engine::Vector3 shaft = grip->Position() - edge->Position();
+        EXPECT_NEAR(shaft.x, 0, 0.05f);
+        EXPECT_GT(shaft.y, 3.0f) << "a long shaft rising over the blade";
+        EXPECT_LT(shaft.z, 0.0f) << "leaning back, towards the player";
+        float lean = glm::degrees(std::atan2(-shaft.z, shaft.y));
+        EXPECT_GT(lean, 10.0f);
+        EXPECT_LT(lean, 35.0f);
+        // The blade's face stands across the stick, its width along x.
+        engine::Transform* blade = root->Find("View/Tool/Blade");
+        EXPECT_GT(std::fabs(blade->Right().x), 0.95f);
+    }
 }
 
 TEST_F(ShovelModelTest, LoaderMountsOneModelAndAHiddenShovelTakesItsModelAlong) {
