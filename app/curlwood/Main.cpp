@@ -83,7 +83,10 @@ int main(int argc, char** argv) {
         // The player outlives the game scene's loading, like the framework does.
         engine::GameObject* bot = engine::GameObject::Create("Autoplay");
         engine::GameObject::DontDestroyOnLoad(bot);
-        bot->AddComponent<curlwood::Autoplay>()->lastFrame = frames;
+        // A picture shows the game as it is being played, a roll growing under
+        // the blade included; a run that only prints lifts before its end, so
+        // every roll it started is thrown.
+        bot->AddComponent<curlwood::Autoplay>()->lastFrame = o.screenshot.empty() ? frames : 0;
     }
     double seconds = 0;
     int ran = curlwood::RunFrames(engine, frames, seconds, window, o.stats);
