@@ -102,30 +102,35 @@ TEST_F(ShovelModelTest, ChipsStartOnceAndFinishTheirFlightWhenStopped) {
 }
 
 TEST_F(ShovelModelTest, TheBladeCutsAtTheParePointAndTheShaftLeansBackAndUp) {
-    // Seen from behind and above, a shaft leaning straight at the camera
-    // shrinks to a dot and the grip seems to lie across the stick: the lean
-    // stays well short of the camera's line of sight.
+    // The growing roll curls up over the pare point, so the blade's face leans
+    // far back under it; a shaft leaning as far would point straight at the
+    // camera behind and above, shrink to a dot and leave the grip seeming to
+    // lie across the stick, so the shaft stands steeper than the blade.
     ShovelModel* model = ShowModel();
     ASSERT_NE(model, nullptr);
     engine::Transform* root = model->CachedTransform();
+    auto leanFromVertical = [](engine::Vector3 v) { return glm::degrees(std::atan2(-v.z, v.y)); };
     for (bool digging : {false, true}) {
+        SCOPED_TRACE(digging ? "digging" : "idle");
         if (digging) model->PlayDiggingAnimation();
         StepFrames(30);
-        engine::Transform* edge = root->Find("View/Tool/BladeLip");
+        engine::Transform* edge = root->Find("View/Tool/Head/BladeLip");
+        engine::Transform* blade = root->Find("View/Tool/Head/Blade");
+        engine::Transform* shaft = root->Find("View/Tool/ShaftLower");
         engine::Transform* grip = root->Find("View/Tool/GripBar");
-        ASSERT_TRUE(edge && grip);
-        engine::Vector3 e = edge->Position() - root->Position();
-        EXPECT_LT(glm::length(e), 0.25f) << "the cutting edge sits at the pare point, digging " << digging;
-        engine::Vector3 shaft = grip->Position() - edge->Position();
-        EXPECT_NEAR(shaft.x, 0, 0.05f);
-        EXPECT_GT(shaft.y, 3.0f) << "a long shaft rising over the blade";
-        EXPECT_LT(shaft.z, 0.0f) << "leaning back, towards the player";
-        float lean = glm::degrees(std::atan2(-shaft.z, shaft.y));
-        EXPECT_GT(lean, 10.0f);
-        EXPECT_LT(lean, 35.0f);
-        // The blade's face stands across the stick, its width along x.
-        engine::Transform* blade = root->Find("View/Tool/Blade");
-        EXPECT_GT(std::fabs(blade->Right().x), 0.95f);
+        ASSERT_TRUE(edge && blade && shaft && grip);
+        EXPECT_LT(glm::length(edge->Position() - root->Position()), 0.25f)
+            << "the edge cuts at the pare point";
+        EXPECT_GT(std::fabs(blade->Right().x), 0.95f) << "the blade's width lies across the stick";
+        float bladeLean = leanFromVertical(blade->Up());
+        EXPECT_GT(bladeLean, 40.0f);
+        EXPECT_LT(bladeLean, 60.0f);
+        engine::Vector3 up = grip->Position() - shaft->Position();
+        EXPECT_NEAR(up.x, 0, 0.05f);
+        EXPECT_GT(grip->Position().y - root->Position().y, 3.0f) << "a long shaft rising over the blade";
+        float shaftLean = leanFromVertical(up);
+        EXPECT_GT(shaftLean, 10.0f) << "leaning back, towards the player";
+        EXPECT_LT(shaftLean, 35.0f);
     }
 }
 
