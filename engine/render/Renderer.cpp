@@ -609,6 +609,47 @@ void Renderer::DrawSprites(int first, int count, unsigned texture, int mode, con
     ++stats_.drawCalls;
 }
 
+int Renderer::WarmUp(const std::vector<std::string>& variants, std::vector<std::string>& unknown) {
+    struct Variant {
+        const char* name;
+        bool lit, textured, blended;
+    };
+    static constexpr Variant kVariants[] = {
+        {"lit", true, false, false},         {"unlit", false, false, false},
+        {"lit+texture", true, true, false},  {"unlit+texture", false, true, false},
+        {"transparent", false, false, true},
+    };
+    int prepared = 0;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 0, 0);  // every fragment discarded: nothing on screen changes
+    glUseProgram(meshProgram_);
+    glBindVertexArray(spriteVao_);
+    glActiveTexture(GL_TEXTURE0);
+    for (const std::string& name : variants) {
+        const Variant* v = nullptr;
+        for (const Variant& k : kVariants)
+            if (name == k.name) v = &k;
+        if (!v) {
+            unknown.push_back(name);
+            continue;
+        }
+        glUniform1i(U(meshProgram_, "uLit"), v->lit ? 1 : 0);
+        glUniform1i(U(meshProgram_, "uShadow"), 0);
+        glBindTexture(GL_TEXTURE_2D, whiteTex_);
+        if (v->blended) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        }
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        if (v->blended) glDisable(GL_BLEND);
+        ++prepared;
+    }
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glDisable(GL_SCISSOR_TEST);
+    return prepared;
+}
+
 void Renderer::DrawMesh(Mesh& mesh, const Matrix4x4& model, const Material& mat, bool receiveShadows) {
     GpuMesh* g = Upload(mesh);
     if (g->indexCount == 0) return;

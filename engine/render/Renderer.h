@@ -94,6 +94,13 @@ public:
     /// The renderer of the open window; null in headless runs.
     static Renderer* Active() { return active_; }
 
+    /// Prepares the listed shader variants ("lit", "unlit", "lit+texture",
+    /// "unlit+texture", "transparent") by drawing each once with its state into
+    /// an empty scissor box, so the driver finishes building them before the
+    /// game needs them rather than on the first frame that shows one. Names it
+    /// does not know go to `unknown`. Returns how many were prepared.
+    int WarmUp(const std::vector<std::string>& variants, std::vector<std::string>& unknown);
+
     const RenderStats& Stats() const { return stats_; }
 
     /// Reads back what the GPU holds for `mesh`: 8 floats per vertex

@@ -209,6 +209,7 @@ void RegisterEngineTemplateComponents() {
     });
     // Particle systems have a reader of their own.
     RegisterParticleTemplateComponents();
+    RegisterUiTemplateComponents();
 }
 
 }  // namespace engine

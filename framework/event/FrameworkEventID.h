@@ -10,7 +10,8 @@ struct FrameworkEventID {
     static constexpr int LoadSceneUpdate = 1003;
     static constexpr int ShowEntitySuccess = 1101;
     static constexpr int ShowEntityFailure = 1102;
-    // 1201.. are kept for the UI form manager's notices.
+    static constexpr int OpenUIFormSuccess = 1201;
+    static constexpr int OpenUIFormFailure = 1202;
 };
 
 }  // namespace framework

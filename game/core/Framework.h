@@ -3,6 +3,10 @@
 // reporting, advertisements), looked up by type once when this behaviour
 // starts (before the first procedure is entered) and kept for the rest of
 // the program.
+//
+// Every subsystem reads these references, so the declaration lives with the
+// base; the lookup reaches into the game's service components, so its
+// definition lives in game/flow/Framework.cpp, above the subsystems.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -14,6 +18,7 @@ class EventComponent;
 class ProcedureComponent;
 class SceneComponent;
 class ResourceComponent;
+class UIComponent;
 }  // namespace framework
 
 namespace game {
@@ -29,7 +34,8 @@ public:
     static framework::ResourceComponent* Resource() { return resource; }
     static framework::EventComponent* Event() { return event; }
     static framework::EntityComponent* Entity() { return entity; }
-    // The UI form manager joins here once it exists (forms go through UISystem until then).
+    /// The UI form manager; the game opens forms through UISystem, never here.
+    static framework::UIComponent* UI() { return ui; }
     static framework::ProcedureComponent* Procedure() { return procedure; }
     static AttributionComponent* Attribution() { return attribution; }
     static ReportEventComponent* ReportEvent() { return reportEvent; }
@@ -46,6 +52,7 @@ private:
     static framework::SceneComponent* scene;
     static framework::EventComponent* event;
     static framework::EntityComponent* entity;
+    static framework::UIComponent* ui;
     static framework::ProcedureComponent* procedure;
     static framework::ResourceComponent* resource;
     static AttributionComponent* attribution;

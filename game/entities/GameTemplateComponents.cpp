@@ -8,6 +8,8 @@
 #include "game/shovel/ShovelEntity.h"
 #include "game/shovel/ShovelTemplateComponents.h"
 #include "game/stick/StickTemplateComponents.h"
+#include "game/ui/FormTemplateComponents.h"
+#include "game/ui/UITemplateComponents.h"
 
 namespace game {
 
@@ -20,6 +22,8 @@ void RegisterGameTemplateComponents() {
     RegisterStickTemplateComponents();
     RegisterShovelTemplateComponents();
     RegisterLevelTemplateComponents();
+    RegisterUITemplateComponents();
+    RegisterFormTemplateComponents();
 
     ComponentRegistry::Register<ShovelEntity>(
         "ShovelEntity", [](ShovelEntity& c, FieldReader& f) { f.Asset("shovelSetting", c.shovelSetting); });

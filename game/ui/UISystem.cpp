@@ -1,69 +1,170 @@
 #include "game/ui/UISystem.h"
 
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "framework/event/EventComponent.h"
+#include "framework/ui/UIComponent.h"
+#include "framework/ui/UIEventArgs.h"
 #include "game/core/Framework.h"
 #include "game/core/GameEventArgs.h"
-#include "game/ui/FormType.h"
+#include "game/entities/AssetPathUtility.h"
+#include "game/ui/UIConfig.h"
 
 #include <algorithm>
+#include <string>
 
 namespace game {
 
-void UISystem::OpenForm(int formType, OpenCallback onOpenComplete) {
+using framework::EventHandler;
+
+namespace {
+/// Forms load before entities asked for in the same frame: the start-up waits on them.
+constexpr int kFormLoadPriority = 2;
+
+UISystem::OpenUIData* RecordOf(const std::any& userData) {
+    auto* p = std::any_cast<framework::FormOpenData*>(&userData);
+    return p ? dynamic_cast<UISystem::OpenUIData*>(*p) : nullptr;
+}
+}  // namespace
+
+UISystem::OpenUIData* UISystem::OpenUIData::Create(int formType, OpenCallback onComplete,
+                                                   std::any openUserData) {
+    auto* r = framework::ReferencePool::Acquire<OpenUIData>();
+    r->formType = formType;
+    r->onComplete = std::move(onComplete);
+    r->openUserData = std::move(openUserData);
+    return r;
+}
+
+void UISystem::OpenUIData::Clear() {
+    openUserData.reset();
+    formType = -1;
+    onComplete = nullptr;
+    onFailure = nullptr;
+}
+
+UISystem::UISystem() {
+    avaliable = true;
+    if (auto* ev = Framework::Event()) {
+        ev->Subscribe(framework::FrameworkEventID::OpenUIFormSuccess,
+                      EventHandler::Bind<&UISystem::OnOpenUIFormSuccess>(this));
+        ev->Subscribe(framework::FrameworkEventID::OpenUIFormFailure,
+                      EventHandler::Bind<&UISystem::OnOpenUIFormFailure>(this));
+        subscribed = true;
+    }
+}
+
+UISystem::~UISystem() {
+    // The event pool would otherwise call into freed memory at the next notice.
+    if (subscribed) UISystem::OnRemove();
+}
+
+void UISystem::OnRemove() {
+    SystemBase::OnRemove();
+    if (!subscribed) return;
+    subscribed = false;
+    if (auto* ev = Framework::Event()) {
+        ev->Unsubscribe(framework::FrameworkEventID::OpenUIFormSuccess,
+                        EventHandler::Bind<&UISystem::OnOpenUIFormSuccess>(this));
+        ev->Unsubscribe(framework::FrameworkEventID::OpenUIFormFailure,
+                        EventHandler::Bind<&UISystem::OnOpenUIFormFailure>(this));
+    }
+}
+
+void UISystem::OpenForm(int formType, OpenCallback onOpenComplete, std::any userData) {
     if (IsFormOpenedOrOpening(formType)) return;
-    opening.push_back({formType, std::move(onOpenComplete), engine::Time::FrameCount()});
+    std::string assetName;
+    int depth = 0;
+    if (!UIConfig::GetUiAssetNameAndDepth(formType, assetName, depth)) {
+        engine::Log::Error("无法打开UI: {}", formType);
+        return;
+    }
+    auto* manager = Framework::UI();
+    if (!manager) {
+        engine::Log::Error("UISystem: no form manager; form {} is not opened", formType);
+        return;
+    }
+    openingFormTypeSet.insert(formType);
+    OpenUIData* record = OpenUIData::Create(formType, std::move(onOpenComplete), std::move(userData));
+    manager->OpenUIForm(AssetPathUtility::GetFormAssetPath(assetName), std::to_string(depth),
+                        kFormLoadPriority, std::any(static_cast<framework::FormOpenData*>(record)));
+}
+
+void UISystem::OnOpenUIFormSuccess(void*, const framework::GameEventArgs& e) {
+    const auto& args = static_cast<const framework::OpenUIFormSuccessEventArgs&>(e);
+    OpenUIData* record = RecordOf(args.userData);
+    if (!record) return;  // another caller of the form manager
+    const int formType = record->formType;
+    openingFormTypeSet.erase(formType);
+    framework::UIForm* form = args.uiForm.Get();
+    if (!form || !avaliable) {
+        // Removed meanwhile, or the form went away before the notice: nothing to keep.
+        if (form && Framework::UI()) Framework::UI()->CloseUIForm(form);
+        framework::ReferencePool::Release(record);
+        return;
+    }
+    openedUiFormDic[formType] = form;
+    SortOpenedFormZPosition();
+    framework::UIFormLogic* logic = form->Logic();
+    if (record->onComplete) record->onComplete(logic);
+    if (auto* ev = Framework::Event()) ev->Fire(this, OnFormOpenedEventArgs::Create(logic, formType));
+    framework::ReferencePool::Release(record);
+}
+
+void UISystem::OnOpenUIFormFailure(void*, const framework::GameEventArgs& e) {
+    const auto& args = static_cast<const framework::OpenUIFormFailureEventArgs&>(e);
+    OpenUIData* record = RecordOf(args.userData);
+    if (!record) return;
+    openingFormTypeSet.erase(record->formType);
+    if (record->onFailure) record->onFailure();
+    framework::ReferencePool::Release(record);
 }
 
 void UISystem::CloseForm(int formType) {
-    for (auto it = opened.begin(); it != opened.end(); ++it)
-        if ((*it)->FormTypeId() == formType) {
-            opened.erase(it);
-            if (auto* ev = Framework::Event()) ev->Fire(this, OnFormClosedEventArgs::Create(formType));
-            return;
-        }
+    if (openingFormTypeSet.count(formType)) {
+        engine::Log::Error("正在打开的界面无法关闭 form type {}, 可以在打开界面回调中关闭界面", formType);
+        return;
+    }
+    auto it = openedUiFormDic.find(formType);
+    if (it == openedUiFormDic.end()) return;
+    framework::UIForm* form = it->second.Get();
+    openedUiFormDic.erase(it);
+    if (auto* manager = Framework::UI(); manager && form) manager->CloseUIForm(form);
+    SortOpenedFormZPosition();
+    if (auto* ev = Framework::Event()) ev->Fire(this, OnFormClosedEventArgs::Create(formType));
 }
 
 bool UISystem::IsFormOpened(int formType) const {
-    return GetForm(formType) != nullptr;
+    auto it = openedUiFormDic.find(formType);
+    return it != openedUiFormDic.end() && it->second;
 }
 
 bool UISystem::IsFormOpenedOrOpening(int formType) const {
-    return IsFormOpened(formType) ||
-           std::any_of(opening.begin(), opening.end(),
-                       [formType](const Opening& o) { return o.formType == formType; });
+    return IsFormOpened(formType) || openingFormTypeSet.count(formType) > 0;
 }
 
-UIFormStandIn* UISystem::GetForm(int formType) const {
-    for (auto& f : opened)
-        if (f->FormTypeId() == formType) return f.get();
-    return nullptr;
+framework::UIFormLogic* UISystem::GetForm(int formType) const {
+    auto it = openedUiFormDic.find(formType);
+    framework::UIForm* form = it == openedUiFormDic.end() ? nullptr : it->second.Get();
+    return form ? form->Logic() : nullptr;
 }
 
-void UISystem::OnUpdate(float) {
-    if (opening.empty() || !avaliable) return;
-    uint64_t now = engine::Time::FrameCount();
-    std::vector<Opening> due;
-    for (auto it = opening.begin(); it != opening.end();) {
-        if (it->frame < now) {
-            due.push_back(std::move(*it));
-            it = opening.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (Opening& o : due) {
-        std::unique_ptr<UIFormStandIn> form;
-        if (o.formType == FormType::LoadingForm)
-            form = std::make_unique<LoadingForm>();
-        else if (o.formType == FormType::MaskForm)
-            form = std::make_unique<MaskForm>();
-        else
-            form = std::make_unique<UIFormStandIn>(o.formType);
-        UIFormStandIn* raw = form.get();
-        opened.push_back(std::move(form));
-        if (o.onComplete) o.onComplete(raw);
-        if (auto* ev = Framework::Event()) ev->Fire(this, OnFormOpenedEventArgs::Create(nullptr, o.formType));
-    }
+void UISystem::SortOpenedFormZPosition() {
+    cacheFormList.clear();
+    for (const auto& [type, form] : openedUiFormDic)
+        if (form) cacheFormList.push_back(form.Get());
+    if (cacheFormList.empty()) return;
+    std::stable_sort(cacheFormList.begin(), cacheFormList.end(),
+                     [](const framework::UIForm* a, const framework::UIForm* b) {
+                         return a->SortingOrder() < b->SortingOrder();
+                     });
+    engine::Camera* camera = Framework::UI() ? Framework::UI()->UICamera() : nullptr;
+    const float far = camera ? camera->farClipPlane : 1000.0f;
+    const float n = static_cast<float>(cacheFormList.size());
+    for (size_t i = 0; i < cacheFormList.size(); ++i)
+        if (engine::Canvas* canvas = cacheFormList[i]->Canvas())
+            canvas->SetPlaneDistance(far - (far / n) * static_cast<float>(i));
 }
 
 }  // namespace game

@@ -1,77 +1,85 @@
-// STAND-IN for the UI system until the form manager and the real forms are
-// built: it keeps which form types are open, completes every open in a later
-// frame (as the real asynchronous open does) and fires OnFormOpened and
-// OnFormClosed, so the start-up and reload sequences wait the way they will.
-// Forms have no pixels; LoadingForm and MaskForm keep the values they are given.
+// The game's one door to the form manager. It names forms by form type
+// (FormType), opens each type's asset into the form group of its depth
+// (UIConfig), allows at most one form of each type, carries the caller's open
+// data and completion callback through the asynchronous open (OpenUIData),
+// spreads the open forms over the UI camera's depth, and fires OnFormOpened
+// and OnFormClosed.
+//
+// A form type is closed, opening or open. Opening a type that is opening or
+// open changes nothing (and never calls the new callback); closing a type
+// that is still opening is refused with an error, since the form manager
+// would answer later with a form nobody tracks: close it from its open
+// callback instead. A failed open returns the type to closed without calling
+// the callback; the form manager's own error is the only message.
 #pragma once
 
-#include "game/core/LaterFrameCallbacks.h"
+#include "engine/core/Object.h"
+#include "framework/core/ReferencePool.h"
+#include "framework/event/EventArgs.h"
+#include "framework/ui/FormOpenData.h"
+#include "framework/ui/UIFormLogic.h"
 #include "game/core/SystemBase.h"
 #include "game/core/SystemID.h"
 
+#include <any>
 #include <functional>
-#include <memory>
+#include <map>
+#include <set>
 #include <vector>
+
+namespace framework {
+class UIForm;
+}
 
 namespace game {
 
-/// Stand-in for a form's logic.
-class UIFormStandIn {
-public:
-    explicit UIFormStandIn(int formType) : formType(formType) {}
-    virtual ~UIFormStandIn() = default;
-    int FormTypeId() const { return formType; }
-
-private:
-    int formType;
-};
-
-class LoadingForm : public UIFormStandIn {
-public:
-    LoadingForm() : UIFormStandIn(2) {}
-    /// The bar's target, 0..1 (the real bar fills to it over 0.2 s).
-    void SetProgress(float p) { progress = p; }
-    float Progress() const { return progress; }
-
-private:
-    float progress = 0;
-};
-
-class MaskForm : public UIFormStandIn {
-public:
-    MaskForm() : UIFormStandIn(3) {}
-    void EnableBlackMask(float /*duration*/) { blackMaskOn = true; }
-    void DisableBlackMask(float /*duration*/) { blackMaskOn = false; }
-    bool BlackMaskOn() const { return blackMaskOn; }
-    /// The full-screen block image that takes every touch (advertisements).
-    void EnableUIBlock(bool isEnable) { uiBlockOn = isEnable; }
-    bool UIBlockOn() const { return uiBlockOn; }
-
-private:
-    bool blackMaskOn = false;
-    bool uiBlockOn = false;
-};
-
 class UISystem : public SystemBase {
 public:
-    using OpenCallback = std::function<void(UIFormStandIn* form)>;
+    using OpenCallback = std::function<void(framework::UIFormLogic* form)>;
+    using FailureCallback = std::function<void()>;
+
+    /// The pending-open record that travels through the load as the form manager's user data.
+    class OpenUIData : public framework::IReference, public framework::FormOpenData {
+    public:
+        std::any openUserData;
+        int formType = -1;
+        OpenCallback onComplete;
+        FailureCallback onFailure;
+
+        static OpenUIData* Create(int formType, OpenCallback onComplete, std::any openUserData);
+        const std::any& FormUserData() const override { return openUserData; }
+        void Clear() override;
+    };
+
+    UISystem();
+    ~UISystem() override;
 
     int ID() const override { return SystemID::UISystem; }
-    void OpenForm(int formType, OpenCallback onOpenComplete = {});
+    void OnRemove() override;
+
+    void OpenForm(int formType, OpenCallback onOpenComplete = {}, std::any userData = {});
     void CloseForm(int formType);
     bool IsFormOpened(int formType) const;
     bool IsFormOpenedOrOpening(int formType) const;
-    UIFormStandIn* GetForm(int formType) const;
-    void OnUpdate(float deltaTime) override;
+    /// The open form's logic; null while it is still opening or not open.
+    framework::UIFormLogic* GetForm(int formType) const;
+    template <typename T>
+    T* GetForm(int formType) const {
+        return dynamic_cast<T*>(GetForm(formType));
+    }
+    /// Spreads the open forms over the UI camera's depth: the lowest sorting order at
+    /// the far plane, each higher one far / count nearer.
+    void SortOpenedFormZPosition();
+
+    void OnOpenUIFormSuccess(void* sender, const framework::GameEventArgs& e);
+    void OnOpenUIFormFailure(void* sender, const framework::GameEventArgs& e);
 
 private:
-    struct Opening {
-        int formType;
-        OpenCallback onComplete;
-        uint64_t frame;
-    };
-    std::vector<Opening> opening;
-    std::vector<std::unique_ptr<UIFormStandIn>> opened;
+    std::set<int> openingFormTypeSet;
+    /// Weak: a form destroyed behind the manager's back reads as not open.
+    std::map<int, engine::Ref<framework::UIForm>> openedUiFormDic;
+    std::vector<framework::UIForm*> cacheFormList;
+    bool subscribed = false;
 };
 
 }  // namespace game

@@ -1,15 +1,15 @@
 // Bare level content for tests, and a headless world entered through the
 // test procedure, reading a throw-away asset root that the fixture fills
 // with small templates of its own: the game scene, a shovel that stands
-// still unless a test moves it, a camera, the two test segments, and
-// whatever segments, terrain and settings a test writes. So level tests do
-// not depend on the game's authored content.
+// still unless a test moves it, a camera, the two test segments, a bare
+// control form, and whatever segments, terrain and settings a test writes.
+// So level tests do not depend on the game's authored content.
 #pragma once
 
 #include "engine/core/Transform.h"
 #include "engine/render/AssetPath.h"
 #include "game/core/CommonUtility.h"
-#include "game/core/StartupScene.h"
+#include "game/flow/StartupScene.h"
 #include "game/shovel/ShovelEntity.h"
 #include "tests/support/AssetFolder.h"
 #include "tests/support/GameWorld.h"
@@ -67,6 +67,10 @@ protected:
         WriteCameraSetting("[0, 6, -8]", 5, 1);
         WriteSegment("WoodStick_4", 40);
         WriteSegment("End", 25);
+        // The touch area the test procedure waits for, bare: touches come from the tests.
+        assets.Write("Assets/Game/UI/Form/ControlForm.prefab.json",
+                     R"({ "name": "ControlForm", "components": [ { "component": "Canvas" },
+                                                                 { "component": "UIFormLogic" } ] })");
         options.assetRoot = assets.Root().string();
         options.editorResourceMode = true;
         options.configureProcedures = game::ConfigureTestProcedures;

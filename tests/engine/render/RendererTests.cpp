@@ -110,6 +110,23 @@ TEST_F(RendererTest, LitBoxCoversCentreAndIsDarkerAwayFromTheLight) {
     EXPECT_GT(unlit.Sum(), background.Sum()) << "ambient still shows the dark face";
 }
 
+// Warming the variants up draws nothing anyone sees: the next frame is the
+// frame it would have been, and names the renderer lacks are handed back.
+TEST_F(RendererTest, WarmUpPreparesKnownVariantsAndLeavesThePictureAlone) {
+    AddCamera();
+    AddBox({0, 0, 6}, Euler(0, 45, 0), Color(0.9f, 0.6f, 0.3f));
+    AddSun(Normalized(Vector3(1, -0.3f, 0.4f)));
+    Frame();
+    const std::vector<uint8_t> before = pixels;
+    std::vector<std::string> unknown;
+    int prepared = window->GetRenderer().WarmUp(
+        {"lit", "unlit", "lit+texture", "unlit+texture", "transparent", "glow", ""}, unknown);
+    EXPECT_EQ(prepared, 5);
+    EXPECT_EQ(unknown, (std::vector<std::string>{"glow", ""}));
+    Frame();
+    EXPECT_EQ(pixels, before);
+}
+
 TEST_F(RendererTest, BackFacesAreCulledAndFarPlaneClips) {
     Camera* cam = AddCamera();
     cam->farClipPlane = 4;  // the box at 6 lies beyond it

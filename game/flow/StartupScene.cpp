@@ -1,4 +1,4 @@
-#include "game/core/StartupScene.h"
+#include "game/flow/StartupScene.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/template/EngineTemplateComponents.h"
@@ -9,17 +9,20 @@
 #include "framework/procedure/ProcedureComponent.h"
 #include "framework/resource/ResourceComponent.h"
 #include "framework/scene/SceneComponent.h"
+#include "framework/ui/UIComponent.h"
 #include "game/core/Framework.h"
 #include "game/core/GameEventID.h"
-#include "game/core/ProcedureGame.h"
-#include "game/core/ProcedureLaunch.h"
-#include "game/core/ProcedureTest.h"
 #include "game/core/SystemEntry.h"
 #include "game/entities/EntityGroupName.h"
 #include "game/entities/GameTemplateComponents.h"
+#include "game/flow/ProcedureGame.h"
+#include "game/flow/ProcedureLaunch.h"
+#include "game/flow/ProcedureTest.h"
 #include "game/services/GameServices.h"
+#include "game/ui/UIConfig.h"
 
 #include <cstdio>
+#include <string>
 
 namespace game {
 
@@ -56,6 +59,9 @@ engine::GameObject* BuildStartupScene(const StartupOptions& options) {
     auto* entity =
         GameObject::Create("Entity", root->transform())->AddComponent<framework::EntityComponent>();
     for (const char* group : EntityGroupName::All) entity->AddEntityGroup(group);
+    // One form group per form depth, named by its number; a higher number stacks above.
+    auto* ui = GameObject::Create("UI", root->transform())->AddComponent<framework::UIComponent>();
+    for (int depth : UIConfig::FormGroupDepths) ui->AddUIGroup(std::to_string(depth), depth);
     auto* procedure =
         GameObject::Create("Procedure", root->transform())->AddComponent<framework::ProcedureComponent>();
     if (options.configureProcedures) options.configureProcedures(*procedure);

@@ -1,7 +1,8 @@
-#include "game/core/ProcedureGame.h"
+#include "game/flow/ProcedureGame.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
 #include "framework/entity/EntityLogicBase.h"
 #include "framework/event/EventComponent.h"
 #include "framework/resource/AssetLoaders.h"
@@ -11,7 +12,6 @@
 #include "game/core/Framework.h"
 #include "game/core/GameEventArgs.h"
 #include "game/core/PendingSystems.h"
-#include "game/core/SceneUtility.h"
 #include "game/core/SystemEntry.h"
 #include "game/data/GameDataSystem.h"
 #include "game/data/SettingLoadSystem.h"
@@ -21,6 +21,8 @@
 #include "game/entities/EntityUtility.h"
 #include "game/entities/ResourceUtility.h"
 #include "game/entities/SceneSystem.h"
+#include "game/flow/SceneUtility.h"
+#include "game/flow/StartupWatch.h"
 #include "game/level/GeneratedRollManageSystem.h"
 #include "game/level/InfinityWoodStickLevelGeneratorSystem.h"
 #include "game/level/LevelSceneGeneratorSystem.h"
@@ -31,8 +33,11 @@
 #include "game/shovel/ShovelEntity.h"
 #include "game/shovel/ShovelMovement.h"
 #include "game/ui/FormType.h"
+#include "game/ui/LoadingForm.h"
 #include "game/ui/UISystem.h"
 #include "game/ui/UIUtility.h"
+
+#include <nlohmann/json.hpp>
 
 namespace game {
 
@@ -40,6 +45,74 @@ using engine::NextFrame;
 using engine::WaitForSeconds;
 using engine::WaitUntil;
 using framework::EventHandler;
+
+namespace {
+
+constexpr const char* kShaderVariantsAsset = "Assets/Game/Shader/ShaderVariants.shadervariants";
+
+// Names of the forms as the stuck-stage report gives them.
+const char* FormName(int formType) {
+    switch (formType) {
+        case FormType::LoadingForm:
+            return "LoadingForm";
+        case FormType::MaskForm:
+            return "MaskForm";
+        case FormType::TitleForm:
+            return "TitleForm";
+        case FormType::ControlForm:
+            return "ControlForm";
+        case FormType::SettingButtonForm:
+            return "SettingButtonForm";
+        case FormType::CoinInfoForm:
+            return "CoinInfoForm";
+        case FormType::ScoreForm:
+            return "ScoreForm";
+        case FormType::LevelProgressForm:
+            return "LevelProgressForm";
+        default:
+            return "a form";
+    }
+}
+
+StartupWatch::Load FormOpened(int formType) {
+    return {[formType] { return UIUtility::IsFormOpened(formType); },
+            fmt::format("form \"{}\"", FormName(formType))};
+}
+
+// The collection lists the variants by name: { "variants": ["lit", ...] }. A
+// list that cannot be read only costs the warm-up, never the start-up.
+void WarmUpShaders(const std::string& text) {
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    auto list = j.is_object() ? j.find("variants") : j.end();
+    if (!j.is_object() || list == j.end() || !list->is_array()) {
+        engine::Log::Warning("'{}' holds no variant list; no shader is warmed up", kShaderVariantsAsset);
+        return;
+    }
+    std::vector<std::string> names;
+    for (const auto& v : *list)
+        if (v.is_string()) names.push_back(v.get<std::string>());
+    engine::Renderer* renderer = engine::Renderer::Active();
+    if (!renderer) return;  // headless: nothing draws, nothing to prepare
+    std::vector<std::string> unknown;
+    int prepared = renderer->WarmUp(names, unknown);
+    engine::Log::Info("Shader warm-up: {} of {} variants prepared", prepared, list->size());
+    for (const std::string& name : unknown)
+        engine::Log::Warning("'{}' lists shader variant '{}', which the renderer does not have",
+                             kShaderVariantsAsset, name);
+}
+
+template <typename State>
+void SetLoadingProgress(State& s, float progress) {
+    if (LoadingForm* form = s.loadingForm.Get()) form->SetProgress(progress);
+}
+
+template <typename State>
+std::vector<StartupWatch::Load> LevelLoads(const std::shared_ptr<State>& s) {
+    return {{[s] { return s->levelSegmentsLoadComplete; }, "the level's first segments"},
+            {[s] { return s->levelSceneLoadComplete; }, "the level's terrain"}};
+}
+
+}  // namespace
 
 void ProcedureGame::OnEnter(framework::ProcedureManager& owner) {
     ProcedureBase::OnEnter(owner);
@@ -68,11 +141,12 @@ void ProcedureGame::AddBasicSystem() {
 }
 
 void ProcedureGame::OnPlayerTouchDown(void*, const framework::GameEventArgs&) {
-    if (!isGameStarted) TryStartGame();
+    if (!isGameStarted && isReady && CurrentShovelEntity()) TryStartGame();
 }
 
 void ProcedureGame::TryStartGame() {
     isGameStarted = true;
+    isReady = false;
     SystemEntry::AddSystem(std::make_shared<ScoreSystem>());
     SystemEntry::AddSystem(std::make_shared<LevelProgressSystem>());
     SystemEntry::AddSystem(std::make_shared<EndGameSystem>());
@@ -83,6 +157,7 @@ void ProcedureGame::TryStartGame() {
 }
 
 void ProcedureGame::RestartGame() {
+    isReady = false;
     for (int id : {SystemID::ScoreSystem, SystemID::LevelProgressSystem, SystemID::EndGameSystem,
                    SystemID::RandomLevelGeneratorSystem, SystemID::InfinityWoodStickLevelGeneratorSystem,
                    SystemID::LevelSceneGeneratorSystem, SystemID::GeneratedRollManageSystem})
@@ -148,21 +223,23 @@ void ProcedureGame::AttachReadyMovement() {
 }
 
 void ProcedureGame::FireGameReady() {
+    isReady = true;
     if (auto* ev = Framework::Event()) ev->Fire(this, OnGameReadyEventArgs::Create());
 }
 
 engine::Routine ProcedureGame::StartUp(std::shared_ptr<StartUpState> s) {
     // 1. The game scene.
+    StartupWatch watch("Start-up");
     SceneUtility::LoadScene("Game/Game", [s] { s->sceneLoadComplete = true; });
-    auto sceneLoaded = [s] { return s->sceneLoadComplete; };
+    auto sceneLoaded =
+        watch.Stage(1, "game scene", {{[s] { return s->sceneLoadComplete; }, "scene \"Game/Game\""}});
     co_await WaitUntil(sceneLoaded);
 
     // 2. Loading and mask forms.
     UIUtility::OpenForm(FormType::LoadingForm);
     UIUtility::OpenForm(FormType::MaskForm);
-    auto formsOpen = [] {
-        return UIUtility::IsFormOpened(FormType::LoadingForm) && UIUtility::IsFormOpened(FormType::MaskForm);
-    };
+    auto formsOpen = watch.Stage(2, "loading and mask forms",
+                                 {FormOpened(FormType::LoadingForm), FormOpened(FormType::MaskForm)});
     co_await WaitUntil(formsOpen);
 
     // 3. The loading form, the launch report, the shader warm-up.
@@ -172,13 +249,12 @@ engine::Routine ProcedureGame::StartUp(std::shared_ptr<StartUpState> s) {
         co_return;
     }
     ReportEventUtility::ReportGameLaunchEvent();
-    ResourceUtility::LoadAsset<framework::TextAsset>("Assets/Game/Shader/ShaderVariants.shadervariants",
-                                                     [s](std::shared_ptr<framework::TextAsset>) {
+    ResourceUtility::LoadAsset<framework::TextAsset>(kShaderVariantsAsset,
+                                                     [s](std::shared_ptr<framework::TextAsset> list) {
                                                          s->isShaderWarmUp = true;
-                                                         // Warming the listed variants up is the renderer's
-                                                         // job; the headless renderer has none to prepare.
+                                                         WarmUpShaders(list ? list->text : std::string());
                                                      });
-    auto warm = [s] { return s->isShaderWarmUp; };
+    auto warm = watch.Stage(3, "shader warm-up", {{[s] { return s->isShaderWarmUp; }, kShaderVariantsAsset}});
     co_await WaitUntil(warm);
 
     // 4. Settings and the level table.
@@ -187,44 +263,46 @@ engine::Routine ProcedureGame::StartUp(std::shared_ptr<StartUpState> s) {
     auto tables = std::make_shared<TableSystem>();
     SystemEntry::AddSystem(tables);
     tables->LoadAllTables([s] { s->tablesLoadComplete = true; });
-    auto dataLoaded = [s] { return s->settingsLoadComplete && s->tablesLoadComplete; };
+    auto dataLoaded = watch.Stage(4, "settings and table",
+                                  {{[s] { return s->settingsLoadComplete; }, "the setting assets"},
+                                   {[s] { return s->tablesLoadComplete; }, "the level distance table"}});
     co_await WaitUntil(dataLoaded);
 
     // 5. Shovel and camera.
-    s->loadingForm->SetProgress(0.2f);
+    SetLoadingProgress(*s, 0.2f);
     LoadShovel([s] { s->shovelLoaded = true; });
     LoadCamera([s] { s->cameraLoaded = true; });
-    auto entitiesShown = [s] { return s->shovelLoaded && s->cameraLoaded; };
+    auto entitiesShown = watch.Stage(5, "shovel and camera",
+                                     {{[s] { return s->shovelLoaded; }, "entity \"ShovelLogic\""},
+                                      {[s] { return s->cameraLoaded; }, "entity \"CameraEntity\""}});
     co_await WaitUntil(entitiesShown);
 
     // 6. The HUD forms.
-    s->loadingForm->SetProgress(0.5f);
+    SetLoadingProgress(*s, 0.5f);
     static constexpr int hud[] = {FormType::TitleForm,    FormType::ControlForm, FormType::SettingButtonForm,
                                   FormType::CoinInfoForm, FormType::ScoreForm,   FormType::LevelProgressForm};
     for (int form : hud) UIUtility::OpenForm(form);
-    auto hudOpen = [] {
-        for (int form : hud)
-            if (!UIUtility::IsFormOpened(form)) return false;
-        return true;
-    };
+    std::vector<StartupWatch::Load> hudForms;
+    for (int form : hud) hudForms.push_back(FormOpened(form));
+    auto hudOpen = watch.Stage(6, "HUD forms", std::move(hudForms));
     co_await WaitUntil(hudOpen);
 
     // 7. The level.
-    s->loadingForm->SetProgress(0.7f);
+    SetLoadingProgress(*s, 0.7f);
     s->level = CommonUtility::CurrentLevel();
     LoadLevel(
         s->level, [s] { s->levelSegmentsLoadComplete = true; }, [s] { s->levelSceneLoadComplete = true; });
-    auto levelLoaded = [s] { return s->levelSegmentsLoadComplete && s->levelSceneLoadComplete; };
+    auto levelLoaded = watch.Stage(7, "level", LevelLoads(s));
     co_await WaitUntil(levelLoaded);
 
     // 8. Cover the switch from the loading form.
-    s->loadingForm->SetProgress(1.0f);
+    SetLoadingProgress(*s, 1.0f);
     UIUtility::ShowBlackMask(0.2f);
     co_await WaitForSeconds(0.2f);
 
     // 9. Ready.
     UIUtility::CloseForm(FormType::LoadingForm);
-    s->loadingForm = nullptr;  // closed: the form is gone
+    s->loadingForm = nullptr;  // closed: the form manager may reuse or drop it
     UIUtility::HideBlackMask(0.2f);
     FireGameReady();
     SystemEntry::AddSystem(std::make_shared<VibrationSystem>());
@@ -239,17 +317,20 @@ engine::Routine ProcedureGame::StartUp(std::shared_ptr<StartUpState> s) {
 
 engine::Routine ProcedureGame::Reload(std::shared_ptr<ReloadState> s) {
     // 1. Shovel and camera again.
+    StartupWatch watch("Reload");
     isGameStarted = false;
     LoadShovel([s] { s->shovelLoaded = true; });
     LoadCamera([s] { s->cameraLoaded = true; });
-    auto entitiesShown = [s] { return s->shovelLoaded && s->cameraLoaded; };
+    auto entitiesShown = watch.Stage(1, "shovel and camera",
+                                     {{[s] { return s->shovelLoaded; }, "entity \"ShovelLogic\""},
+                                      {[s] { return s->cameraLoaded; }, "entity \"CameraEntity\""}});
     co_await WaitUntil(entitiesShown);
 
     // 2. The level (the pass flow has already moved it on).
     s->level = CommonUtility::CurrentLevel();
     LoadLevel(
         s->level, [s] { s->levelSegmentsLoadComplete = true; }, [s] { s->levelSceneLoadComplete = true; });
-    auto levelLoaded = [s] { return s->levelSegmentsLoadComplete && s->levelSceneLoadComplete; };
+    auto levelLoaded = watch.Stage(2, "level", LevelLoads(s));
     co_await WaitUntil(levelLoaded);
 
     // 3. Ready; from level 3 on the run starts without a touch.

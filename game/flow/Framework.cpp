@@ -1,3 +1,5 @@
+// The Framework accessor's lookups: the framework components and the game's
+// own components on the framework root, found by type when the accessor starts.
 #include "game/core/Framework.h"
 
 #include "framework/core/BaseComponent.h"
@@ -6,6 +8,7 @@
 #include "framework/procedure/ProcedureComponent.h"
 #include "framework/resource/ResourceComponent.h"
 #include "framework/scene/SceneComponent.h"
+#include "framework/ui/UIComponent.h"
 #include "game/services/AdvertisementComponent.h"
 #include "game/services/AttributionComponent.h"
 #include "game/services/ReportEventComponent.h"
@@ -15,6 +18,7 @@ namespace game {
 framework::BaseComponent* Framework::base = nullptr;
 framework::SceneComponent* Framework::scene = nullptr;
 framework::EntityComponent* Framework::entity = nullptr;
+framework::UIComponent* Framework::ui = nullptr;
 framework::EventComponent* Framework::event = nullptr;
 framework::ProcedureComponent* Framework::procedure = nullptr;
 framework::ResourceComponent* Framework::resource = nullptr;
@@ -27,6 +31,7 @@ void Framework::CacheComponents() {
     base = FrameworkEntry::GetComponent<framework::BaseComponent>();
     scene = FrameworkEntry::GetComponent<framework::SceneComponent>();
     entity = FrameworkEntry::GetComponent<framework::EntityComponent>();
+    ui = FrameworkEntry::GetComponent<framework::UIComponent>();
     event = FrameworkEntry::GetComponent<framework::EventComponent>();
     procedure = FrameworkEntry::GetComponent<framework::ProcedureComponent>();
     resource = FrameworkEntry::GetComponent<framework::ResourceComponent>();
@@ -43,6 +48,7 @@ void Framework::OnDestroy() {
     base = nullptr;
     scene = nullptr;
     entity = nullptr;
+    ui = nullptr;
     event = nullptr;
     procedure = nullptr;
     resource = nullptr;

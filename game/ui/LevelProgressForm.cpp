@@ -1,0 +1,82 @@
+#include "game/ui/LevelProgressForm.h"
+
+#include "engine/core/Transform.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "framework/event/EventComponent.h"
+#include "game/core/CommonUtility.h"
+#include "game/core/Framework.h"
+#include "game/core/GameEventID.h"
+#include "game/core/SystemEntry.h"
+#include "game/rules/LevelProgressSystem.h"
+#include "tween/Shortcuts.h"
+
+#include <string>
+
+namespace game {
+
+using framework::EventHandler;
+
+namespace {
+constexpr float kMoveSeconds = 0.5f;
+}
+
+void LevelProgressForm::OnOpen(const framework::UserData&) {
+    auto* ev = Framework::Event();
+    if (!ev || subscribed) return;
+    ev->Subscribe(GameEventID::OnGameReady, EventHandler::Bind<&LevelProgressForm::OnGameReady>(this));
+    ev->Subscribe(GameEventID::OnGameStarted, EventHandler::Bind<&LevelProgressForm::OnGameStarted>(this));
+    ev->Subscribe(GameEventID::OnLevelPassed, EventHandler::Bind<&LevelProgressForm::OnRunStopped>(this));
+    ev->Subscribe(GameEventID::OnShovelBroken, EventHandler::Bind<&LevelProgressForm::OnRunStopped>(this));
+    ev->Subscribe(GameEventID::OnShovelRepair, EventHandler::Bind<&LevelProgressForm::OnShovelRepair>(this));
+    subscribed = true;
+}
+
+void LevelProgressForm::OnClose(bool, const framework::UserData&) {
+    auto* ev = Framework::Event();
+    if (!ev || !subscribed) return;
+    ev->Unsubscribe(GameEventID::OnGameReady, EventHandler::Bind<&LevelProgressForm::OnGameReady>(this));
+    ev->Unsubscribe(GameEventID::OnGameStarted, EventHandler::Bind<&LevelProgressForm::OnGameStarted>(this));
+    ev->Unsubscribe(GameEventID::OnLevelPassed, EventHandler::Bind<&LevelProgressForm::OnRunStopped>(this));
+    ev->Unsubscribe(GameEventID::OnShovelBroken, EventHandler::Bind<&LevelProgressForm::OnRunStopped>(this));
+    ev->Unsubscribe(GameEventID::OnShovelRepair,
+                    EventHandler::Bind<&LevelProgressForm::OnShovelRepair>(this));
+    subscribed = false;
+}
+
+void LevelProgressForm::OnUpdate(float, float) {
+    if (!levelProgressImage || !CommonUtility::IsGameStarted()) return;
+    auto* progress = SystemEntry::GetSystem<LevelProgressSystem>(SystemID::LevelProgressSystem);
+    if (progress) levelProgressImage->SetFillAmount(progress->CurrentLevelProgress());
+}
+
+void LevelProgressForm::OnGameReady(void*, const framework::GameEventArgs&) {
+    if (levelText) levelText->SetText("LEVEL: " + std::to_string(CommonUtility::CurrentLevel()));
+    if (contentRoot && gameReadyContentPoint) {
+        tween::Tweens::Kill(contentRoot->transform());
+        contentRoot->transform()->SetPosition(gameReadyContentPoint->transform()->Position());
+    }
+    if (levelProgressImage) levelProgressImage->SetFillAmount(0);
+}
+
+void LevelProgressForm::OnGameStarted(void*, const framework::GameEventArgs&) {
+    // On the first level the bar stays where the player first saw it.
+    if (CommonUtility::CurrentLevel() != 1) MoveContent(inGameContentPoint);
+}
+
+void LevelProgressForm::OnRunStopped(void*, const framework::GameEventArgs&) {
+    MoveContent(gameReadyContentPoint);
+}
+
+void LevelProgressForm::OnShovelRepair(void*, const framework::GameEventArgs&) {
+    MoveContent(inGameContentPoint);
+}
+
+void LevelProgressForm::MoveContent(engine::RectTransform* point) {
+    if (!contentRoot || !point) return;
+    tween::DOMove(contentRoot->transform(), point->transform()->Position(), kMoveSeconds)
+        .SetEase(tween::Ease::OutCubic);
+}
+
+}  // namespace game

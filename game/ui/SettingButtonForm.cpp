@@ -1,0 +1,117 @@
+#include "game/ui/SettingButtonForm.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "framework/event/EventComponent.h"
+#include "game/core/CommonUtility.h"
+#include "game/core/Framework.h"
+#include "game/core/GameEventID.h"
+#include "game/core/SystemEntry.h"
+#include "game/data/GameDataSystem.h"
+#include "game/ui/UIUtility.h"
+#include "tween/Shortcuts.h"
+
+namespace game {
+
+using framework::EventHandler;
+
+namespace {
+constexpr float kFoldSeconds = 0.2f;
+constexpr float kSlideSeconds = 0.5f;
+
+GameDataSystem* GameData() {
+    return SystemEntry::GetSystem<GameDataSystem>(SystemID::GameDataSystem);
+}
+}  // namespace
+
+void SettingButtonForm::OnInit(const framework::UserData&) {
+    if (settingButton) settingButton->onClick.AddListener([this] { OnSettingButtonClicked(); });
+    UIUtility::AddEventListener(vibrateButtonObject, engine::EventTriggerType::PointerClick,
+                                [this](engine::BaseEventData&) { OnVibrateButtonClicked(); });
+}
+
+void SettingButtonForm::OnOpen(const framework::UserData&) {
+    if (toggleButtonParent) {
+        tween::Tweens::Kill(toggleButtonParent->transform());
+        toggleButtonParent->transform()->SetLocalScale({1, collapseScale, 1});
+    }
+    if (contentsParent && showPoint) {
+        tween::Tweens::Kill(contentsParent->transform());
+        contentsParent->transform()->SetPosition(showPoint->transform()->Position());
+    }
+    isButtonsExpand = false;
+    ShowVibrationState();
+
+    auto* ev = Framework::Event();
+    if (!ev || subscribed) return;
+    ev->Subscribe(GameEventID::OnGameStarted, EventHandler::Bind<&SettingButtonForm::OnGameStarted>(this));
+    ev->Subscribe(GameEventID::OnLevelPassed, EventHandler::Bind<&SettingButtonForm::OnLevelPassed>(this));
+    ev->Subscribe(GameEventID::OnGameReady, EventHandler::Bind<&SettingButtonForm::OnGameReady>(this));
+    subscribed = true;
+}
+
+void SettingButtonForm::OnClose(bool, const framework::UserData&) {
+    auto* ev = Framework::Event();
+    if (!ev || !subscribed) return;
+    ev->Unsubscribe(GameEventID::OnGameStarted, EventHandler::Bind<&SettingButtonForm::OnGameStarted>(this));
+    ev->Unsubscribe(GameEventID::OnLevelPassed, EventHandler::Bind<&SettingButtonForm::OnLevelPassed>(this));
+    ev->Unsubscribe(GameEventID::OnGameReady, EventHandler::Bind<&SettingButtonForm::OnGameReady>(this));
+    subscribed = false;
+}
+
+void SettingButtonForm::OnSettingButtonClicked() {
+    if (toggleButtonParent) {
+        if (isButtonsExpand)
+            tween::DOScale(toggleButtonParent->transform(), {1, collapseScale, 1}, kFoldSeconds);
+        else
+            tween::DOScale(toggleButtonParent->transform(), {1, 1, 1}, kFoldSeconds)
+                .SetEase(tween::Ease::OutBack);
+    }
+    isButtonsExpand = !isButtonsExpand;
+}
+
+void SettingButtonForm::OnVibrateButtonClicked() {
+    GameDataSystem* data = GameData();
+    if (!data) return;
+    data->Data().vibrationOn = !data->Data().vibrationOn;
+    data->SaveData();
+    ShowVibrationState();
+}
+
+void SettingButtonForm::ShowVibrationState() {
+    GameDataSystem* data = GameData();
+    if (!data) return;
+    bool on = data->Data().vibrationOn;
+    if (vibrateActiveObject) vibrateActiveObject->SetActive(on);
+    if (vibrateDeActiveObject) vibrateDeActiveObject->SetActive(!on);
+}
+
+void SettingButtonForm::SettingButtonShow() {
+    if (!contentsParent || !showPoint) return;
+    tween::DOMove(contentsParent->transform(), showPoint->transform()->Position(), kSlideSeconds)
+        .SetEase(tween::Ease::OutCubic);
+}
+
+void SettingButtonForm::SettingButtonHide() {
+    if (!contentsParent || !hidePoint) return;
+    tween::DOMove(contentsParent->transform(), hidePoint->transform()->Position(), kSlideSeconds);
+}
+
+void SettingButtonForm::OnGameStarted(void*, const framework::GameEventArgs&) {
+    SettingButtonHide();
+}
+
+void SettingButtonForm::OnLevelPassed(void*, const framework::GameEventArgs&) {
+    SettingButtonShow();
+}
+
+void SettingButtonForm::OnGameReady(void*, const framework::GameEventArgs&) {
+    if (CommonUtility::CurrentLevel() == 1)
+        SettingButtonHide();
+    else
+        SettingButtonShow();
+}
+
+}  // namespace game
