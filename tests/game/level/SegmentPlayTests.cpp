@@ -14,6 +14,7 @@
 #include "game/entities/EntityUtility.h"
 #include "game/level/BlockWall.h"
 #include "game/level/LevelSegment.h"
+#include "game/level/LevelStreaming.h"
 #include "game/roll/Roll.h"
 #include "game/shovel/ShovelComponentFactory.h"
 #include "game/shovel/ShovelEntity.h"
@@ -82,6 +83,34 @@ protected:
         return nullptr;
     }
 };
+
+TEST_F(SegmentPlayTest, AShownSegmentWaitsOutOfTheShovelsWayUntilPlaced) {
+    // The crate stands at local z 12: unplaced at the origin it would catch a
+    // shovel passing there.
+    auto* segment =
+        dynamic_cast<LevelSegment*>(Show("LevelSegment/WoodStick_Crate", EntityGroupName::LevelSegment));
+    ASSERT_NE(segment, nullptr);
+    StepFrames(1);
+    engine::Collider* found[4];
+    auto blocksAt = [&](float z) {
+        return world->OverlapSphereNonAlloc({0, 0, z}, 1.5f, found, 4,
+                                            engine::LayerMask(engine::Layers::BlockOnStick),
+                                            engine::QueryTriggerInteraction::Collide);
+    };
+    EXPECT_LT(segment->CachedTransform()->Position().y, -100.0f);
+    EXPECT_EQ(blocksAt(11), 0);
+    LevelStreaming::PlaceAt(*segment, 100);
+    EXPECT_EQ(blocksAt(111), 1) << "placed, its crate stands where the level wants it";
+    EXPECT_EQ(blocksAt(11), 0);
+
+    // Shown again after a hide, it waits again.
+    EntityUtility::HideEntity(segment->GetEntity());
+    StepFrames(1);
+    ASSERT_EQ(Show("LevelSegment/WoodStick_Crate", EntityGroupName::LevelSegment), segment);
+    StepFrames(1);
+    EXPECT_EQ(blocksAt(11), 0);
+    EXPECT_EQ(blocksAt(111), 0);
+}
 
 TEST_F(SegmentPlayTest, EverySegmentIsPassedAndEveryWallFallsToAThrownRoll) {
     for (const std::string& name : DrawnSegmentNames()) {
