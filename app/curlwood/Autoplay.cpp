@@ -85,6 +85,16 @@ bool Autoplay::BlockNear() const {
                                           engine::QueryTriggerInteraction::Collide) > 0;
 }
 
+bool Autoplay::WallAhead(float distance) const {
+    game::ShovelEntity* shovel = game::CommonUtility::GetCurrentShovelEntity();
+    engine::PhysicsWorld* physics = engine::PhysicsWorld::Current();
+    if (!shovel || !shovel->CachedTransform() || !physics) return false;
+    engine::Vector3 origin = shovel->CachedTransform()->Position() + engine::Vector3(0, 0.3f, 0);
+    return physics->Raycast(origin, engine::vec3::forward, distance,
+                            engine::LayerMask(engine::Layers::WallBreakChecker),
+                            engine::QueryTriggerInteraction::Collide);
+}
+
 void Autoplay::Press(bool down) {
     if (down == down_) return;
     down_ = down;
@@ -155,10 +165,14 @@ void Autoplay::Update() {
         Press(false);  // pass over it with the blade up
         return;
     }
+    if (!breakShovel && WallAhead(wallLookAhead)) {
+        Press(false);  // throw the roll now, so it smashes the wall before the shovel gets there
+        return;
+    }
     if (!down_ && clock_ >= liftSeconds)
         Press(true);
-    else if (down_ && clock_ >= holdSeconds && !breakShovel)
-        Press(false);
+    else if (down_ && clock_ >= holdSeconds && !breakShovel && !WallAhead(wallRunUp))
+        Press(false);  // but a roll meant for a wall keeps growing until the throw
 }
 
 }  // namespace curlwood

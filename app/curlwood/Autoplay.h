@@ -4,7 +4,8 @@
 // way with a shovel) it presses and lifts on the control form's touch area —
 // long presses, so the thrown rolls grow big enough to smash walls, short
 // lifts between them, and the blade kept up while a block stands on the stick
-// just ahead of the shovel or around it. When a result form comes up it
+// just ahead of the shovel or around it; a standing wall ahead makes it lift
+// too, so the thrown roll smashes it. When a result form comes up it
 // waits a moment, as if reading it, and taps its button: "next" on the
 // level-passed form, restart (or "no thanks") on the retry form. Near the
 // run's last frame it lifts for good, so every roll ends thrown.
@@ -30,6 +31,10 @@ public:
     float blockLookAhead = 3.5f;
     /// Seconds a result form is on screen before the bot taps its button.
     float readSeconds = 1.0f;
+    /// How far ahead a standing wall makes the bot lift (and throw).
+    float wallLookAhead = 6.0f;
+    /// Within this distance of a standing wall the roll is not thrown early.
+    float wallRunUp = 22.0f;
     /// The run's last frame (0: none). The bot lifts for good half a second
     /// before it, so a run never ends with a roll half grown.
     long long lastFrame = 0;
@@ -44,6 +49,8 @@ private:
     void OnGameReady(void* sender, const framework::GameEventArgs& e);
     /// A block on the stick close ahead of or around the shovel.
     bool BlockNear() const;
+    /// A wall still standing close ahead of the shovel.
+    bool WallAhead(float distance) const;
     /// Finger 0 down or up on the control form's touch area.
     void Press(bool down);
     /// The button of an open result form that the bot would tap, or null.

@@ -83,8 +83,11 @@ int main(int argc, char** argv) {
         // The player outlives the game scene's loading, like the framework does.
         engine::GameObject* bot = engine::GameObject::Create("Autoplay");
         engine::GameObject::DontDestroyOnLoad(bot);
+        // A picture shows the game as it is being played, a roll growing under
+        // the blade included; a run that only prints lifts before its end, so
+        // every roll it started is thrown.
         auto* player = bot->AddComponent<curlwood::Autoplay>();
-        player->lastFrame = frames;
+        player->lastFrame = o.screenshot.empty() ? frames : 0;
         player->breakShovel = o.autoplayBreak;
     }
     double seconds = 0;

@@ -828,6 +828,8 @@ void PhysicsWorld::ApplyDefaultLayerCollisions() {
     };
     off(Layers::Shovel, Layers::NormalRoll);
     off(Layers::Shovel, Layers::EndRoll);
+    for (int l = 0; l < Layers::Count; ++l)
+        if (l != Layers::NormalRoll && l != Layers::EndRoll) off(Layers::NormalRollBlock, l);
     if (impl_) impl_->matrixDirty = true;
 }
 

@@ -28,7 +28,10 @@
 // every layer meets every layer, except
 //   - UI (5) meets nothing but UI: UI objects are never physical;
 //   - Shovel (11) does not meet NormalRoll (9) or EndRoll (15): a roll is
-//     thrown from inside the blade and would be shoved by it.
+//     thrown from inside the blade and would be shoved by it;
+//   - NormalRollBlock (16) meets only NormalRoll and EndRoll: the guides
+//     along the stick's edges keep thrown rolls on it and nothing else
+//     (bricks, pieces, coins, the shovel) notices them.
 // So thrown rolls reach block, wall, coin and level triggers, hit the stick
 // (8) and bonus boxes (14), and the shovel reaches coin triggers (12).
 // Queries take their own layer mask and ignore the matrix.

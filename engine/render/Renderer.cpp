@@ -331,15 +331,7 @@ Renderer::GpuMesh* Renderer::Upload(Mesh& mesh) {
         glGenBuffers(1, &slot->vbo);
         glGenBuffers(1, &slot->ebo);
         glBindVertexArray(slot->vao);
-        glBindBuffer(GL_ARRAY_BUFFER, slot->vbo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot->ebo);
-        const GLsizei stride = kVertexBytes;
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+        BindMeshBuffers(*slot);
         glBindVertexArray(0);
     }
     GpuMesh* g = slot.get();
@@ -353,28 +345,36 @@ Renderer::GpuMesh* Renderer::Upload(Mesh& mesh) {
     const size_t icount = tris.size();
     MeshRange vr{0, vcount}, ir{0, icount};
     MeshRange changedV, changedI;
-    if (partialUploads && g->version != 0 && mesh.ChangesSince(g->version, changedV, changedI)) {
+    const bool partial =
+        partialUploads && g->version != 0 && mesh.ChangesSince(g->version, changedV, changedI);
+    if (partial) {
         vr = changedV;
         ir = changedI;
     }
     const size_t vbytes = vcount * kVertexBytes, ibytes = icount * sizeof(int32_t);
     glBindVertexArray(g->vao);
     glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
-    if (vbytes > g->vboBytes) {
-        // Re-made buffers hold nothing: fill them whole. The headroom keeps
-        // a growing mesh from re-making its buffer every frame.
-        g->vboBytes = vbytes + vbytes / 2;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g->vboBytes), nullptr, GL_DYNAMIC_DRAW);
-        vr = {0, vcount};
+    // A growing mesh outgrows its buffers now and then (the headroom keeps
+    // that rare). The new buffer takes what the old one held on the GPU, so
+    // only the changes cross the bus, as on any other frame; a buffer whose
+    // copy is not known to be current is filled whole.
+    if (vbytes > g->vboBytes || ibytes > g->eboBytes) {
+        const bool carry = partial;
+        const size_t keptV = carry ? std::min(g->vertexCount, vcount) * kVertexBytes : 0;
+        const size_t keptI =
+            carry ? std::min(static_cast<size_t>(g->indexCount), icount) * sizeof(int32_t) : 0;
+        if (vbytes > g->vboBytes) {
+            GrowBuffer(g->vbo, g->vboBytes, vbytes + vbytes / 2, keptV);
+            if (!carry) vr = {0, vcount};
+        }
+        if (ibytes > g->eboBytes) {
+            GrowBuffer(g->ebo, g->eboBytes, ibytes + ibytes / 2, keptI);
+            if (!carry) ir = {0, icount};
+        }
+        BindMeshBuffers(*g);  // the vertex array keeps the buffers it was set up with
         ++stats_.meshBuffersGrown;
     }
     if (!vr.Empty()) UploadVertices(mesh, vr.begin, vr.Size());
-    if (ibytes > g->eboBytes) {
-        g->eboBytes = ibytes + ibytes / 2;
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(g->eboBytes), nullptr, GL_DYNAMIC_DRAW);
-        ir = {0, icount};
-        ++stats_.meshBuffersGrown;
-    }
     if (!ir.Empty()) {
         glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(ir.begin * sizeof(int32_t)),
                         static_cast<GLsizeiptr>(ir.Size() * sizeof(int32_t)), tris.data() + ir.begin);
@@ -388,6 +388,36 @@ Renderer::GpuMesh* Renderer::Upload(Mesh& mesh) {
     stats_.meshWholeBytes += vbytes + ibytes;
     ++stats_.meshUploads;
     return g;
+}
+
+void Renderer::BindMeshBuffers(const GpuMesh& g) {
+    // With the mesh's vertex array bound: its buffers and the interleaved layout.
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+    const GLsizei stride = kVertexBytes;
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+}
+
+void Renderer::GrowBuffer(unsigned& buffer, size_t& capacity, size_t newCapacity, size_t keptBytes) {
+    unsigned fresh = 0;
+    glGenBuffers(1, &fresh);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, fresh);
+    glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(newCapacity), nullptr, GL_DYNAMIC_DRAW);
+    if (keptBytes > 0) {
+        glBindBuffer(GL_COPY_READ_BUFFER, buffer);
+        glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, 0, 0,
+                            static_cast<GLsizeiptr>(keptBytes));
+        glBindBuffer(GL_COPY_READ_BUFFER, 0);
+    }
+    glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+    glDeleteBuffers(1, &buffer);
+    buffer = fresh;
+    capacity = newCapacity;
 }
 
 void Renderer::UploadVertices(const Mesh& mesh, size_t first, size_t count) {

@@ -6,6 +6,8 @@
 
 namespace game {
 
+const engine::Vector3 LevelSegment::kWaitingPosition{0, -1000, 0};
+
 float LevelSegment::SegmentLength() const {
     return segmentEndTrans ? segmentEndTrans->LocalPosition().z : 0.0f;
 }
@@ -20,6 +22,12 @@ void LevelSegment::OnInit(const framework::UserData& userData) {
 
 void LevelSegment::OnShow(const framework::UserData& userData) {
     EntityLogic::OnShow(userData);
+    // A shown segment stands at its template's place, the world origin, until
+    // its generator's completion places it, a frame or so later. Waiting there,
+    // its walls, blocks and coins would meet a shovel passing the origin (a
+    // crate at z 12 broke the shovel at z 10 while the segment was due at 130),
+    // so it waits far below the level instead.
+    if (engine::Transform* root = CachedTransform()) root->SetPosition(kWaitingPosition);
     for (size_t i = 0; i < elemnts.size(); ++i)
         if (elemnts[i]) elemnts[i]->OnSegmentShow();
 }

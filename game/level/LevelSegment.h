@@ -8,6 +8,7 @@
 // the end marker, whose local z is the segment's length.
 #pragma once
 
+#include "engine/core/Math.h"
 #include "game/entities/EntityLogic.h"
 #include "game/level/SegmentType.h"
 
@@ -30,6 +31,8 @@ public:
     void OnInit(const framework::UserData& userData) override;
     void OnShow(const framework::UserData& userData) override;
     void OnHide(bool isShutdown, const framework::UserData& userData) override;
+    /// Where a shown segment waits until it is placed: far below the level.
+    static const engine::Vector3 kWaitingPosition;
 
     // Template data.
     SegmentType type = SegmentType::Normal;

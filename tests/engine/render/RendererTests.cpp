@@ -263,7 +263,8 @@ TEST_F(RendererTest, GpuBuffersEqualTheMeshAfterEveryPartialUpload) {
         {"grown by two quads", [](Mesh& m) { Resume(m, 3, 6); }, true},
         {"two in-place edits between frames", [&](Mesh& m) { poke(m, 2), poke(m, 20); }, true},
         {"shrunk", [](Mesh& m) { Resume(m, 2, 2); }, true},
-        {"grown past the buffer", [](Mesh& m) { Resume(m, 2, 40); }, false},
+        {"grown past the buffer (the new one keeps the old contents)", [](Mesh& m) { Resume(m, 2, 40); },
+         true},
         {"grown within the headroom", [](Mesh& m) { Resume(m, 39, 45); }, true},
         {"rebuilt through the setters",
          [](Mesh& m) {
@@ -277,6 +278,17 @@ TEST_F(RendererTest, GpuBuffersEqualTheMeshAfterEveryPartialUpload) {
          },
          false},
         {"grown after the rebuild", [](Mesh& m) { Resume(m, 9, 12); }, true},
+        {"rebuilt larger than the buffer through the setters",
+         [](Mesh& m) {
+             QuadLists l;
+             for (int q = 0; q < 90; ++q) l.Quad(0.01f * q);
+             m.SetVertices(l.vertices);
+             m.SetTriangles(l.triangles);
+             m.SetNormals(l.normals);
+             m.SetUvs(l.uvs);
+         },
+         false},
+        {"grown past the buffer again", [](Mesh& m) { Resume(m, 89, 160); }, true},
         {"edited, lent out and taken empty, then handed back",
          [&](Mesh& m) {
              poke(m, 45);

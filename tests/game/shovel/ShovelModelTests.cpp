@@ -10,6 +10,7 @@
 #include "tests/support/Near.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 
 namespace {
 
@@ -98,6 +99,39 @@ TEST_F(ShovelModelTest, ChipsStartOnceAndFinishTheirFlightWhenStopped) {
     EXPECT_FALSE(chips->IsEmitting());
     EXPECT_GT(chips->ParticleCount(), 0);
     EXPECT_FALSE(model->IsPlayingParingParticles());
+}
+
+TEST_F(ShovelModelTest, TheBladeCutsAtTheParePointAndTheShaftLeansBackAndUp) {
+    // The growing roll curls up over the pare point, so the blade's face leans
+    // far back under it; a shaft leaning as far would point straight at the
+    // camera behind and above, shrink to a dot and leave the grip seeming to
+    // lie across the stick, so the shaft stands steeper than the blade.
+    ShovelModel* model = ShowModel();
+    ASSERT_NE(model, nullptr);
+    engine::Transform* root = model->CachedTransform();
+    auto leanFromVertical = [](engine::Vector3 v) { return glm::degrees(std::atan2(-v.z, v.y)); };
+    for (bool digging : {false, true}) {
+        SCOPED_TRACE(digging ? "digging" : "idle");
+        if (digging) model->PlayDiggingAnimation();
+        StepFrames(30);
+        engine::Transform* edge = root->Find("View/Tool/Head/BladeLip");
+        engine::Transform* blade = root->Find("View/Tool/Head/Blade");
+        engine::Transform* shaft = root->Find("View/Tool/ShaftLower");
+        engine::Transform* grip = root->Find("View/Tool/GripBar");
+        ASSERT_TRUE(edge && blade && shaft && grip);
+        EXPECT_LT(glm::length(edge->Position() - root->Position()), 0.25f)
+            << "the edge cuts at the pare point";
+        EXPECT_GT(std::fabs(blade->Right().x), 0.95f) << "the blade's width lies across the stick";
+        float bladeLean = leanFromVertical(blade->Up());
+        EXPECT_GT(bladeLean, 40.0f);
+        EXPECT_LT(bladeLean, 60.0f);
+        engine::Vector3 up = grip->Position() - shaft->Position();
+        EXPECT_NEAR(up.x, 0, 0.05f);
+        EXPECT_GT(grip->Position().y - root->Position().y, 3.0f) << "a long shaft rising over the blade";
+        float shaftLean = leanFromVertical(up);
+        EXPECT_GT(shaftLean, 10.0f) << "leaning back, towards the player";
+        EXPECT_LT(shaftLean, 35.0f);
+    }
 }
 
 TEST_F(ShovelModelTest, LoaderMountsOneModelAndAHiddenShovelTakesItsModelAlong) {

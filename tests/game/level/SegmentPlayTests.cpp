@@ -1,0 +1,174 @@
+// Every shipped segment played through by a plain player with the real
+// shovel, its model and its checks: the finger stays down, goes up a little
+// before a block on the stick or a standing wall (so the roll flies ahead
+// and smashes the wall) and down again once past. The shovel must come out
+// at the far end unbroken, every wall must have fallen to a thrown roll,
+// and thrown rolls must stay on the stick while there is stick under them.
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Layers.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "framework/event/EventComponent.h"
+#include "game/core/Framework.h"
+#include "game/core/GameEventArgs.h"
+#include "game/entities/EntityGroupName.h"
+#include "game/entities/EntityUtility.h"
+#include "game/level/BlockWall.h"
+#include "game/level/LevelSegment.h"
+#include "game/level/LevelStreaming.h"
+#include "game/roll/Roll.h"
+#include "game/shovel/ShovelComponentFactory.h"
+#include "game/shovel/ShovelEntity.h"
+#include "game/shovel/ShovelModelLoader.h"
+#include "tests/game/level/LevelTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace game;
+
+namespace {
+
+/// What the random generator draws from: the normal and the special segments.
+std::vector<std::string> DrawnSegmentNames() {
+    std::ifstream in(std::filesystem::path(CURLWOOD_SOURCE_DIR) /
+                     "assets/Game/Setting/LevelSegmentNames.asset");
+    nlohmann::json names = nlohmann::json::parse(in);
+    std::vector<std::string> out = names.at("normalSegmentNameList").get<std::vector<std::string>>();
+    for (const std::string& n : names.at("specialSegmentNameList").get<std::vector<std::string>>())
+        out.push_back(n);
+    return out;
+}
+
+class SegmentPlayTest : public curlwood::test::LevelFixture {
+protected:
+    framework::EntityLogicBase* Show(const std::string& path, const char* group) {
+        framework::Entity* shown = nullptr;
+        EntityUtility::ShowEntity(path, group, [&](framework::Entity* e) { shown = e; });
+        for (int i = 0; i < 10 && !shown; ++i) StepFrames(1);
+        return shown ? shown->Logic() : nullptr;
+    }
+    bool Ahead(engine::Vector3 from, float distance, int layer) {
+        engine::RaycastHit hit;
+        return world->Raycast(from, {0, 0, 1}, hit, distance, engine::LayerMask(layer),
+                              engine::QueryTriggerInteraction::Collide);
+    }
+    void Touch(bool down) {
+        if (down)
+            Framework::Event()->Fire(nullptr, OnPlayerTouchDownEventArgs::Create());
+        else
+            Framework::Event()->Fire(nullptr, OnPlayerTouchUpEventArgs::Create());
+    }
+    /// The thrown rolls: root objects carrying a Roll.
+    std::vector<Roll*> Rolls() {
+        std::vector<engine::GameObject*> roots;
+        engine->GetRootObjects(roots);
+        std::vector<Roll*> rolls;
+        for (engine::GameObject* go : roots)
+            if (Roll* roll = go->GetComponent<Roll>(); roll && !go->IsDestroying()) rolls.push_back(roll);
+        return rolls;
+    }
+    /// A thrown roll off the stick (sideways or through it) before its far
+    /// end, where rolling off is fine; null when all are on it.
+    Roll* RollOffTheStick(float stickEnd) {
+        for (Roll* roll : Rolls()) {
+            engine::Vector3 p = roll->transform()->Position();
+            if (p.z < stickEnd - 1.5f && (std::fabs(p.x) >= 1.0f || p.y < -0.5f)) return roll;
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(SegmentPlayTest, AShownSegmentWaitsOutOfTheShovelsWayUntilPlaced) {
+    // The crate stands at local z 12: unplaced at the origin it would catch a
+    // shovel passing there.
+    auto* segment =
+        dynamic_cast<LevelSegment*>(Show("LevelSegment/WoodStick_Crate", EntityGroupName::LevelSegment));
+    ASSERT_NE(segment, nullptr);
+    StepFrames(1);
+    engine::Collider* found[4];
+    auto blocksAt = [&](float z) {
+        return world->OverlapSphereNonAlloc({0, 0, z}, 1.5f, found, 4,
+                                            engine::LayerMask(engine::Layers::BlockOnStick),
+                                            engine::QueryTriggerInteraction::Collide);
+    };
+    EXPECT_LT(segment->CachedTransform()->Position().y, -100.0f);
+    EXPECT_EQ(blocksAt(11), 0);
+    LevelStreaming::PlaceAt(*segment, 100);
+    EXPECT_EQ(blocksAt(111), 1) << "placed, its crate stands where the level wants it";
+    EXPECT_EQ(blocksAt(11), 0);
+
+    // Shown again after a hide, it waits again.
+    EntityUtility::HideEntity(segment->GetEntity());
+    StepFrames(1);
+    ASSERT_EQ(Show("LevelSegment/WoodStick_Crate", EntityGroupName::LevelSegment), segment);
+    StepFrames(1);
+    EXPECT_EQ(blocksAt(11), 0);
+    EXPECT_EQ(blocksAt(111), 0);
+}
+
+TEST_F(SegmentPlayTest, EverySegmentIsPassedAndEveryWallFallsToAThrownRoll) {
+    for (const std::string& name : DrawnSegmentNames()) {
+        SCOPED_TRACE(name);
+        auto* segment =
+            dynamic_cast<LevelSegment*>(Show("LevelSegment/" + name, EntityGroupName::LevelSegment));
+        ASSERT_NE(segment, nullptr);
+        segment->CachedTransform()->SetPosition({0, 0, 0});
+        int walls = 0;
+        for (LevelSegmentElement* e : segment->elemnts) walls += dynamic_cast<BlockWall*>(e) != nullptr;
+
+        auto* shovel = dynamic_cast<ShovelEntity*>(Show("ShovelLogic", EntityGroupName::Shovel));
+        ASSERT_NE(shovel, nullptr);
+        shovel->CachedTransform()->SetPositionAndRotation({0, 0, 0.5f}, engine::IdentityRotation());
+        ShovelComponentFactory::AddTestSceneComponents(shovel);
+        for (int i = 0; i < 10 && !ShovelModelLoader::ModelOf(shovel); ++i) StepFrames(1);
+        world->SyncTransforms();
+        events->Clear();
+
+        const float length = segment->SegmentLength();
+        bool down = false;
+        int frame = 0, offAt = -1;
+        engine::Vector3 offPosition;
+        for (; frame < 60 * 30 && shovel->CachedTransform()->Position().z < length; ++frame) {
+            engine::Vector3 at = shovel->CachedTransform()->Position() + engine::Vector3(0, 0.3f, 0);
+            // Blade up from a little before a block on the stick until it is out of
+            // the shovel's reach behind, and a few units before a wall so the
+            // thrown roll gets there first.
+            const float reach = shovel->ShovelSetting()->BlockOnStickCheckRadius() + 0.5f;
+            engine::Collider* around[1];
+            bool lift = Ahead(at, 2.5f, engine::Layers::BlockOnStick) ||
+                        world->OverlapSphereNonAlloc(at, reach, around, 1,
+                                                     engine::LayerMask(engine::Layers::BlockOnStick),
+                                                     engine::QueryTriggerInteraction::Collide) > 0 ||
+                        Ahead(at, 6.0f, engine::Layers::WallBreakChecker);
+            if (lift == down) Touch(down = !lift);
+            StepFrames(1);
+            if (shovel->ContainComponent(EntityComponentID::ShovelBroken)) break;
+            if (Roll* off = RollOffTheStick(length); off && offAt < 0) {
+                offAt = frame;
+                offPosition = off->transform()->Position();
+            }
+        }
+        EXPECT_LT(offAt, 0) << "a thrown roll left the stick at frame " << offAt << ", at x " << offPosition.x
+                            << " y " << offPosition.y << " z " << offPosition.z;
+        EXPECT_FALSE(shovel->ContainComponent(EntityComponentID::ShovelBroken))
+            << "broken at z " << shovel->CachedTransform()->Position().z;
+        EXPECT_GE(shovel->CachedTransform()->Position().z, length);
+        if (down) Touch(false);
+        StepFrames(2);
+        EXPECT_GE(events->Count("OnBlockBroken"), walls);
+        EXPECT_GT(events->Count("OnRollGenerated"), 0);
+
+        EntityUtility::HideEntity(shovel->GetEntity());
+        EntityUtility::HideEntity(segment->GetEntity());
+        for (Roll* roll : Rolls()) engine::Object::Destroy(roll->gameObject());
+        StepFrames(2);
+    }
+}
+
+}  // namespace
