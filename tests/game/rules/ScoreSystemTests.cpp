@@ -7,7 +7,9 @@
 #include "game/rules/BreakScoreTextEntity.h"
 #include "game/rules/ScoreMultipleTextEntity.h"
 #include "game/rules/ScoreSystem.h"
+#include "game/rules/VibrationSystem.h"
 #include "tests/game/rules/RulesTestSupport.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -182,6 +184,36 @@ TEST_F(ScoreSystemTest, ABrokenBlockAddsLevelTimesHundredOnceAndFloatsItsNumber)
     StepFor(1.1);
     EXPECT_FALSE(text->Available());  // hidden after its 2 s
     EXPECT_NEAR(text->CachedTransform()->Position().y, 2 + 1.5, 1e-3);
+}
+
+// Ticks, the label riding on the roll and the buzzes, frame after frame:
+// nothing is allocated once they are warm. (The frame of a multiplier step
+// starts the label's punch tween, whose closures the tween layer allocates;
+// that is once per step, not per frame, and is left out.)
+TEST_F(ScoreSystemTest, AWarmScoringFrameAllocatesNothing) {
+    CURLWOOD_SKIP_WITHOUT_ALLOCATION_COUNT();
+    SetLevel(3);
+    SystemEntry::AddSystem(score);
+    SystemEntry::AddSystem(std::make_shared<VibrationSystem>());
+    StartRoll();
+    ASSERT_NE(Label(), nullptr);
+    StepFrames(120);  // warm: several ticks, steps and buzzes
+    updates.reserve(1000);
+    listener.reset();  // the recording's own list grows as it hears
+    int before = score->TotalScore();
+    long allocations = 0;
+    int measured = 0;
+    for (int i = 0; i < 120; ++i) {
+        int multiple = score->CurrentScoreMultiple();
+        long at = curlwood::test::AllocationCount();
+        StepFrames(1);
+        if (score->CurrentScoreMultiple() != multiple) continue;
+        allocations += curlwood::test::AllocationCount() - at;
+        ++measured;
+    }
+    EXPECT_EQ(allocations, 0);
+    EXPECT_GT(measured, 100);
+    EXPECT_GT(score->TotalScore(), before);  // it did score meanwhile
 }
 
 }  // namespace
