@@ -11,6 +11,7 @@
 #include "framework/scene/SceneComponent.h"
 #include "framework/ui/UIComponent.h"
 #include "game/core/Framework.h"
+#include "game/core/GameEventArgs.h"
 #include "game/core/GameEventID.h"
 #include "game/core/SystemEntry.h"
 #include "game/entities/EntityGroupName.h"
@@ -27,9 +28,19 @@
 namespace game {
 
 namespace {
+// Form events name their form, so a trace shows which screen came up.
 void PrintEvent(const framework::GameEventArgs& e) {
     const char* name = GameEventID::Name(e.Id());
-    if (*name) std::printf("event %s\n", name);
+    if (!*name) return;
+    int form = 0;
+    if (auto* opened = dynamic_cast<const OnFormOpenedEventArgs*>(&e)) form = opened->openedFormID;
+    if (auto* closed = dynamic_cast<const OnFormClosedEventArgs*>(&e)) form = closed->closedFormId;
+    std::string asset;
+    int depth = 0;
+    if (form != 0 && UIConfig::GetUiAssetNameAndDepth(form, asset, depth))
+        std::printf("event %s %s\n", name, asset.c_str());
+    else
+        std::printf("event %s\n", name);
     std::fflush(stdout);
 }
 }  // namespace

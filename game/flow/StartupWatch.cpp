@@ -96,8 +96,8 @@ void StartupWatch::Stuck(const StageState& stage) {
         engine::Log::Error("Headless run ends: start-up cannot finish");
         e->RequestQuit(kStuckExitCode);
     } else {
-        ShowOnScreen(fmt::format("{} is stuck at stage {}\n({}).\n\nStill waiting for:{}", sequence, stage.number,
-                                 stage.name, missingLines));
+        ShowOnScreen(fmt::format("{} is stuck at stage {}\n({}).\n\nStill waiting for:{}", sequence,
+                                 stage.number, stage.name, missingLines));
     }
 }
 

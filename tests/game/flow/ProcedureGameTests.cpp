@@ -1,5 +1,7 @@
 // The game procedure: the start-up sequence and its level thresholds, the
 // run start on touch, and the restart/reload sequence.
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "framework/procedure/ProcedureComponent.h"
 #include "game/camera/CameraEntity.h"
 #include "game/core/CommonUtility.h"
@@ -179,6 +181,38 @@ TEST_F(ProcedureGameTest, TouchesDuringAReloadStartNoRun) {
         EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
         listener.reset();
     }
+}
+
+// As a player meets it: the pass or revive flow covers the screen, the
+// reload runs under the black mask, and a finger on the screen meanwhile
+// reaches nothing below the mask; once it has lifted, the control form takes
+// touches again.
+TEST_F(ProcedureGameTest, TheBlackMaskSwallowsFingersDuringAReload) {
+    Boot(1);
+    ASSERT_TRUE(StepUntilReady(1));
+    const engine::Vector2 finger = engine::Canvas::ScreenSize() * engine::Vector2(0.5f, 0.3f);
+    auto tap = [&] {
+        engine::EventSystem::FeedPointer(0, engine::PointerPhase::Down, finger);
+        engine::EventSystem::FeedPointer(0, engine::PointerPhase::Up, finger);
+    };
+    StepSeconds(0.3f);  // start-up's mask fades out
+    tap();
+    StepFrames(2);
+    ASSERT_EQ(listener->Count("OnPlayerTouchDown"), 1);  // the control form hears a finger
+    UIUtility::ShowBlackMask(0.2f);
+    StepSeconds(0.25f);
+    CommonUtility::RestartGame();
+    const int before = listener->Count("OnPlayerTouchDown");
+    for (int i = 0; i < 600 && listener->Count("OnGameReady") < 2; ++i) {
+        tap();
+        StepFrames(1);
+    }
+    ASSERT_EQ(listener->Count("OnGameReady"), 2);
+    EXPECT_EQ(listener->Count("OnPlayerTouchDown"), before);
+    StepSeconds(0.3f);  // the mask fades out
+    tap();
+    StepFrames(2);
+    EXPECT_EQ(listener->Count("OnPlayerTouchDown"), before + 1);
 }
 
 TEST_F(ProcedureGameTest, TouchesWhileStartingUpStartNoRun) {

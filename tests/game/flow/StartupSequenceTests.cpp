@@ -175,3 +175,23 @@ TEST_F(StartupSequenceTest, AFailedLoadStopsAtItsStageAndIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+// A variant list that cannot be read costs the warm-up, never the start-up.
+TEST_F(StartupSequenceTest, AnUnreadableShaderVariantListOnlyWarns) {
+    for (const char* text : {"not json at all", "[1, 2]", R"({ "variants": "lit" })"}) {
+        SCOPED_TRACE(text);
+        EngineFixture::TearDown();
+        EngineFixture::SetUp();
+        assets.Write("Assets/Game/Shader/ShaderVariants.shadervariants", text);
+        engine::LogCapture log;
+        Boot(1);
+        ASSERT_TRUE(StepUntilReady(1));
+        EXPECT_TRUE(log.Contains("holds no variant list", engine::LogLevel::Warning));
+        EXPECT_FALSE(log.Contains("ShaderVariants", engine::LogLevel::Error));
+        listener.reset();
+    }
+}
+
+}  // namespace
