@@ -180,4 +180,19 @@ TEST_F(RetryFormTest, TheOfferIsDecidedAtOpeningAndAParameterlessOpeningKeepsThe
     EXPECT_EQ(restarts, 1) << "the countdown calls the first opening's restart";
 }
 
+TEST_F(RetryFormTest, AnOfferCutShortDoesNotRestartTheNextRestartOnlyOpening) {
+    SetUpWithAds();
+    OpenRetry();
+    ASSERT_TRUE(form->IsReviveOffered());
+    StepSeconds(1);
+    UIUtility::CloseForm(FormType::RetryForm);  // revived
+    StepFrames(1);
+    AdvertisementUtility::ShowRewardAd({});  // the shown ad is used up
+    ASSERT_FALSE(AdvertisementUtility::CanShowRewardAd());
+    OpenRetry();
+    ASSERT_FALSE(form->IsReviveOffered());
+    StepSeconds(6);
+    EXPECT_EQ(restarts, 0) << "only the player restarts a restart-only form";
+}
+
 }  // namespace
