@@ -108,9 +108,13 @@ engine::GameObject* Autoplay::ResultButton() const {
     if (auto* passed = game::UIUtility::GetForm<game::LevelPassedForm>(FormType::LevelPassedForm))
         return passed->nextButton ? passed->nextButton->gameObject() : nullptr;
     if (auto* retry = game::UIUtility::GetForm<game::RetryForm>(FormType::RetryForm)) {
-        // Restart, never the advertisement: the run is to start over at the same level.
-        if (retry->restartButton && retry->restartButton->gameObject()->ActiveInHierarchy())
-            return retry->restartButton->gameObject();
+        // A button counts once it is on screen: the form hides the one it does
+        // not offer by shrinking it to nothing, not by switching it off.
+        engine::Vector2 at;
+        auto shown = [&at](engine::Button* b) { return b && ScreenCentre(b->gameObject(), at); };
+        // The advertisement only when asked for; otherwise the run starts over at the same level.
+        if (reviveWithAd && shown(retry->reviveButton)) return retry->reviveButton->gameObject();
+        if (shown(retry->restartButton)) return retry->restartButton->gameObject();
         return retry->noThanksText ? retry->noThanksText->gameObject() : nullptr;
     }
     return nullptr;

@@ -40,6 +40,8 @@ public:
     long long lastFrame = 0;
     /// Hold on into walls and blocks instead of passing over them.
     bool breakShovel = false;
+    /// On the retry form, watch the rewarded ad to revive when it is offered.
+    bool reviveWithAd = false;
 
     void Start() override;
     void OnDestroy() override;

@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
         auto* player = bot->AddComponent<curlwood::Autoplay>();
         player->lastFrame = o.screenshot.empty() ? frames : 0;
         player->breakShovel = o.autoplayBreak;
+        player->reviveWithAd = o.autoplayRevive;
     }
     double seconds = 0;
     int ran = curlwood::RunFrames(engine, frames, seconds, window, o.stats);

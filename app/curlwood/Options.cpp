@@ -47,6 +47,8 @@ std::string UsageText() {
            "                       picture shows play as it is)\n"
            "  --autoplay-break     the bot never lifts for what stands in the way, so the\n"
            "                       shovel breaks (implies --autoplay)\n"
+           "  --autoplay-revive    on the retry form the bot watches the rewarded ad to revive\n"
+           "                       when one is offered, else restarts (implies --autoplay)\n"
            "  --level N            play level N as if the save said so; the save keeps its level\n"
            "                       and other values, and changes only when a level is passed\n"
            "  --test-scene         the shovel on a fixed stretch of test segments (no forms,\n"
@@ -128,6 +130,9 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         } else if (a == "--autoplay-break") {
             o.autoplay = true;
             o.autoplayBreak = true;
+        } else if (a == "--autoplay-revive") {
+            o.autoplay = true;
+            o.autoplayRevive = true;
         } else if (a == "--screenshot") {
             const char* v = need(i, "--screenshot");
             if (!v) return std::nullopt;

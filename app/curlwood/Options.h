@@ -23,6 +23,7 @@ struct Options {
     bool fullscreen = false;
     bool autoplay = false;
     bool autoplayBreak = false;  ///< the bot holds on into walls and blocks
+    bool autoplayRevive = false; ///< the bot takes the retry form's rewarded revive when offered
     std::string ads = "ok";      ///< fault mode of the local ad network
     bool traceReports = false;
     bool testScene = false;  ///< enter the test procedure instead of the game

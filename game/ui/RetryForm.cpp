@@ -101,6 +101,10 @@ void RetryForm::CallRestart() {
 
 void RetryForm::CallRevive() {
     if (!openParameter || !openParameter->onClickRevive) return;
+    // The player chose to watch: the offer's countdown must not restart the
+    // level under the advertisement (a phone would pause the game meanwhile).
+    // Without a reward the form stays, and restart is the player's to press.
+    reviveCountDownTimer = 0;
     auto onClickRevive = openParameter->onClickRevive;
     onClickRevive();
 }

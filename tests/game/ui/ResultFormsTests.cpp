@@ -158,6 +158,20 @@ TEST_F(RetryFormTest, NoThanksAndTheRestartButtonCallTheSameCallbackAndReviveIts
     EXPECT_EQ(restarts, 2);
 }
 
+TEST_F(RetryFormTest, ChoosingTheAdvertisementStopsTheCountdown) {
+    // The advertisement plays over the form; its countdown running out under
+    // it would restart the level the player is watching an ad to keep.
+    SetUpWithAds();
+    OpenRetry();
+    StepSeconds(1.0f);
+    Tap(form->reviveButton->gameObject());
+    EXPECT_EQ(revives, 1);
+    StepSeconds(10);
+    EXPECT_EQ(restarts, 0);
+    Tap(form->noThanksText->gameObject());
+    EXPECT_EQ(restarts, 1) << "restart stays the player's to press";
+}
+
 TEST_F(RetryFormTest, TheOfferIsDecidedAtOpeningAndAParameterlessOpeningKeepsTheCallbacks) {
     DataFolder::Set(saveFolder.Root());
     options.services = true;
