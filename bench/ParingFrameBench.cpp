@@ -19,6 +19,10 @@
 #include "game/core/GameEventArgs.h"
 #include "game/core/StartupScene.h"
 #include "game/data/DataFolder.h"
+#include "game/data/LevelSegmentNames.h"
+#include "game/data/SettingUtility.h"
+#include "game/entities/EntityGroupName.h"
+#include "game/entities/EntityUtility.h"
 #include "game/data/ShovelSetting.h"
 #include "game/shovel/ShovelEntity.h"
 #include "game/shovel/ShovelInvincible.h"
@@ -31,6 +35,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,7 +44,7 @@ namespace {
 constexpr int kLevel = 30;
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 /// Frames of paring before measuring: pools, lists and meshes have grown,
-/// every segment template has been instantiated and reused.
+/// the bonus boxes' thrown coins and the terrain have been made.
 constexpr int kWarmUpFrames = 1800;
 /// Measured frames; with the warm-up about 300 units of stick at 5 units/s.
 constexpr int kMeasuredFrames = 1800;
@@ -59,6 +64,34 @@ public:
     std::filesystem::path path;
 };
 
+/// More instances of one segment than can be in sight at once (120 ahead,
+/// 40 behind, the shortest segment about 24 long).
+constexpr int kInstancesPerSegment = 8;
+
+/// Makes every segment template's instances once, far below the level, and
+/// hides them again: what streams in later reuses them, as in a long run
+/// where every template has already been met. Returns the instances made.
+int PrewarmSegments(engine::Engine& engine) {
+    const game::LevelSegmentNames* names = game::SettingUtility::LevelSegmentNames();
+    if (!names) return 0;
+    std::vector<std::string> all = names->normalSegmentNameList;
+    all.insert(all.end(), names->specialSegmentNameList.begin(), names->specialSegmentNameList.end());
+    all.insert(all.end(), names->endSegmentNameList.begin(), names->endSegmentNameList.end());
+    auto arrived = std::make_shared<int>(0);
+    int asked = 0;
+    for (const std::string& name : all)
+        for (int i = 0; i < kInstancesPerSegment; ++i, ++asked)
+            game::EntityUtility::ShowEntity("LevelSegment/" + name, game::EntityGroupName::LevelSegment,
+                                            [arrived](framework::Entity* entity) {
+                                                ++*arrived;
+                                                if (!entity) return;
+                                                entity->transform()->SetPosition({0, -10000, 0});
+                                                game::EntityUtility::HideEntity(entity);
+                                            });
+    for (int i = 0; i < 600 && *arrived < asked; ++i) engine.Step();
+    return *arrived;
+}
+
 void BM_ParingFrame(benchmark::State& state) {
     TempFolder data;
     game::DataFolder::Set(data.path);
@@ -77,6 +110,7 @@ void BM_ParingFrame(benchmark::State& state) {
             engine.Step();
             shovel = game::CommonUtility::GetCurrentShovelEntity();
         }
+        PrewarmSegments(engine);
         for (int i = 0; i < 1200 && !game::CommonUtility::IsGameStarted(); ++i) {
             // Touches before the game is ready are ignored; keep touching until the run starts.
             if (auto* ev = game::Framework::Event()) {
