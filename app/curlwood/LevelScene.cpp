@@ -10,11 +10,11 @@
 #include "engine/render/Light.h"
 #include "framework/entity/EntityLogicBase.h"
 #include "game/core/Framework.h"
-#include "game/core/StartupScene.h"
 #include "game/core/SystemEntry.h"
 #include "game/entities/EntityGroupName.h"
 #include "game/entities/EntitySystem.h"
 #include "game/entities/EntityUtility.h"
+#include "game/flow/StartupScene.h"
 #include "game/level/LevelSegment.h"
 #include "game/level/TerrainEntity.h"
 

@@ -7,8 +7,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "game/core/StartupScene.h"
 #include "game/data/DataFolder.h"
+#include "game/flow/StartupScene.h"
 #include "sdk/ads/AdFaultMode.h"
 
 #include <cstdio>
@@ -88,5 +88,7 @@ int main(int argc, char** argv) {
     double seconds = 0;
     int ran = curlwood::RunFrames(engine, frames, seconds, window, o.stats);
     engine::Log::Info("Ran {} frames ({:.2f} s of game time)", engine.FrameCount(), engine.TimeSinceStart());
-    return curlwood::FinishRun(window, display, ran, seconds);
+    int code = curlwood::FinishRun(window, display, ran, seconds);
+    // A run that the game itself ended as failed (start-up that cannot finish) says so.
+    return code != 0 ? code : engine.ExitCode();
 }

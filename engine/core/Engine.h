@@ -57,8 +57,14 @@ public:
     void Step();
     /// Runs frames until `frames` have run (0 = until quit is requested).
     void Run(int frames);
-    void RequestQuit() { quitRequested_ = true; }
+    /// Ends the run after this frame; a non-zero `exitCode` is what the program returns.
+    void RequestQuit(int exitCode = 0) {
+        quitRequested_ = true;
+        if (exitCode != 0) exitCode_ = exitCode;
+    }
     bool QuitRequested() const { return quitRequested_; }
+    /// 0 unless a quit asked for another status.
+    int ExitCode() const { return exitCode_; }
 
     const EngineConfig& Config() const { return config_; }
 
@@ -150,6 +156,7 @@ private:
     float timeScale_ = 1;
     uint64_t frameCount_ = 0;
     bool quitRequested_ = false;
+    int exitCode_ = 0;
     bool inFrame_ = false;
     bool shuttingDown_ = false;
     std::chrono::steady_clock::time_point startClock_;

@@ -204,8 +204,15 @@ bool EntityComponent::Instantiate(const Loading& request, Instance& out, std::st
     }
     auto* entity = go->AddComponent<Entity>();
     entity->Setup(request.id, request.assetName, groups[request.group].name);
-    out = {go, entity, logic, request.assetName};
+    out.object = go;
+    out.entity = entity;
+    out.logic = logic;
+    out.assetName = request.assetName;
     engine::detail::Guarded("Entity OnInit", [&] { logic->OnInit(request.userData); });
+    engine::Transform* root = go->transform();
+    out.startPosition = root->LocalPosition();
+    out.startRotation = root->LocalRotation();
+    out.startScale = root->LocalScale();
     return true;
 }
 
@@ -238,6 +245,9 @@ void EntityComponent::Load(Loading& request) {
     }
     if (instance.object) {
         instance.entity->Setup(request.id, request.assetName, group.name);
+        engine::Transform* t = instance.object->transform();
+        t->SetLocalPositionAndRotation(instance.startPosition, instance.startRotation);
+        t->SetLocalScale(instance.startScale);
     } else {
         std::string error;
         if (!Instantiate(request, instance, error)) {

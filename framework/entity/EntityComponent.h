@@ -6,7 +6,8 @@
 // Life of an instance: created from its template (roots inactive, two-pass
 // instantiation) → OnInit once → OnShow on every show → OnUpdate every frame
 // while shown → OnHide on hide, after which it waits in its group's hidden
-// list and the next show of the same asset into that group reuses it. Hiding
+// list and the next show of the same asset into that group reuses it, back at
+// the root pose it had when it was new. Hiding
 // an id that is still loading cancels it: nothing is shown and no notice is
 // sent. Groups live under this component's object, so entities survive
 // scene changes.
@@ -54,6 +55,11 @@ private:
         engine::Ref<Entity> entity;
         engine::Ref<EntityLogicBase> logic;
         std::string assetName;
+        // The root's local pose as a new instance has it: a reused instance
+        // gets it back, so it shows where a new one would, not where it was hidden.
+        engine::Vector3 startPosition;
+        engine::Quaternion startRotation;
+        engine::Vector3 startScale{1, 1, 1};
     };
     struct Group {
         std::string name;

@@ -2,6 +2,10 @@
 // level, coins, best score), restart, and the shared runner for staged
 // routines that belong to no entity: an object named "Coroutine Handler",
 // made on first use, that survives scene changes.
+//
+// Subsystems ask these questions, so the declaration lives with the base; the
+// answers come from the procedures and the saved game, so the definition lives
+// in game/flow/CommonUtility.cpp, above the subsystems.
 #pragma once
 
 #include "engine/core/Routine.h"

@@ -3,6 +3,10 @@
 // reporting, advertisements), looked up by type once when this behaviour
 // starts (before the first procedure is entered) and kept for the rest of
 // the program.
+//
+// Every subsystem reads these references, so the declaration lives with the
+// base; the lookup reaches into the game's service components, so its
+// definition lives in game/flow/Framework.cpp, above the subsystems.
 #pragma once
 
 #include "engine/core/Component.h"

@@ -10,8 +10,12 @@
 // editor mode as plain text, otherwise each byte xor-ed with the key. Writes
 // go to a temporary file in the same folder that is flushed, synced and
 // renamed over the save, so a crash mid-save leaves the old file or the new
-// one, never a torn one. A damaged file is reported and the game starts
-// from a new record; the next save replaces the file.
+// one, never a torn one. A file that cannot be read, unscrambled or parsed,
+// or holds no record, is reported and the game starts from a new record. A
+// record with one damaged member (wrong type, impossible value) is reported
+// too, but only that member takes the new record's value: the sound members
+// are the player's real progress and are kept. A member that is missing
+// silently takes the new record's value. The next save replaces the file.
 #pragma once
 
 #include "framework/event/EventArgs.h"

@@ -6,7 +6,7 @@
 #include "framework/event/EventComponent.h"
 #include "game/core/Framework.h"
 #include "game/core/GameEventArgs.h"
-#include "game/core/StartupScene.h"
+#include "game/flow/StartupScene.h"
 #include "tests/support/TestWorld.h"
 
 #include <string>

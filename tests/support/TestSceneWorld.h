@@ -9,7 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/AssetPath.h"
 #include "game/core/CommonUtility.h"
-#include "game/core/StartupScene.h"
+#include "game/flow/StartupScene.h"
 #include "game/shovel/ShovelEntity.h"
 #include "tests/support/AssetFolder.h"
 #include "tests/support/GameWorld.h"

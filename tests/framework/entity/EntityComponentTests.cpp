@@ -153,6 +153,31 @@ TEST_F(EntityComponentTest, HiddenInstancesAreReusedPerGroupAndAsset) {
     EXPECT_EQ(manager->ShownCount("H"), 1);
 }
 
+TEST_F(EntityComponentTest, AReusedInstanceShowsAtItsTemplatePose) {
+    assets.Write("Assets/E/Posed.prefab.json",
+                 R"({ "name": "P", "position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2],
+                      "components": [ { "component": "CountingLogic" } ], "children": [ { "name": "Part" } ] })");
+    manager->ShowEntity(1, "Assets/E/Posed.prefab.json", "G", 0, UserData(1));
+    StepFrames(2);
+    CountingLogic* first = Logic(1);
+    ASSERT_NE(first, nullptr);
+    engine::Transform* t = first->gameObject()->transform();
+    const engine::Vector3 position = t->LocalPosition();
+    const engine::Quaternion rotation = t->LocalRotation();
+    // Where a run leaves it: far down the level, turned and shrunk.
+    t->SetLocalPositionAndRotation({5, 0, 80}, engine::Euler({0, 10, 0}));
+    t->SetLocalScale({0.5f, 0.5f, 0.5f});
+    manager->HideEntity(1);
+
+    manager->ShowEntity(2, "Assets/E/Posed.prefab.json", "G", 0, UserData(2));
+    StepFrames(2);
+    ASSERT_EQ(Logic(2), first);  // the same instance
+    EXPECT_NEAR(engine::Distance(t->LocalPosition(), position), 0, 1e-5f);
+    EXPECT_NEAR(engine::Distance(t->LocalPosition(), {1, 2, 3}), 0, 1e-5f);
+    EXPECT_NEAR(std::abs(glm::dot(t->LocalRotation(), rotation)), 1, 1e-5f);
+    EXPECT_NEAR(engine::Distance(t->LocalScale(), {2, 2, 2}), 0, 1e-5f);
+}
+
 TEST_F(EntityComponentTest, HidingALoadingIdCancelsItSilently) {
     manager->ShowEntity(9, "Assets/E/A.prefab.json", "G", 0, UserData(9));
     manager->HideEntity(9);

@@ -4,11 +4,11 @@
 #include "framework/event/FrameworkEventID.h"
 #include "framework/resource/ResourceComponent.h"
 #include "framework/scene/SceneComponent.h"
-#include "game/core/SceneUtility.h"
 #include "game/core/SystemEntry.h"
-#include "game/entities/ResourceUtility.h"
 #include "game/entities/EntitySystem.h"
+#include "game/entities/ResourceUtility.h"
 #include "game/entities/SceneSystem.h"
+#include "game/flow/SceneUtility.h"
 #include "tests/support/GameWorld.h"
 
 #include <gtest/gtest.h>

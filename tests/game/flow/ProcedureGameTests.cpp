@@ -3,77 +3,25 @@
 #include "framework/procedure/ProcedureComponent.h"
 #include "game/camera/CameraEntity.h"
 #include "game/core/CommonUtility.h"
-#include "game/core/ProcedureGame.h"
-#include "game/core/ProcedureLaunch.h"
 #include "game/core/SystemEntry.h"
 #include "game/data/DataFolder.h"
 #include "game/data/GameDataSystem.h"
+#include "game/flow/ProcedureGame.h"
+#include "game/flow/ProcedureLaunch.h"
 #include "game/shovel/ShovelEntity.h"
 #include "game/ui/FormType.h"
 #include "game/ui/UIUtility.h"
-#include "tests/support/AssetFolder.h"
-#include "tests/support/GameWorld.h"
-#include "tests/support/TestSceneWorld.h"
+#include "tests/game/flow/ProcedureGameFixture.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
 namespace {
 
 using namespace game;
-
-class ProcedureGameTest : public curlwood::test::EngineFixture {
-protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        oldAssetRoot = engine::AssetPath::Root();
-        curlwood::test::WriteGameAssetsWithBareLevel(assets);
-    }
-    void TearDown() override {
-        listener.reset();
-        EngineFixture::TearDown();
-        DataFolder::Set({});
-        engine::AssetPath::SetRoot(oldAssetRoot);
-    }
-    /// Boots the program's start-up scene with a saved game at `level` (0: no save file).
-    void Boot(int level, bool editorMode = true, int playLevel = 0) {
-        DataFolder::Set(dataFolder.Root());
-        if (level > 0)
-            std::ofstream(dataFolder.Root() / "save.config")
-                << GameDataSystem::Serialize(GameDataSystem::GameData{level, 0, 0, true});
-        StartupOptions options;
-        options.editorResourceMode = editorMode;  // the save is read as plain text
-        options.assetRoot = assets.Root().string();
-        options.configureProcedures =
-            playLevel > 0 ? GameProceduresAtLevel(playLevel) : ConfigureGameProcedures;
-        BuildStartupScene(options);
-        Framework::CacheComponents();
-        listener = std::make_unique<curlwood::test::RecordingListener>();
-    }
-    /// Steps until `n` OnGameReady events have been heard (or gives up).
-    bool StepUntilReady(int n) {
-        for (int i = 0; i < 600 && listener->Count("OnGameReady") < n; ++i) StepFrames(1);
-        StepFrames(2);  // the last step's attachments settle
-        return listener->Count("OnGameReady") == n;
-    }
-    ProcedureGame* Game() const {
-        return dynamic_cast<ProcedureGame*>(Framework::Procedure()->CurrentProcedure());
-    }
-    void Touch() {
-        Framework::Event()->Fire(nullptr, OnPlayerTouchDownEventArgs::Create());
-        StepFrames(2);
-    }
-    bool ShovelMoving() const {
-        ShovelEntity* s = CommonUtility::GetCurrentShovelEntity();
-        return s && s->ContainComponent(EntityComponentID::ShovelMovement);
-    }
-
-    curlwood::test::AssetFolder dataFolder;
-    curlwood::test::AssetFolder assets;
-    std::string oldAssetRoot;
-    std::unique_ptr<curlwood::test::RecordingListener> listener;
-};
+using curlwood::test::ProcedureGameTest;
 
 TEST_F(ProcedureGameTest, StartUpFollowsTheLevelThresholds) {
     struct Case {
@@ -181,6 +129,97 @@ TEST_F(ProcedureGameTest, RestartOnLevelThreeReloadsAndStartsWithoutATouch) {
     EXPECT_TRUE(CommonUtility::IsGameStarted());
     StepFrames(2);
     EXPECT_EQ(listener->Count("OnGameStarted"), 2);
+}
+
+/// Game events heard between the n-th and the (n+1)-th OnGameReady (n = 0: before the first).
+std::vector<std::string> HeardBeforeReady(const std::vector<std::string>& names, int n) {
+    std::vector<std::string> out;
+    int ready = 0;
+    for (const std::string& name : names) {
+        if (name == "OnGameReady" && ++ready > n) break;
+        if (ready == n) out.push_back(name);
+    }
+    return out;
+}
+
+int CountOf(const std::vector<std::string>& names, const std::string& name) {
+    return static_cast<int>(std::count(names.begin(), names.end(), name));
+}
+
+// A finger on the screen every frame through a whole reload: nothing starts
+// before the reload is ready, and the run that follows (by a touch on level
+// 1, by the reload itself on level 3) starts once, with every run-time
+// component on the shown shovel and no error.
+TEST_F(ProcedureGameTest, TouchesDuringAReloadStartNoRun) {
+    for (int level : {1, 3}) {
+        SCOPED_TRACE(level);
+        EngineFixture::TearDown();
+        EngineFixture::SetUp();
+        Boot(level);
+        ASSERT_TRUE(StepUntilReady(1));
+        Touch();
+        ASSERT_EQ(listener->Count("OnGameStarted"), 1);
+        engine::LogCapture log;
+        CommonUtility::RestartGame();
+        for (int i = 0; i < 600 && listener->Count("OnGameReady") < 2; ++i) {
+            Framework::Event()->Fire(nullptr, OnPlayerTouchDownEventArgs::Create());
+            StepFrames(1);
+        }
+        ASSERT_EQ(listener->Count("OnGameReady"), 2);
+        Touch();
+        EXPECT_EQ(CountOf(HeardBeforeReady(listener->Names(), 1), "OnGameStarted"), 1);  // the first run's
+        EXPECT_EQ(listener->Count("OnGameStarted"), 2);
+        EXPECT_TRUE(CommonUtility::IsGameStarted());
+        ShovelEntity* shovel = CommonUtility::GetCurrentShovelEntity();
+        ASSERT_NE(shovel, nullptr);
+        for (int id : {EntityComponentID::ShovelMovement, EntityComponentID::ShovelBlockWallCheck,
+                       EntityComponentID::CoinChecker, EntityComponentID::ShovelBlockOnStickCheck,
+                       EntityComponentID::ShovelLevelEndPointCheck})
+            EXPECT_TRUE(shovel->ContainComponent(id)) << id;
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+        listener.reset();
+    }
+}
+
+TEST_F(ProcedureGameTest, TouchesWhileStartingUpStartNoRun) {
+    Boot(3);
+    for (int i = 0; i < 600 && listener->Count("OnGameReady") < 1; ++i) {
+        Framework::Event()->Fire(nullptr, OnPlayerTouchDownEventArgs::Create());
+        StepFrames(1);
+    }
+    ASSERT_EQ(listener->Count("OnGameReady"), 1);
+    EXPECT_EQ(CountOf(HeardBeforeReady(listener->Names(), 0), "OnGameStarted"), 0);
+    EXPECT_GT(CountOf(HeardBeforeReady(listener->Names(), 0), "OnPlayerTouchDown"), 10);
+    Touch();
+    EXPECT_EQ(listener->Count("OnGameStarted"), 1);
+}
+
+// The entity manager hands the hidden shovel and camera back; wherever the
+// last run left them, the next run starts them at the start of the level.
+TEST_F(ProcedureGameTest, AShovelAndCameraShownAgainStartAtTheirStartPose) {
+    Boot(3);
+    ASSERT_TRUE(StepUntilReady(1));
+    ShovelEntity* shovel = CommonUtility::GetCurrentShovelEntity();
+    CameraEntity* camera = CommonUtility::GetCurrentCameraEntity();
+    ASSERT_NE(shovel, nullptr);
+    ASSERT_NE(camera, nullptr);
+    const engine::Vector3 shovelStart = shovel->CachedTransform()->Position();
+    const engine::Vector3 cameraStart = camera->CachedTransform()->Position();
+    Touch();
+    StepFrames(120);
+    ASSERT_GT(shovel->CachedTransform()->Position().z, shovelStart.z + 2);  // it ran down the level
+    // Turned off its course as well, to see the rotation come back too.
+    shovel->CachedTransform()->SetRotation(engine::Euler({0, 30, 0}));
+
+    CommonUtility::RestartGame();
+    for (int i = 0; i < 600 && listener->Count("OnGameReady") < 2; ++i) StepFrames(1);
+    ASSERT_EQ(listener->Count("OnGameReady"), 2);
+    ASSERT_EQ(CommonUtility::GetCurrentShovelEntity(), shovel);  // the same instances, shown again
+    ASSERT_EQ(CommonUtility::GetCurrentCameraEntity(), camera);
+    // The reload on level 3 starts the run at once; a frame of movement at most.
+    EXPECT_NEAR(engine::Distance(shovel->CachedTransform()->Position(), shovelStart), 0, 0.2f);
+    EXPECT_NEAR(shovel->CachedTransform()->Forward().z, 1, 1e-5);
+    EXPECT_NEAR(engine::Distance(camera->CachedTransform()->Position(), cameraStart), 0, 0.2f);
 }
 
 TEST_F(ProcedureGameTest, RestartOnLevelOneWaitsForATouchWithTheShovelMoving) {

@@ -1,3 +1,5 @@
+// The Framework accessor's lookups: the framework components and the game's
+// own components on the framework root, found by type when the accessor starts.
 #include "game/core/Framework.h"
 
 #include "framework/core/BaseComponent.h"

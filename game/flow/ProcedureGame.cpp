@@ -1,4 +1,4 @@
-#include "game/core/ProcedureGame.h"
+#include "game/flow/ProcedureGame.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -11,7 +11,6 @@
 #include "game/core/Framework.h"
 #include "game/core/GameEventArgs.h"
 #include "game/core/PendingSystems.h"
-#include "game/core/SceneUtility.h"
 #include "game/core/SystemEntry.h"
 #include "game/data/GameDataSystem.h"
 #include "game/data/SettingLoadSystem.h"
@@ -21,6 +20,8 @@
 #include "game/entities/EntityUtility.h"
 #include "game/entities/ResourceUtility.h"
 #include "game/entities/SceneSystem.h"
+#include "game/flow/SceneUtility.h"
+#include "game/flow/StartupWatch.h"
 #include "game/level/GeneratedRollManageSystem.h"
 #include "game/level/InfinityWoodStickLevelGeneratorSystem.h"
 #include "game/level/LevelSceneGeneratorSystem.h"
@@ -40,6 +41,47 @@ using engine::NextFrame;
 using engine::WaitForSeconds;
 using engine::WaitUntil;
 using framework::EventHandler;
+
+namespace {
+
+constexpr const char* kShaderVariantsAsset = "Assets/Game/Shader/ShaderVariants.shadervariants";
+
+// Names of the forms as the stuck-stage report gives them.
+const char* FormName(int formType) {
+    switch (formType) {
+        case FormType::LoadingForm:
+            return "LoadingForm";
+        case FormType::MaskForm:
+            return "MaskForm";
+        case FormType::TitleForm:
+            return "TitleForm";
+        case FormType::ControlForm:
+            return "ControlForm";
+        case FormType::SettingButtonForm:
+            return "SettingButtonForm";
+        case FormType::CoinInfoForm:
+            return "CoinInfoForm";
+        case FormType::ScoreForm:
+            return "ScoreForm";
+        case FormType::LevelProgressForm:
+            return "LevelProgressForm";
+        default:
+            return "a form";
+    }
+}
+
+StartupWatch::Load FormOpened(int formType) {
+    return {[formType] { return UIUtility::IsFormOpened(formType); },
+            fmt::format("form \"{}\"", FormName(formType))};
+}
+
+template <typename State>
+std::vector<StartupWatch::Load> LevelLoads(const std::shared_ptr<State>& s) {
+    return {{[s] { return s->levelSegmentsLoadComplete; }, "the level's first segments"},
+            {[s] { return s->levelSceneLoadComplete; }, "the level's terrain"}};
+}
+
+}  // namespace
 
 void ProcedureGame::OnEnter(framework::ProcedureManager& owner) {
     ProcedureBase::OnEnter(owner);
@@ -68,11 +110,12 @@ void ProcedureGame::AddBasicSystem() {
 }
 
 void ProcedureGame::OnPlayerTouchDown(void*, const framework::GameEventArgs&) {
-    if (!isGameStarted) TryStartGame();
+    if (!isGameStarted && isReady && CurrentShovelEntity()) TryStartGame();
 }
 
 void ProcedureGame::TryStartGame() {
     isGameStarted = true;
+    isReady = false;
     SystemEntry::AddSystem(std::make_shared<ScoreSystem>());
     SystemEntry::AddSystem(std::make_shared<LevelProgressSystem>());
     SystemEntry::AddSystem(std::make_shared<EndGameSystem>());
@@ -83,6 +126,7 @@ void ProcedureGame::TryStartGame() {
 }
 
 void ProcedureGame::RestartGame() {
+    isReady = false;
     for (int id : {SystemID::ScoreSystem, SystemID::LevelProgressSystem, SystemID::EndGameSystem,
                    SystemID::RandomLevelGeneratorSystem, SystemID::InfinityWoodStickLevelGeneratorSystem,
                    SystemID::LevelSceneGeneratorSystem, SystemID::GeneratedRollManageSystem})
@@ -148,21 +192,23 @@ void ProcedureGame::AttachReadyMovement() {
 }
 
 void ProcedureGame::FireGameReady() {
+    isReady = true;
     if (auto* ev = Framework::Event()) ev->Fire(this, OnGameReadyEventArgs::Create());
 }
 
 engine::Routine ProcedureGame::StartUp(std::shared_ptr<StartUpState> s) {
     // 1. The game scene.
+    StartupWatch watch("Start-up");
     SceneUtility::LoadScene("Game/Game", [s] { s->sceneLoadComplete = true; });
-    auto sceneLoaded = [s] { return s->sceneLoadComplete; };
+    auto sceneLoaded =
+        watch.Stage(1, "game scene", {{[s] { return s->sceneLoadComplete; }, "scene \"Game/Game\""}});
     co_await WaitUntil(sceneLoaded);
 
     // 2. Loading and mask forms.
     UIUtility::OpenForm(FormType::LoadingForm);
     UIUtility::OpenForm(FormType::MaskForm);
-    auto formsOpen = [] {
-        return UIUtility::IsFormOpened(FormType::LoadingForm) && UIUtility::IsFormOpened(FormType::MaskForm);
-    };
+    auto formsOpen = watch.Stage(2, "loading and mask forms",
+                                 {FormOpened(FormType::LoadingForm), FormOpened(FormType::MaskForm)});
     co_await WaitUntil(formsOpen);
 
     // 3. The loading form, the launch report, the shader warm-up.
@@ -172,13 +218,13 @@ engine::Routine ProcedureGame::StartUp(std::shared_ptr<StartUpState> s) {
         co_return;
     }
     ReportEventUtility::ReportGameLaunchEvent();
-    ResourceUtility::LoadAsset<framework::TextAsset>("Assets/Game/Shader/ShaderVariants.shadervariants",
+    ResourceUtility::LoadAsset<framework::TextAsset>(kShaderVariantsAsset,
                                                      [s](std::shared_ptr<framework::TextAsset>) {
                                                          s->isShaderWarmUp = true;
                                                          // Warming the listed variants up is the renderer's
                                                          // job; the headless renderer has none to prepare.
                                                      });
-    auto warm = [s] { return s->isShaderWarmUp; };
+    auto warm = watch.Stage(3, "shader warm-up", {{[s] { return s->isShaderWarmUp; }, kShaderVariantsAsset}});
     co_await WaitUntil(warm);
 
     // 4. Settings and the level table.
@@ -187,14 +233,18 @@ engine::Routine ProcedureGame::StartUp(std::shared_ptr<StartUpState> s) {
     auto tables = std::make_shared<TableSystem>();
     SystemEntry::AddSystem(tables);
     tables->LoadAllTables([s] { s->tablesLoadComplete = true; });
-    auto dataLoaded = [s] { return s->settingsLoadComplete && s->tablesLoadComplete; };
+    auto dataLoaded = watch.Stage(4, "settings and table",
+                                  {{[s] { return s->settingsLoadComplete; }, "the setting assets"},
+                                   {[s] { return s->tablesLoadComplete; }, "the level distance table"}});
     co_await WaitUntil(dataLoaded);
 
     // 5. Shovel and camera.
     s->loadingForm->SetProgress(0.2f);
     LoadShovel([s] { s->shovelLoaded = true; });
     LoadCamera([s] { s->cameraLoaded = true; });
-    auto entitiesShown = [s] { return s->shovelLoaded && s->cameraLoaded; };
+    auto entitiesShown = watch.Stage(5, "shovel and camera",
+                                     {{[s] { return s->shovelLoaded; }, "entity \"ShovelLogic\""},
+                                      {[s] { return s->cameraLoaded; }, "entity \"CameraEntity\""}});
     co_await WaitUntil(entitiesShown);
 
     // 6. The HUD forms.
@@ -202,11 +252,9 @@ engine::Routine ProcedureGame::StartUp(std::shared_ptr<StartUpState> s) {
     static constexpr int hud[] = {FormType::TitleForm,    FormType::ControlForm, FormType::SettingButtonForm,
                                   FormType::CoinInfoForm, FormType::ScoreForm,   FormType::LevelProgressForm};
     for (int form : hud) UIUtility::OpenForm(form);
-    auto hudOpen = [] {
-        for (int form : hud)
-            if (!UIUtility::IsFormOpened(form)) return false;
-        return true;
-    };
+    std::vector<StartupWatch::Load> hudForms;
+    for (int form : hud) hudForms.push_back(FormOpened(form));
+    auto hudOpen = watch.Stage(6, "HUD forms", std::move(hudForms));
     co_await WaitUntil(hudOpen);
 
     // 7. The level.
@@ -214,7 +262,7 @@ engine::Routine ProcedureGame::StartUp(std::shared_ptr<StartUpState> s) {
     s->level = CommonUtility::CurrentLevel();
     LoadLevel(
         s->level, [s] { s->levelSegmentsLoadComplete = true; }, [s] { s->levelSceneLoadComplete = true; });
-    auto levelLoaded = [s] { return s->levelSegmentsLoadComplete && s->levelSceneLoadComplete; };
+    auto levelLoaded = watch.Stage(7, "level", LevelLoads(s));
     co_await WaitUntil(levelLoaded);
 
     // 8. Cover the switch from the loading form.
@@ -239,17 +287,20 @@ engine::Routine ProcedureGame::StartUp(std::shared_ptr<StartUpState> s) {
 
 engine::Routine ProcedureGame::Reload(std::shared_ptr<ReloadState> s) {
     // 1. Shovel and camera again.
+    StartupWatch watch("Reload");
     isGameStarted = false;
     LoadShovel([s] { s->shovelLoaded = true; });
     LoadCamera([s] { s->cameraLoaded = true; });
-    auto entitiesShown = [s] { return s->shovelLoaded && s->cameraLoaded; };
+    auto entitiesShown = watch.Stage(1, "shovel and camera",
+                                     {{[s] { return s->shovelLoaded; }, "entity \"ShovelLogic\""},
+                                      {[s] { return s->cameraLoaded; }, "entity \"CameraEntity\""}});
     co_await WaitUntil(entitiesShown);
 
     // 2. The level (the pass flow has already moved it on).
     s->level = CommonUtility::CurrentLevel();
     LoadLevel(
         s->level, [s] { s->levelSegmentsLoadComplete = true; }, [s] { s->levelSceneLoadComplete = true; });
-    auto levelLoaded = [s] { return s->levelSegmentsLoadComplete && s->levelSceneLoadComplete; };
+    auto levelLoaded = watch.Stage(2, "level", LevelLoads(s));
     co_await WaitUntil(levelLoaded);
 
     // 3. Ready; from level 3 on the run starts without a touch.

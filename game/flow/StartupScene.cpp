@@ -1,4 +1,4 @@
-#include "game/core/StartupScene.h"
+#include "game/flow/StartupScene.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/template/EngineTemplateComponents.h"
@@ -11,12 +11,12 @@
 #include "framework/scene/SceneComponent.h"
 #include "game/core/Framework.h"
 #include "game/core/GameEventID.h"
-#include "game/core/ProcedureGame.h"
-#include "game/core/ProcedureLaunch.h"
-#include "game/core/ProcedureTest.h"
 #include "game/core/SystemEntry.h"
 #include "game/entities/EntityGroupName.h"
 #include "game/entities/GameTemplateComponents.h"
+#include "game/flow/ProcedureGame.h"
+#include "game/flow/ProcedureLaunch.h"
+#include "game/flow/ProcedureTest.h"
 #include "game/services/GameServices.h"
 
 #include <cstdio>

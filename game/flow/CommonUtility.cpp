@@ -1,14 +1,16 @@
+// Answers of the CommonUtility front door, taken from the current procedure
+// (game or test) and the saved game, and the shared routine runner.
 #include "game/core/CommonUtility.h"
 
 #include "engine/core/GameObject.h"
 #include "framework/procedure/ProcedureComponent.h"
 #include "game/core/Framework.h"
-#include "game/core/ProcedureGame.h"
-#include "game/core/ProcedureTest.h"
 #include "game/core/SystemEntry.h"
 #include "game/data/GameDataSystem.h"
 #include "game/data/SettingLoadSystem.h"
 #include "game/data/TableSystem.h"
+#include "game/flow/ProcedureGame.h"
+#include "game/flow/ProcedureTest.h"
 
 namespace game {
 

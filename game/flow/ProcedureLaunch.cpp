@@ -1,10 +1,10 @@
-#include "game/core/ProcedureLaunch.h"
+#include "game/flow/ProcedureLaunch.h"
 
 #include "framework/core/BaseComponent.h"
 #include "framework/procedure/ProcedureManager.h"
 #include "framework/resource/ResourceComponent.h"
 #include "game/core/Framework.h"
-#include "game/core/ProcedureGame.h"
+#include "game/flow/ProcedureGame.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/core/SceneUtility.h"
+#include "game/flow/SceneUtility.h"
 
 #include "game/core/SystemEntry.h"
 #include "game/entities/SceneSystem.h"

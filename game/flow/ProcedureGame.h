@@ -78,6 +78,11 @@ private:
     engine::Ref<ShovelEntity> currentShovelEntity;
     engine::Ref<CameraEntity> currentCameraEntity;
     bool isGameStarted = false;
+    // Between OnGameReady and the run's start (or a restart): the only time a
+    // touch may start a run. A touch that slips through while start-up or a
+    // reload is still loading would start a run on a shovel that is not shown
+    // yet, or start it a second time when the reload starts it itself.
+    bool isReady = false;
     int playLevel = 0;
 };
 

@@ -3,9 +3,9 @@
 // 50), and the common questions answered as in a started run.
 #include "game/camera/CameraEntity.h"
 #include "game/core/CommonUtility.h"
-#include "game/core/ProcedureTest.h"
 #include "game/core/SystemEntry.h"
 #include "game/data/SettingUtility.h"
+#include "game/flow/ProcedureTest.h"
 #include "game/level/LevelSegment.h"
 #include "game/level/TestLevelGenerateSystem.h"
 #include "game/ui/FormType.h"
