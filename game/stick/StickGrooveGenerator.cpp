@@ -40,7 +40,8 @@ GrooveMesh* StickGrooveGenerator::AddStretch(bool pared) {
 }
 
 void StickGrooveGenerator::GenerateInitGrooveMesh() {
-    if (grooveMeshList.empty() && spareGrooveMeshList.empty()) {
+    GrooveMesh* lid = AddStretch(false);
+    if (grooveMeshList.size() == 1 && spareGrooveMeshList.empty()) {
         // First showing: room for a lid and two paring starts, and the two
         // stretches the first start cuts made now, hidden, so that paring
         // this pattern makes no objects while the level plays.
@@ -53,7 +54,6 @@ void StickGrooveGenerator::GenerateInitGrooveMesh() {
             spareGrooveMeshList.push_back(std::move(spare));
         }
     }
-    GrooveMesh* lid = AddStretch(false);
     lid->SetMeshVertexPosition(0, ownerPattern->PatternLength());
     currentNormalGrooveMesh = lid;
 }
