@@ -48,8 +48,9 @@ void StickGrooveGenerator::GenerateInitGrooveMesh() {
         grooveMeshList.reserve(kStretchesAtHand);
         spareGrooveMeshList.reserve(kStretchesAtHand);
         for (int i = 0; i < 2; ++i) {
-            auto spare = std::make_unique<GrooveMesh>(ownerPattern->GrooveMeshParent(), ownerPattern->GrooveDepth(),
-                                                      ownerPattern->GrooveWidth(), ownerPattern->GrooveNormalMaterial());
+            auto spare = std::make_unique<GrooveMesh>(
+                ownerPattern->GrooveMeshParent(), ownerPattern->GrooveDepth(), ownerPattern->GrooveWidth(),
+                ownerPattern->GrooveNormalMaterial());
             spare->PutAway();
             spareGrooveMeshList.push_back(std::move(spare));
         }

@@ -4,19 +4,19 @@
 // a long stick in a late level (physics, streaming, rolls thrown and grown).
 // Counted with a replaced global new.
 #include "engine/physics/PhysicsWorld.h"
+#include "framework/entity/EntityComponent.h"
 #include "game/core/CommonUtility.h"
+#include "game/data/DataFolder.h"
 #include "game/data/LevelSegmentNames.h"
 #include "game/data/SettingUtility.h"
 #include "game/data/ShovelSetting.h"
 #include "game/entities/EntityGroupName.h"
 #include "game/entities/EntityUtility.h"
-#include "game/data/DataFolder.h"
+#include "game/roll/RollMeshGenerator.h"
 #include "game/shovel/ShovelEntity.h"
 #include "game/shovel/ShovelInvincible.h"
 #include "game/shovel/ShovelPare.h"
-#include "game/roll/RollMeshGenerator.h"
 #include "game/stick/StickPattern.h"
-#include "framework/entity/EntityComponent.h"
 #include "tests/support/AssetFolder.h"
 #include "tests/support/GameWorld.h"
 #include "tests/support/TestSceneWorld.h"
@@ -26,11 +26,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
-#include <cstdlib>
-#include <new>
 
 namespace {
 

@@ -152,7 +152,8 @@ TEST_F(StickPatternTest, HideAndShowGivesAFreshLidFromTheOldStretches) {
     EXPECT_FLOAT_EQ(lid->StartDepth(), 0);
     EXPECT_FLOAT_EQ(lid->EndDepth(), 0);
     int active = 0;
-    for (engine::Transform* c : pattern->GrooveMeshParent()->Children()) active += c->gameObject()->ActiveSelf();
+    for (engine::Transform* c : pattern->GrooveMeshParent()->Children())
+        active += c->gameObject()->ActiveSelf();
     EXPECT_EQ(active, 1);
     EXPECT_EQ(pattern->GrooveMeshParent()->ChildCount(), static_cast<int>(old.size()));
     // A second paring on the reused showing cuts like the first.
