@@ -3,7 +3,8 @@
 // bonus boxes streaming in and out), the finger held down from the run's
 // start, the physics step and every system and entity. The shovel is made
 // invincible for good so walls and blocks on the stick never break it and
-// every measured frame is a paring frame; thrown rolls still smash walls.
+// every measured frame is a paring frame: the blade passes through them and
+// the one roll grows on across the joints of patterns sharing a setting.
 //
 // Counters a script can read: us_per_frame, allocs_per_frame and
 // budget_ratio (frame time against the 8333 us of a 120 Hz frame);
@@ -39,8 +40,8 @@
 
 namespace {
 
-/// Past the distance table's last rows: a long level, so the stick does not
-/// end within warm-up plus measurement (each row is paring distance).
+/// The distance table's last row (520 units of paring): the end segment does
+/// not come within warm-up plus measurement.
 constexpr int kLevel = 30;
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 /// Frames of paring before measuring: pools, lists and meshes have grown,

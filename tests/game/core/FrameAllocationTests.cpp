@@ -1,7 +1,7 @@
 // Once the game is up and waiting for the first touch, a frame (registry
 // pass, event dispatch, entity updates, the shovel moving) allocates nothing;
 // nor, once warmed up, does a frame of the real game while the shovel pares
-// a long stick in a late level (physics, streaming, rolls thrown and grown).
+// a long stick in a late level (physics, streaming, the roll growing).
 // Counted with a replaced global new.
 #include "engine/physics/PhysicsWorld.h"
 #include "framework/entity/EntityComponent.h"
