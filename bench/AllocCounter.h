@@ -13,6 +13,9 @@ struct AllocCounter {
     static uint64_t Allocations();
     /// Bytes asked of operator new since the program started.
     static uint64_t Bytes();
+    /// While on, each allocation prints its call stack to stderr (to find
+    /// what a section that should allocate nothing still allocates).
+    static void SetTrace(bool on);
 };
 
 /// Counts the allocations made between construction and Count().

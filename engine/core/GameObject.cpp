@@ -47,7 +47,7 @@ void GameObject::SetLayerRecursively(int layer) {
     for (Transform* c : transform_.Children()) c->gameObject()->SetLayerRecursively(layer);
 }
 
-bool GameObject::ActiveInHierarchy() const {
+bool GameObject::ComputeActiveInHierarchy() const {
     for (const Transform* t = &transform_; t; t = t->Parent())
         if (!t->gameObject()->activeSelf_) return false;
     return true;
@@ -60,11 +60,23 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::RefreshHierarchyState() {
+    // The whole subtree's flags first, so hooks that look at a child see its new state.
+    UpdateActiveInHierarchy();
+    RunStateHooks();
+}
+
+void GameObject::UpdateActiveInHierarchy() {
+    const Transform* parent = transform_.Parent();
+    activeInHierarchy_ = activeSelf_ && (!parent || parent->gameObject()->activeInHierarchy_);
+    for (Transform* child : transform_.children_) child->gameObject()->UpdateActiveInHierarchy();
+}
+
+void GameObject::RunStateHooks() {
     // Index loops: a hook may add components or children while we walk.
     for (size_t i = 0; i < components_.size(); ++i)
         if (auto* b = dynamic_cast<Behaviour*>(components_[i].get())) b->RefreshState();
     for (size_t i = 0; i < transform_.children_.size(); ++i)
-        transform_.children_[i]->gameObject()->RefreshHierarchyState();
+        transform_.children_[i]->gameObject()->RunStateHooks();
 }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> c) {

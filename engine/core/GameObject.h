@@ -32,7 +32,9 @@ public:
     void SetLayerRecursively(int layer);
 
     bool ActiveSelf() const { return activeSelf_; }
-    bool ActiveInHierarchy() const;
+    /// Kept up to date on every activation or parent change: the frame asks it
+    /// of every behaviour, hidden pooled ones included.
+    bool ActiveInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
 
     bool SurvivesSceneChange() const;
@@ -97,12 +99,17 @@ private:
     explicit GameObject(std::string name);
     void AttachComponent(std::unique_ptr<Component> c);
     void RefreshHierarchyState();  ///< after activation changes of this subtree
+    /// Walks up the parents (ActiveInHierarchy's cache may be stale mid-change).
+    bool ComputeActiveInHierarchy() const;
+    void UpdateActiveInHierarchy();
+    void RunStateHooks();
 
     std::string name_;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     int layer_ = 0;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     bool dontDestroyOnLoad_ = false;
 };
 

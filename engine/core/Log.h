@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,21 +25,32 @@ public:
 
     template <typename... Args>
     static void Debug(fmt::format_string<Args...> f, Args&&... args) {
-        Write(LogLevel::Debug, fmt::format(f, std::forward<Args>(args)...));
+        Format(LogLevel::Debug, f, std::forward<Args>(args)...);
     }
     template <typename... Args>
     static void Info(fmt::format_string<Args...> f, Args&&... args) {
-        Write(LogLevel::Info, fmt::format(f, std::forward<Args>(args)...));
+        Format(LogLevel::Info, f, std::forward<Args>(args)...);
     }
     template <typename... Args>
     static void Warning(fmt::format_string<Args...> f, Args&&... args) {
-        Write(LogLevel::Warning, fmt::format(f, std::forward<Args>(args)...));
+        Format(LogLevel::Warning, f, std::forward<Args>(args)...);
     }
     template <typename... Args>
     static void Error(fmt::format_string<Args...> f, Args&&... args) {
-        Write(LogLevel::Error, fmt::format(f, std::forward<Args>(args)...));
+        Format(LogLevel::Error, f, std::forward<Args>(args)...);
     }
 
+private:
+    // Formatted on the stack, so a line logged every few seconds of play
+    // (segments shown and hidden) costs no heap allocation.
+    template <typename... Args>
+    static void Format(LogLevel level, fmt::format_string<Args...> f, Args&&... args) {
+        fmt::memory_buffer line;
+        fmt::format_to(std::back_inserter(line), f, std::forward<Args>(args)...);
+        Write(level, std::string_view(line.data(), line.size()));
+    }
+
+public:
     /// Lowest level written to the console (captures see everything).
     static void SetConsoleLevel(LogLevel level);
     static LogLevel ConsoleLevel();

@@ -180,7 +180,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
                        ps.z != 0 ? ws.z / ps.z : ws.z};
     }
     Touch();
-    if (wasActive != owner_->ActiveInHierarchy()) owner_->RefreshHierarchyState();
+    if (wasActive != owner_->ComputeActiveInHierarchy()) owner_->RefreshHierarchyState();
 }
 
 Transform* Transform::Root() {

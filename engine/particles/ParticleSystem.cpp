@@ -45,6 +45,9 @@ void ParticleSystem::ForEachChild(F&& f) {
 // Before the first frame rather than on enable, so fields set right after
 // AddComponent (playOnAwake among them) are seen.
 void ParticleSystem::Start() {
+    // The pool is taken here, before play: a coin's burst on pick-up then costs no allocation.
+    if (maxParticles > 0 && particles_.capacity() < static_cast<size_t>(maxParticles))
+        particles_.reserve(static_cast<size_t>(maxParticles));
     if (playOnAwake && !playing_) Play(false);
 }
 
@@ -55,8 +58,10 @@ void ParticleSystem::EnsurePool() {
     }
     if (maxParticles < 0) maxParticles = 0;
     // Keys may be authored in any order; Evaluate walks them sorted.
-    std::stable_sort(colorOverLifetime.keys.begin(), colorOverLifetime.keys.end(),
-                     [](const GradientKey& a, const GradientKey& b) { return a.time < b.time; });
+    // Checked first: stable_sort takes a heap buffer even for keys already in order.
+    auto earlier = [](const GradientKey& a, const GradientKey& b) { return a.time < b.time; };
+    if (!std::is_sorted(colorOverLifetime.keys.begin(), colorOverLifetime.keys.end(), earlier))
+        std::stable_sort(colorOverLifetime.keys.begin(), colorOverLifetime.keys.end(), earlier);
     if (particles_.capacity() < static_cast<size_t>(maxParticles))
         particles_.reserve(static_cast<size_t>(maxParticles));
 }

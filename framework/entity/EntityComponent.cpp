@@ -149,8 +149,9 @@ void EntityComponent::Update() {
                 ++it;
             }
         }
-        std::stable_sort(due.begin(), due.end(),
-                         [](const Loading& a, const Loading& b) { return a.priority > b.priority; });
+        // Checked first: stable_sort takes a heap buffer even when the requests are in order.
+        auto higher = [](const Loading& a, const Loading& b) { return a.priority > b.priority; };
+        if (!std::is_sorted(due.begin(), due.end(), higher)) std::stable_sort(due.begin(), due.end(), higher);
         for (Loading& r : due) Load(r);
         due.clear();
     }

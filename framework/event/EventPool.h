@@ -136,6 +136,11 @@ public:
 
     /// Drops queued events, releasing their records; subscriptions stay.
     void Clear() {
+        {
+            // An empty deque still takes heap room; hiding an entity clears an empty pool.
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (queue_.empty()) return;
+        }
         std::deque<Queued> dropped;
         {
             std::lock_guard<std::mutex> lock(mutex_);

@@ -37,6 +37,12 @@ public:
     SubMeshGenerator(const SubMeshGenerator&) = delete;
     SubMeshGenerator& operator=(const SubMeshGenerator&) = delete;
 
+    /// Elements the four lists have room for: a growing roll allocates only
+    /// when this changes (its lists double as it outgrows them).
+    size_t ListCapacity() const {
+        return verticesList.capacity() + triangleList.capacity() + normalList.capacity() + uvList.capacity();
+    }
+
     /// The child object showing this mesh; null once disposed or destroyed.
     engine::GameObject* RootObject() const { return rootObject.Get(); }
     /// The mesh being built; null once disposed.

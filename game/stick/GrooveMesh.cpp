@@ -148,8 +148,37 @@ void GrooveMesh::SetMeshVertexEndDepth(float depth) {
     ApplyChangedVertices();
 }
 
-void GrooveMesh::Dispose() {
+void GrooveMesh::PutAway() {
     if (disposed) return;
+    disposed = true;
+    if (engine::GameObject* go = grooveObject.Get()) go->SetActive(false);
+}
+
+bool GrooveMesh::Reuse(engine::Transform* rootTransform, float depth, float w,
+                       const std::shared_ptr<engine::Material>& mat) {
+    engine::GameObject* go = grooveObject.Get();
+    if (!go || !mesh || !meshRenderer.Get() || verticesList.size() != 8 || uvList.size() != 8) return false;
+    if (go->transform()->Parent() != rootTransform) go->transform()->SetParent(rootTransform, true);
+    go->transform()->SetLocalPositionAndRotation(engine::vec3::zero, engine::IdentityRotation());
+    grooveDepth = depth;
+    width = w;
+    if (material != mat) {
+        material = mat;
+        meshRenderer->SetMaterial(material);
+    }
+    startLocalPositionZ = endLocalPositionZ = startDepth = endDepth = 0;
+    for (auto& v : verticesList) v = engine::vec3::zero;
+    for (auto& uv : uvList) uv = Vector2(0, 0);
+    ApplyChangedVertices();
+    SetVisible(true);
+    disposed = false;
+    go->SetActive(true);
+    return true;
+}
+
+void GrooveMesh::Dispose() {
+    // A put-away stretch still has its object to destroy.
+    if (disposed && !grooveObject && !mesh) return;
     disposed = true;
     verticesList.clear();
     triangleList.clear();

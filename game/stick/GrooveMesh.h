@@ -57,6 +57,13 @@ public:
 
     /// Destroys the object and the mesh. Later calls, and resizing after it, do nothing.
     void Dispose();
+    /// Hides the object and counts as disposed, but keeps object, mesh and
+    /// lists for Reuse. Later calls, and resizing after it, do nothing.
+    void PutAway();
+    /// Brings a put-away stretch back as a fresh, empty one under `rootTransform`
+    /// (as the constructor makes it); false if its object is gone.
+    bool Reuse(engine::Transform* rootTransform, float grooveDepth, float width,
+               const std::shared_ptr<engine::Material>& material);
     bool IsDisposed() const { return disposed; }
 
     float StartDepth() const { return startDepth; }

@@ -16,13 +16,24 @@ namespace game {
 StickGrooveGenerator::StickGrooveGenerator(StickPattern* owner) : ownerPattern(owner) {}
 
 StickGrooveGenerator::~StickGrooveGenerator() {
-    Dispose();
+    for (auto& stretch : grooveMeshList) stretch->Dispose();
+    for (auto& stretch : spareGrooveMeshList) stretch->Dispose();
 }
 
 GrooveMesh* StickGrooveGenerator::AddStretch(bool pared) {
-    auto stretch = std::make_unique<GrooveMesh>(
-        ownerPattern->GrooveMeshParent(), ownerPattern->GrooveDepth(), ownerPattern->GrooveWidth(),
-        pared ? ownerPattern->GrooveParedMaterial() : ownerPattern->GrooveNormalMaterial());
+    const auto& material = pared ? ownerPattern->GrooveParedMaterial() : ownerPattern->GrooveNormalMaterial();
+    std::unique_ptr<GrooveMesh> stretch;
+    // Every showing of a reused segment cuts the same few stretches: take them again.
+    while (!spareGrooveMeshList.empty() && !stretch) {
+        stretch = std::move(spareGrooveMeshList.back());
+        spareGrooveMeshList.pop_back();
+        if (!stretch->Reuse(ownerPattern->GrooveMeshParent(), ownerPattern->GrooveDepth(),
+                            ownerPattern->GrooveWidth(), material))
+            stretch.reset();  // its object went with someone else's: make a new one
+    }
+    if (!stretch)
+        stretch = std::make_unique<GrooveMesh>(ownerPattern->GrooveMeshParent(), ownerPattern->GrooveDepth(),
+                                               ownerPattern->GrooveWidth(), material);
     GrooveMesh* raw = stretch.get();
     grooveMeshList.push_back(std::move(stretch));
     return raw;
@@ -30,6 +41,20 @@ GrooveMesh* StickGrooveGenerator::AddStretch(bool pared) {
 
 void StickGrooveGenerator::GenerateInitGrooveMesh() {
     GrooveMesh* lid = AddStretch(false);
+    if (grooveMeshList.size() == 1 && spareGrooveMeshList.empty()) {
+        // First showing: room for a lid and two paring starts, and the two
+        // stretches the first start cuts made now, hidden, so that paring
+        // this pattern makes no objects while the level plays.
+        grooveMeshList.reserve(kStretchesAtHand);
+        spareGrooveMeshList.reserve(kStretchesAtHand);
+        for (int i = 0; i < 2; ++i) {
+            auto spare = std::make_unique<GrooveMesh>(
+                ownerPattern->GrooveMeshParent(), ownerPattern->GrooveDepth(), ownerPattern->GrooveWidth(),
+                ownerPattern->GrooveNormalMaterial());
+            spare->PutAway();
+            spareGrooveMeshList.push_back(std::move(spare));
+        }
+    }
     lid->SetMeshVertexPosition(0, ownerPattern->PatternLength());
     currentNormalGrooveMesh = lid;
 }
@@ -72,16 +97,18 @@ void StickGrooveGenerator::ParingGroove(float z) {
 
 void StickGrooveGenerator::HideLastNormalGrooveMesh() {
     if (!currentNormalGrooveMesh) return;
-    currentNormalGrooveMesh->Dispose();
-    // Still in the list (disposing again there does nothing), but no longer
+    currentNormalGrooveMesh->PutAway();
+    // Still in the list (putting away again there does nothing), but no longer
     // a lid to shrink or to freeze from.
     currentNormalGrooveMesh = nullptr;
 }
 
 void StickGrooveGenerator::Dispose() {
-    for (auto& stretch : grooveMeshList) stretch->Dispose();
-    grooveMeshList.clear();
-    grooveMeshList.shrink_to_fit();
+    for (auto& stretch : grooveMeshList) {
+        stretch->PutAway();
+        spareGrooveMeshList.push_back(std::move(stretch));
+    }
+    grooveMeshList.clear();  // keeps its room for the next showing
     currentNormalGrooveMesh = nullptr;
     currentParingGrooveMesh = nullptr;
 }

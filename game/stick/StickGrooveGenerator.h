@@ -32,19 +32,23 @@ public:
     void StopParingGroove() { currentParingGrooveMesh = nullptr; }
     /// Disposes the lid ahead of the blade, if any.
     void HideLastNormalGrooveMesh();
-    /// Disposes every stretch of this showing.
+    /// Puts every stretch of this showing away (hidden, kept for the next showing).
     void Dispose();
 
     GrooveMesh* CurrentNormalGrooveMesh() const { return currentNormalGrooveMesh; }
     GrooveMesh* CurrentParingGrooveMesh() const { return currentParingGrooveMesh; }
-    /// Every stretch created for this showing, in creation order.
+    /// Every stretch of this showing, in the order they were taken.
     const std::vector<std::unique_ptr<GrooveMesh>>& GrooveMeshList() const { return grooveMeshList; }
 
 private:
+    /// A lid and two paring starts' stretches.
+    static constexpr size_t kStretchesAtHand = 5;
     GrooveMesh* AddStretch(bool pared);
 
     StickPattern* ownerPattern;
     std::vector<std::unique_ptr<GrooveMesh>> grooveMeshList;
+    /// Stretches of earlier showings, hidden, taken again before a new one is made.
+    std::vector<std::unique_ptr<GrooveMesh>> spareGrooveMeshList;
     GrooveMesh* currentNormalGrooveMesh = nullptr;
     GrooveMesh* currentParingGrooveMesh = nullptr;
 };

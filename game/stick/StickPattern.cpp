@@ -14,19 +14,23 @@ engine::Transform* StickPattern::GrooveMeshParent() const {
 }
 
 void StickPattern::OnSegmentShow() {
-    // A reused instance may still hold the last showing's stretches.
-    if (grooveGenerator) grooveGenerator->Dispose();
-    grooveGenerator = std::make_unique<StickGrooveGenerator>(this);
+    // A reused instance may still hold the last showing's stretches: they are put away for reuse.
+    if (grooveGenerator)
+        grooveGenerator->Dispose();
+    else
+        grooveGenerator = std::make_unique<StickGrooveGenerator>(this);
+    shown = true;
     grooveGenerator->GenerateInitGrooveMesh();
 }
 
 void StickPattern::OnSegmentHide() {
     if (grooveGenerator) grooveGenerator->Dispose();
-    grooveGenerator.reset();
+    shown = false;
 }
 
 void StickPattern::OnDestroy() {
     OnSegmentHide();
+    grooveGenerator.reset();
 }
 
 float StickPattern::LocalZ(engine::Vector3 worldPosition) const {
@@ -34,7 +38,7 @@ float StickPattern::LocalZ(engine::Vector3 worldPosition) const {
 }
 
 bool StickPattern::CheckShown(const char* operation) const {
-    if (grooveGenerator) return true;
+    if (shown && grooveGenerator) return true;
     engine::Log::Error("StickPattern {}: {} on a pattern that is not shown",
                        gameObject() ? gameObject()->Name() : std::string(), operation);
     return false;

@@ -48,7 +48,8 @@ public:
     engine::Transform* GrooveMeshParent() const;
     float PatternLength() const { return patternLength; }
     /// Null while the segment is hidden.
-    StickGrooveGenerator* GrooveGenerator() const { return grooveGenerator.get(); }
+    /// Null while the pattern is hidden.
+    StickGrooveGenerator* GrooveGenerator() const { return shown ? grooveGenerator.get() : nullptr; }
 
     // Template data.
     std::shared_ptr<game::RollGenerateSetting> rollGenerateSetting;
@@ -67,7 +68,9 @@ private:
     float LocalZ(engine::Vector3 worldPosition) const;
     bool CheckShown(const char* operation) const;
 
+    /// Kept over hide and show with its stretches, so a reused segment makes no new objects.
     std::unique_ptr<StickGrooveGenerator> grooveGenerator;
+    bool shown = false;
 };
 
 }  // namespace game

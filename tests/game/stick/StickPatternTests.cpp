@@ -131,17 +131,36 @@ TEST_F(StickPatternTest, LeavingWithoutParingStillDestroysTheLid) {
     ExpectSpans(Live(), {{0, 3, 0, 0, true}, {3, 3, 0.1f, 0, true}});
 }
 
-TEST_F(StickPatternTest, HideAndShowGivesAFreshLid) {
+TEST_F(StickPatternTest, HideAndShowGivesAFreshLidFromTheOldStretches) {
     pattern->StartPareAtPosition(At(3), 0.1f);
     pattern->ParingAtPosition(At(6), 0.4f);
     std::vector<engine::Ref<engine::GameObject>> old;
     for (auto& g : Gen().GrooveMeshList()) old.push_back(g->GrooveObject());
     pattern->OnSegmentHide();
+    StepFrames(1);
+    for (auto& o : old) {
+        ASSERT_TRUE(o);  // put away, not destroyed
+        EXPECT_FALSE(o->ActiveSelf());
+    }
     pattern->OnSegmentShow();
     ExpectSpans(Live(), {{0, 10, 0, 0, true}});
     StepFrames(1);
-    for (auto& o : old) EXPECT_FALSE(o);
-    EXPECT_EQ(pattern->GrooveMeshParent()->ChildCount(), 1);
+    // The lid is one of the old objects, flat and whole; the others wait hidden.
+    ASSERT_EQ(Gen().GrooveMeshList().size(), 1u);
+    GrooveMesh* lid = Gen().GrooveMeshList()[0].get();
+    EXPECT_TRUE(lid->Visible());
+    EXPECT_FLOAT_EQ(lid->StartDepth(), 0);
+    EXPECT_FLOAT_EQ(lid->EndDepth(), 0);
+    int active = 0;
+    for (engine::Transform* c : pattern->GrooveMeshParent()->Children())
+        active += c->gameObject()->ActiveSelf();
+    EXPECT_EQ(active, 1);
+    EXPECT_EQ(pattern->GrooveMeshParent()->ChildCount(), static_cast<int>(old.size()));
+    // A second paring on the reused showing cuts like the first.
+    pattern->StartPareAtPosition(At(3), 0.1f);
+    pattern->ParingAtPosition(At(6), 0.4f);
+    ExpectSpans(Live(), {{6, 10, 0, 0, true}, {0, 3, 0, 0, true}, {3, 6, 0.1f, 0.4f, true}});
+    EXPECT_EQ(pattern->GrooveMeshParent()->ChildCount(), static_cast<int>(old.size()));
 }
 
 TEST_F(StickPatternTest, CallsOnAHiddenPatternAreRefused) {
