@@ -86,9 +86,13 @@ Tween DOLocalRotate(Transform* t, Vector3 endDegrees, float duration) {
 
 Tween DOPunchRotation(Transform* t, Vector3 punchDegrees, float duration, int vibrato, float elasticity) {
     if (!t) return Tween();
-    return Tweens::PunchRotation([t] { return t->LocalRotation(); },
-                                 [t](const Quaternion& q) { t->SetLocalRotation(q); }, punchDegrees, duration,
-                                 vibrato, elasticity, LifeOf(t), t);
+    return Tweens::PunchRotationPacked(
+        [t] {
+            Quaternion q = t->LocalRotation();
+            return Vector4(q.x, q.y, q.z, q.w);
+        },
+        [t](const Vector4& v) { t->SetLocalRotation(Quaternion(v.w, v.x, v.y, v.z)); }, punchDegrees, duration,
+        vibrato, elasticity, LifeOf(t), t);
 }
 
 Tween DOShakePosition(Transform* t, float duration, Vector3 strength, int vibrato, float randomness,

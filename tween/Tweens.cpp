@@ -729,14 +729,25 @@ Tween Tweens::Vector4Tween(std::function<Vector4()> getter, std::function<void(c
 Tween Tweens::PunchRotation(std::function<Quaternion()> getter, std::function<void(const Quaternion&)> setter,
                             Vector3 punchDegrees, float duration, int vibrato, float elasticity,
                             engine::Object* lifetime, const void* target) {
-    uint32_t index = Allocate(Plug::Punch);
-    Core& c = *M().slots[index];
+    std::function<Vector4()> packedGetter;
+    std::function<void(const Vector4&)> packedSetter;
     if (getter)
-        c.getter = [g = std::move(getter)] {
+        packedGetter = [g = std::move(getter)] {
             Quaternion q = g();
             return Vector4(q.x, q.y, q.z, q.w);
         };
-    if (setter) c.setter = [s = std::move(setter)](const Vector4& v) { s(Quaternion(v.w, v.x, v.y, v.z)); };
+    if (setter) packedSetter = [s = std::move(setter)](const Vector4& v) { s(Quaternion(v.w, v.x, v.y, v.z)); };
+    return PunchRotationPacked(std::move(packedGetter), std::move(packedSetter), punchDegrees, duration, vibrato,
+                               elasticity, lifetime, target);
+}
+
+Tween Tweens::PunchRotationPacked(std::function<Vector4()> getter, std::function<void(const Vector4&)> setter,
+                                  Vector3 punchDegrees, float duration, int vibrato, float elasticity,
+                                  engine::Object* lifetime, const void* target) {
+    uint32_t index = Allocate(Plug::Punch);
+    Core& c = *M().slots[index];
+    c.getter = std::move(getter);
+    c.setter = std::move(setter);
     c.punch = punchDegrees;
     c.vibrato = std::max(0, vibrato);
     c.elasticity = engine::Clamp01(elasticity);

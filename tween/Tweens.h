@@ -63,6 +63,13 @@ public:
                                std::function<void(const engine::Quaternion&)> setter,
                                engine::Vector3 punchDegrees, float duration, int vibrato, float elasticity,
                                engine::Object* lifetime, const void* target);
+    /// The same with the rotation packed as (x, y, z, w): callers whose getter
+    /// and setter are small lambdas pass them here, so no wrapper around a
+    /// wrapper has to be allocated for each punch.
+    static Tween PunchRotationPacked(std::function<engine::Vector4()> getter,
+                                     std::function<void(const engine::Vector4&)> setter,
+                                     engine::Vector3 punchDegrees, float duration, int vibrato,
+                                     float elasticity, engine::Object* lifetime, const void* target);
     /// Shakes the position read by `getter` and ends exactly on it.
     static Tween Shake(std::function<engine::Vector3()> getter,
                        std::function<void(const engine::Vector3&)> setter, float duration,
