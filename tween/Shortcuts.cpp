@@ -91,8 +91,8 @@ Tween DOPunchRotation(Transform* t, Vector3 punchDegrees, float duration, int vi
             Quaternion q = t->LocalRotation();
             return Vector4(q.x, q.y, q.z, q.w);
         },
-        [t](const Vector4& v) { t->SetLocalRotation(Quaternion(v.w, v.x, v.y, v.z)); }, punchDegrees, duration,
-        vibrato, elasticity, LifeOf(t), t);
+        [t](const Vector4& v) { t->SetLocalRotation(Quaternion(v.w, v.x, v.y, v.z)); }, punchDegrees,
+        duration, vibrato, elasticity, LifeOf(t), t);
 }
 
 Tween DOShakePosition(Transform* t, float duration, Vector3 strength, int vibrato, float randomness,

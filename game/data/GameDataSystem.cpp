@@ -1,5 +1,6 @@
 #include "game/data/GameDataSystem.h"
 
+#include "engine/app/FileWrite.h"
 #include "engine/core/Log.h"
 #include "engine/render/AssetPath.h"
 #include "framework/core/BaseComponent.h"
@@ -10,8 +11,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -34,21 +33,6 @@ bool ReadInt(const nlohmann::json& j, const char* name, int minimum, int& out) {
     int64_t v = it->get<int64_t>();
     if (v < minimum || v > INT_MAX) return false;
     out = static_cast<int>(v);
-    return true;
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-    const char* p = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
     return true;
 }
 
@@ -228,52 +212,14 @@ bool GameDataSystem::SaveData() {
     std::string bytes = Serialize(record);
     if (!EditorMode()) Scramble(bytes, encryptionBytes);
 
-    fs::path target(saveFilePath);
-    fs::path folder = target.parent_path();
-    auto fail = [&](const std::string& what, int err) {
+    // A fresh, exclusive temporary name per save: one left by a killed run is
+    // never reused and never mistaken for the save (and is removed at the next start).
+    std::string prefix = (fs::path(saveFilePath).parent_path() / kTemporaryPrefix).string();
+    engine::FileWriteError error;
+    if (!engine::ReplaceFileAtomically(saveFilePath, prefix, bytes, error)) {
         engine::Log::Error("Cannot write the saved game '{}': {}: {}; the progress stays in memory",
-                           saveFilePath, what, std::strerror(err));
+                           saveFilePath, error.what, std::strerror(error.err));
         return false;
-    };
-
-    std::error_code ec;
-    if (!folder.empty()) {
-        fs::create_directories(folder, ec);
-        if (ec) return fail("cannot create its folder", ec.value());
-    }
-    // A fresh, exclusive name per save: a temporary left by a killed run is
-    // never reused and never mistaken for the save.
-    std::string tmpl = (folder / kTemporaryPrefix).string() + "XXXXXX";
-    int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) return fail("cannot create a temporary file", errno);
-    const std::string& tmp = tmpl;
-    if (!WriteAll(fd, bytes)) {
-        int err = errno;
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return fail("cannot write the temporary file", err);
-    }
-    if (::fsync(fd) != 0) {
-        int err = errno;
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return fail("cannot flush the temporary file", err);
-    }
-    if (::close(fd) != 0) {
-        int err = errno;
-        ::unlink(tmp.c_str());
-        return fail("cannot close the temporary file", err);
-    }
-    if (::rename(tmp.c_str(), saveFilePath.c_str()) != 0) {
-        int err = errno;
-        ::unlink(tmp.c_str());
-        return fail("cannot replace the save file", err);
-    }
-    // Make the rename itself durable; failing here loses nothing already written.
-    int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "game/services/ReportEventComponent.h"
 
 #include "engine/app/Application.h"
+#include "engine/app/FileWrite.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "game/data/DataFolder.h"
@@ -10,8 +11,6 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -24,25 +23,6 @@
 namespace game {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-bool WriteAll(int fd, const std::string& bytes) {
-    const char* p = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-}  // namespace
 
 std::string ReportEventComponent::DeviceUniqueIdentifier() const {
     return engine::Application::DeviceUniqueIdentifier();
@@ -147,42 +127,12 @@ bool ReportEventComponent::SaveData() {
     if (!hasRecord || dataFilePath.empty()) return false;
     std::string bytes = Serialize(reportData);
     Scramble(bytes, encryptionBytes);
-    auto fail = [this](const char* what, int err) {
-        engine::Log::Error("Cannot write the report data '{}': {}: {}", dataFilePath, what,
-                           std::strerror(err));
+    // A fresh temporary name per save: one left by a killed run is never reused.
+    engine::FileWriteError error;
+    if (!engine::ReplaceFileAtomically(dataFilePath, dataFilePath + ".tmp.", bytes, error)) {
+        engine::Log::Error("Cannot write the report data '{}': {}: {}", dataFilePath, error.what,
+                           std::strerror(error.err));
         return false;
-    };
-    fs::path target(dataFilePath);
-    fs::path folder = target.parent_path();
-    std::error_code ec;
-    if (!folder.empty()) {
-        fs::create_directories(folder, ec);
-        if (ec) return fail("cannot create its folder", ec.value());
-    }
-    // A fresh name per save: a temporary left by a killed run is never reused.
-    std::string tmp = dataFilePath + ".tmp.XXXXXX";
-    int fd = ::mkstemp(tmp.data());
-    if (fd < 0) return fail("cannot create a temporary file", errno);
-    if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) {
-        int err = errno;
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return fail("cannot write the temporary file", err);
-    }
-    if (::close(fd) != 0) {
-        int err = errno;
-        ::unlink(tmp.c_str());
-        return fail("cannot close the temporary file", err);
-    }
-    if (::rename(tmp.c_str(), dataFilePath.c_str()) != 0) {
-        int err = errno;
-        ::unlink(tmp.c_str());
-        return fail("cannot replace the file", err);
-    }
-    int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "sdk/attribution/LocalAttributionService.h"
 
 #include "engine/app/Application.h"
+#include "engine/app/FileWrite.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
@@ -20,19 +21,6 @@ namespace sdk {
 using engine::Log;
 
 namespace {
-
-bool WriteAll(int fd, const char* p, size_t left) {
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    return true;
-}
 
 nlohmann::ordered_json ValuesObject(const EventValues& values) {
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
@@ -115,7 +103,7 @@ bool LocalAttributionService::Append(const std::string& line) {
     }
     bytes += line;
     bytes.push_back('\n');
-    bool ok = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    bool ok = engine::WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
     int err = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
