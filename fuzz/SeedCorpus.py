@@ -8,6 +8,7 @@ import os, random, struct, zlib, glob, shutil, json
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CORPUS = os.path.join(ROOT, "fuzz", "corpus")
 KEY = bytes([0x6B, 0xD2, 0x3F, 0x91, 0x4C])
+REPORT_KEY = bytes([0x3A, 0x9E, 0x51, 0xC7, 0x0D, 0xB4])
 
 def write(name, label, data):
     d = os.path.join(CORPUS, name)
@@ -31,8 +32,8 @@ def garbage():
     }
     return rows
 
-def scramble(b):
-    return bytes(c ^ KEY[i % 5] for i, c in enumerate(b))
+def scramble(b, key=KEY):
+    return bytes(c ^ key[i % len(key)] for i, c in enumerate(b))
 
 def chunk(tag, body):
     return struct.pack(">I", len(body)) + tag + body + struct.pack(">I", zlib.crc32(tag + body) & 0xFFFFFFFF)
@@ -77,6 +78,20 @@ def main():
     write("Save", "seed-plain", save)
     write("Save", "seed-level-2^64", scramble(b'{"level":18446744073709551616}'))
     write("Save", "seed-vibration-1", scramble(b'{"vibrationOn":1}'))
+    # The report record is compact JSON, as the game writes it.
+    report = json.dumps({"gameElapseTime": 1234.5, "gameRunCount": 17}, separators=(",", ":")).encode()
+    write("ReportData", "seed-scrambled", scramble(report, REPORT_KEY))
+    write("ReportData", "seed-plain", report)
+    write("ReportData", "seed-other-key", scramble(report, bytes([1, 2, 3, 4, 5, 6])))
+    for n in (1, len(report) // 2, len(report) - 1):
+        write("ReportData", "seed-truncated-%d" % n, scramble(report, REPORT_KEY)[:n])
+    for label, text in {"array": b"[1,2]", "count-text": b'{"gameElapseTime":1,"gameRunCount":"3"}',
+                        "time-negative": b'{"gameElapseTime":-5,"gameRunCount":3}',
+                        "time-1e400": b'{"gameElapseTime":1e400}',
+                        "count-2^32": b'{"gameElapseTime":1,"gameRunCount":4294967296}',
+                        "count-2^64": b'{"gameRunCount":18446744073709551616}'}.items():
+        write("ReportData", "seed-" + label, scramble(text, REPORT_KEY))
+    write("ReportData", "seed-too-large", scramble(b" " * (64 * 1024) + report, REPORT_KEY))
     controller = b'''{"parameters":[{"name":"Digging","default":false}],"defaultState":"Idle",
 "states":[{"name":"Idle","length":1.0},{"name":"Digging","length":0.5,"curves":[{"path":"Blade",
 "position":[{"time":0,"value":[0,0,0]}]}]}],
@@ -96,7 +111,7 @@ def main():
     write("Font", "seed-collection", b"ttcf\0\1\0\0\0\0\0\1\0\0\0\x10" + b"\0\1\0\0" + b"\0" * 8)
     write("Utf8", "seed-letters", "Curlwood x3 é ÿ 分数 😀\nLevel 3".encode())
     write("Utf8", "seed-bad", b"\xc0\xaf\xe0\x80\xaf\xed\xa0\x80\xf4\x90\x80\x80\xe2\x82\xff\xfe\x80x")
-    for name in ["Save", "LevelTable", "RollSetting", "ShovelSetting", "CameraSetting", "GameSetting",
+    for name in ["Save", "ReportData", "LevelTable", "RollSetting", "ShovelSetting", "CameraSetting", "GameSetting",
                  "LevelSegmentNames", "Template", "Material", "Texture", "Font", "AnimatorController", "Utf8"]:
         for label, data in g.items():
             write(name, "seed-garbage-" + label, data)

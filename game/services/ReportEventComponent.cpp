@@ -115,12 +115,21 @@ void ReportEventComponent::LoadData() {
     std::ostringstream ss;
     ss << in.rdbuf();
     if (in.bad()) return damaged("it cannot be read");
-    std::string text = ss.str();
-    Scramble(text, encryptionBytes);
     std::string why;
     ReportData record;
-    if (!Parse(text, record, why)) return damaged(why);
+    if (!Decode(ss.str(), encryptionBytes, record, why)) return damaged(why);
     reportData = record;
+}
+
+bool ReportEventComponent::Decode(std::string bytes, const std::array<uint8_t, 6>& key, ReportData& out,
+                                  std::string& why) {
+    // The file check above stops big files before reading; this holds for bytes from anywhere.
+    if (bytes.size() > kMaxDataFileSize) {
+        why = "it is far too large to be a report record";
+        return false;
+    }
+    Scramble(bytes, key);
+    return Parse(bytes, out, why);
 }
 
 bool ReportEventComponent::SaveData() {

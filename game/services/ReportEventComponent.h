@@ -76,6 +76,10 @@ public:
     static std::string Serialize(const ReportData& record);
     /// Reads JSON text into `out`; false and `why` when it is not a sound record.
     static bool Parse(std::string_view text, ReportData& out, std::string& why);
+    /// The file's bytes to a record: size cap, unscramble, parse. The whole
+    /// reading of the file past opening it, so it can be checked on bytes alone.
+    static bool Decode(std::string bytes, const std::array<uint8_t, 6>& key, ReportData& out,
+                       std::string& why);
     /// Xors byte i with key byte i mod 6 (its own inverse).
     static void Scramble(std::string& bytes, const std::array<uint8_t, 6>& key);
     /// Nearest integer, halves to the even neighbour, in decimal: 2.5 -> "2", 3.5 -> "4".

@@ -1,11 +1,12 @@
 // Every reader of bytes from outside the program (templates, materials,
 // images, animator controllers, settings, the level table, the save, the
-// device id, fonts, UTF-8 text) fed the same seeded table of garbage plus
+// report data, the device id, fonts, UTF-8 text) fed the same seeded table of garbage plus
 // every truncation of one small valid file of its own. Each case must end
 // without a crash or a sanitizer report, log a clear error, and leave the
 // reader's fallback in place.
 #include "engine/anim/AnimatorController.h"
 #include "engine/app/Application.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/AssetPath.h"
 #include "engine/render/Font.h"
@@ -18,6 +19,7 @@
 #include "framework/template/TemplateAssets.h"
 #include "game/core/Framework.h"
 #include "game/data/CameraSetting.h"
+#include "game/data/DataFolder.h"
 #include "game/data/GameDataSystem.h"
 #include "game/data/GameSetting.h"
 #include "game/data/LevelDistanceTable.h"
@@ -26,6 +28,7 @@
 #include "game/data/SettingLoaders.h"
 #include "game/data/ShovelSetting.h"
 #include "game/roll/RollColliderMeshGenerator.h"
+#include "game/services/ReportEventComponent.h"
 #include "tests/game/data/DataTestSupport.h"
 #include "tests/support/AssetFolder.h"
 #include "tests/support/GameWorld.h"
@@ -629,6 +632,77 @@ TEST_F(GarbageInput, SaveFile) {
         EXPECT_EQ(system.Data().level, 1);
         system.OnRemove();
     }
+}
+
+// ------------------------------------------------------------ the report data
+
+TEST_F(GarbageInput, ReportDataFile) {
+    using game::ReportEventComponent;
+    curlwood::test::TempFolder folder;
+    game::DataFolder::Set(folder.Path());
+    struct Restore {
+        ~Restore() { game::DataFolder::Set({}); }
+    } restore;
+    const fs::path file = folder.Path() / ReportEventComponent::kDataFileName;
+    const auto key = game::ReportDataSetting{}.encryptionBytes;
+    auto scrambled = [&](std::string text) {
+        ReportEventComponent::Scramble(text, key);
+        return text;
+    };
+    const std::string valid = scrambled(ReportEventComponent::Serialize({1234.5f, 17}));
+    auto readBack = [&] {
+        ReportEventComponent::ReportData r;
+        std::string why;
+        EXPECT_TRUE(ReportEventComponent::Decode(curlwood::test::ReadFile(file), key, r, why)) << why;
+        return r;
+    };
+    auto cases = GarbageFor(valid);
+    // Garbage after unscrambling: well-formed JSON of the wrong shape.
+    cases.push_back({"plain text", ReportEventComponent::Serialize({1234.5f, 17})});
+    cases.push_back({"an array, scrambled", scrambled("[1,2,3]")});
+    cases.push_back({"a time of 1e400, scrambled", scrambled(R"({"gameElapseTime":1e400})")});
+    cases.push_back({"a time of -5, scrambled", scrambled(R"({"gameElapseTime":-5})")});
+    cases.push_back({"a count of 2^64, scrambled", scrambled(R"({"gameRunCount":18446744073709551616})")});
+    cases.push_back({"a count of 1.5, scrambled", scrambled(R"({"gameRunCount":1.5})")});
+    cases.push_back(
+        {"30000 nested arrays, scrambled", scrambled(std::string(30000, '[') + std::string(30000, ']'))});
+    cases.push_back(
+        {"bigger than any record", scrambled(std::string(ReportEventComponent::kMaxDataFileSize, ' ') +
+                                             ReportEventComponent::Serialize({1, 1}))});
+    for (const Garbage& g : cases) {
+        SCOPED_TRACE(g.name);
+        curlwood::test::WriteFile(file, g.bytes);
+        LogCapture log;
+        auto* report = engine::GameObject::Create("GameServices")->AddComponent<ReportEventComponent>();
+        EXPECT_TRUE(log.Contains(ReportEventComponent::kDamagedMessage, LogLevel::Error));
+        EXPECT_EQ(report->GameRunCount(), 1) << "a fresh record, this launch counted";
+        EXPECT_FLOAT_EQ(report->TotalGameTime(), 0);
+        engine::Object::DestroyImmediate(report->gameObject());
+        EXPECT_EQ(readBack().gameRunCount, 1) << "the next save replaces the damaged file";
+    }
+    // A folder or a pipe in place of the file is damaged too: no crash, no wait.
+    for (bool pipe : {false, true}) {
+        SCOPED_TRACE(pipe ? "a pipe" : "a folder");
+        fs::remove_all(file);
+        if (pipe)
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        else
+            fs::create_directories(file);
+        LogCapture log;
+        auto* report = engine::GameObject::Create("GameServices")->AddComponent<ReportEventComponent>();
+        EXPECT_TRUE(log.Contains(ReportEventComponent::kDamagedMessage, LogLevel::Error));
+        EXPECT_EQ(report->GameRunCount(), 1);
+        engine::Object::DestroyImmediate(report->gameObject());
+    }
+    // The sound file reads without complaint.
+    fs::remove_all(file);
+    curlwood::test::WriteFile(file, valid);
+    LogCapture log;
+    auto* report = engine::GameObject::Create("GameServices")->AddComponent<ReportEventComponent>();
+    EXPECT_FALSE(LoggedError(log));
+    EXPECT_EQ(report->GameRunCount(), 18);
+    EXPECT_FLOAT_EQ(report->TotalGameTime(), 1234.5f);
+    engine::Object::DestroyImmediate(report->gameObject());
 }
 
 // ------------------------------------------------------------- the device id
