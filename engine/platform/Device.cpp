@@ -13,7 +13,8 @@ SDL_Haptic* gHaptic = nullptr;
 
 void Device::Vibrate() {
     ++gVibrations;
-    Log::Info("vibrate ({})", gVibrations);
+    // Several a second while a roll scores: worth a line only when debugging.
+    Log::Debug("vibrate ({})", gVibrations);
     if (gHaptic && SDL_HapticRumblePlay(gHaptic, 0.6f, 100) != 0)
         Log::Warning("rumble failed: {}", SDL_GetError());
 }
