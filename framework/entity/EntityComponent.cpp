@@ -3,8 +3,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
-#include "engine/template/Template.h"
-#include "engine/template/TemplateInstantiator.h"
 #include "framework/entity/EntityEventArgs.h"
 #include "framework/event/EventComponent.h"
 #include "framework/resource/ResourceComponent.h"
@@ -179,27 +177,15 @@ void EntityComponent::Update() {
 }
 
 bool EntityComponent::Instantiate(const Loading& request, Instance& out, std::string& error) {
-    auto* resource = FrameworkEntry::GetComponent<ResourceComponent>();
-    if (!resource) {
-        error = "no resource loader";
-        return false;
-    }
-    std::shared_ptr<engine::Template> t = resource->LoadAssetNow<engine::Template>(request.assetName, error);
-    if (!t) return false;
-    if (t->Roots().size() != 1) {
-        error = t->File() + ": $: an entity template has exactly one root object";
-        return false;
-    }
-    engine::InstantiateOptions options;
-    options.parent = groups[request.group].root ? groups[request.group].root->transform() : nullptr;
-    options.assets = TemplateAssets::ResolverFor(resource);
-    options.keepRootsInactive = true;  // shown by OnShow
-    std::vector<engine::GameObject*> roots;
-    if (!engine::TemplateInstantiator::Instantiate(*t, options, roots, error)) return false;
-    engine::GameObject* go = roots.front();
+    std::string file;
+    engine::Transform* parent =
+        groups[request.group].root ? groups[request.group].root->transform() : nullptr;
+    engine::GameObject* go =
+        TemplateAssets::InstantiateSingleRoot(request.assetName, parent, "an entity", file, error);
+    if (!go) return false;
     auto* logic = go->GetComponent<EntityLogicBase>();
     if (!logic) {
-        error = t->File() + ": $: the root object carries no entity behaviour";
+        error = file + ": $: the root object carries no entity behaviour";
         engine::Object::Destroy(go);
         return false;
     }

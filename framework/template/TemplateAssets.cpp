@@ -2,6 +2,8 @@
 
 #include "engine/render/Material.h"
 #include "engine/template/Template.h"
+#include "engine/template/TemplateInstantiator.h"
+#include "framework/core/FrameworkComponent.h"
 #include "framework/resource/AssetLoaders.h"
 #include "framework/resource/ResourceComponent.h"
 
@@ -39,6 +41,30 @@ engine::AssetResolver TemplateAssets::ResolverFor(ResourceComponent* resource) {
         }
         return resource->LoadAssetNow(path, type, error);
     };
+}
+
+engine::GameObject* TemplateAssets::InstantiateSingleRoot(const std::string& assetName,
+                                                          engine::Transform* parent, const char* kind,
+                                                          std::string& file, std::string& error) {
+    auto* resource = FrameworkEntry::GetComponent<ResourceComponent>();
+    if (!resource) {
+        error = "no resource loader";
+        return nullptr;
+    }
+    std::shared_ptr<engine::Template> t = resource->LoadAssetNow<engine::Template>(assetName, error);
+    if (!t) return nullptr;
+    file = t->File();
+    if (t->Roots().size() != 1) {
+        error = t->File() + ": $: " + kind + " template has exactly one root object";
+        return nullptr;
+    }
+    engine::InstantiateOptions options;
+    options.parent = parent;
+    options.assets = ResolverFor(resource);
+    options.keepRootsInactive = true;  // the manager activates it on show or open
+    std::vector<engine::GameObject*> roots;
+    if (!engine::TemplateInstantiator::Instantiate(*t, options, roots, error)) return nullptr;
+    return roots.front();
 }
 
 }  // namespace framework
