@@ -1,8 +1,10 @@
 #include "game/level/LevelStreaming.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "framework/entity/EntityLogicBase.h"
+#include "game/entities/EntityUtility.h"
 
 namespace game {
 
@@ -33,6 +35,22 @@ void LevelStreaming::PlaceAt(EntityLogic& logic, float z) {
     if (!logic.CachedTransform()) return;
     logic.CachedTransform()->SetPosition({0, 0, z});
     if (auto* physics = engine::PhysicsWorld::Current()) physics->SyncTransforms();
+}
+
+bool LevelStreaming::AppendShownSegment(framework::Entity* entity, const std::string& name,
+                                        std::vector<engine::Ref<LevelSegment>>& chain, float emptyZ) {
+    auto* segment = entity ? dynamic_cast<LevelSegment*>(entity->Logic()) : nullptr;
+    if (!segment) {
+        engine::Log::Error("Segment '{}' is not a level segment; it is not placed", name);
+        EntityUtility::HideEntity(entity);
+        return false;
+    }
+    // Computed before the segment joins the chain: it starts where the chain ends.
+    float z = SegmentsEndPositionZ(chain, emptyZ);
+    PlaceAt(*segment, z);
+    chain.emplace_back(segment);
+    engine::Log::Info("Segment shown: {} at z={}", name, z);
+    return true;
 }
 
 }  // namespace game

@@ -23,6 +23,11 @@ struct LevelStreaming {
     /// Moves the entity's root to (0, 0, z) and brings the physics scene up
     /// to date at once, so its colliders are in place before the next step.
     static void PlaceAt(EntityLogic& logic, float z);
+    /// A segment request has been answered: a level segment goes to the far
+    /// end of `chain` and joins it; anything else is hidden again (nobody would
+    /// ever hide it otherwise). True when a segment was placed.
+    static bool AppendShownSegment(framework::Entity* entity, const std::string& name,
+                                   std::vector<engine::Ref<LevelSegment>>& chain, float emptyZ);
 };
 
 }  // namespace game

@@ -70,19 +70,9 @@ void RandomLevelGeneratorSystem::RequestSegment(const std::string& name, bool st
 
 bool RandomLevelGeneratorSystem::OnSegmentShown(framework::Entity* entity, const std::string& name,
                                                 bool streamed) {
-    auto* segment = entity ? dynamic_cast<LevelSegment*>(entity->Logic()) : nullptr;
-    if (segment) {
-        float z = SegmentsEndPositionZ();
-        LevelStreaming::PlaceAt(*segment, z);
-        allSegmentList.emplace_back(segment);
-        engine::Log::Info("Segment shown: {} at z={}", name, z);
-    } else {
-        // Nobody would ever hide it again otherwise.
-        engine::Log::Error("Segment '{}' is not a level segment; it is not placed", name);
-        EntityUtility::HideEntity(entity);
-    }
+    bool placed = LevelStreaming::AppendShownSegment(entity, name, allSegmentList, firstSegmentPositionZ);
     if (streamed) isLoadingSegment = false;
-    return segment != nullptr;
+    return placed;
 }
 
 void RandomLevelGeneratorSystem::LoadLevelInitialSegments(std::function<void()> onComplete) {
