@@ -1,0 +1,115 @@
+// The portrait game's rectangle on windows of every shape, the UI scale in
+// it, and surface positions mapped into it (bars refused or clamped).
+#include "engine/core/GameObject.h"
+#include "engine/platform/Letterbox.h"
+#include "engine/ui/Canvas.h"
+#include "tests/support/TestWorld.h"
+
+#include <cmath>
+#include <limits>
+
+using namespace engine;
+
+namespace {
+
+class LetterboxTest : public curlwood::test::EngineFixture {
+protected:
+    void TearDown() override {
+        Canvas::SetScreenSize(kReferenceResolution);
+        EngineFixture::TearDown();
+    }
+};
+
+TEST_F(LetterboxTest, EachWindowShapeGetsTheCentredPortraitAndItsScale) {
+    struct Case {
+        int surfaceWidth, surfaceHeight;
+        Letterbox::Rect view;
+        float scale;        // game pixels per design pixel (540 x 960)
+        float canvasScale;  // screen pixels per UI unit (1080 x 1920 layout)
+    };
+    const Case cases[] = {
+        {1280, 720, {437, 0, 405, 720}, 0.75f, 0.375f},                   // landscape: bars left and right
+        {540, 960, {0, 0, 540, 960}, 1.0f, 0.5f},                         // the design itself: no bars
+        {1080, 1920, {0, 0, 1080, 1920}, 2.0f, 1.0f},                     // a full-HD phone: doubled
+        {1000, 1000, {218, 0, 563, 1000}, 1000 / 960.0f, 563 / 1080.0f},  // square: 562.5 rounds up
+        {300, 2000, {0, 733, 300, 533}, 300 / 540.0f, 300 / 1080.0f},     // very tall: bars above and below
+        {1, 1, {0, 0, 1, 1}, 1 / 960.0f, 1 / 1080.0f},  // the smallest surface keeps a pixel
+    };
+    Canvas* canvas = GameObject::Create("Form")->AddComponent<Canvas>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.surfaceWidth) + "x" + std::to_string(c.surfaceHeight));
+        Letterbox::Rect view = Letterbox::Fit(c.surfaceWidth, c.surfaceHeight);
+        EXPECT_EQ(view, c.view) << view.x << "," << view.y << " " << view.width << "x" << view.height;
+        EXPECT_NEAR(Letterbox::Scale(c.surfaceWidth, c.surfaceHeight), c.scale, 1e-5f);
+        // Centred: the two bars differ by a pixel at most.
+        int barsX = c.surfaceWidth - view.width, barsY = c.surfaceHeight - view.height;
+        EXPECT_LE(std::abs(barsX - 2 * view.x), 1);
+        EXPECT_LE(std::abs(barsY - 2 * view.y), 1);
+        // The UI laid out in the view: the whole 1080 x 1920 layout, scaled alike on both axes.
+        Canvas::SetScreenSize({static_cast<float>(view.width), static_cast<float>(view.height)});
+        EXPECT_NEAR(canvas->ScaleFactor(), c.canvasScale, 1e-5f);
+        if (view.width >= 100) {
+            EXPECT_NEAR(canvas->CanvasSize().y, 1920, 4.0f) << "never stretched";
+        }
+    }
+    EXPECT_TRUE(Letterbox::Fit(0, 720).Empty());
+    EXPECT_TRUE(Letterbox::Fit(1280, -5).Empty());
+    EXPECT_EQ(Letterbox::Scale(0, 0), 0.0f);
+}
+
+TEST_F(LetterboxTest, SurfacePositionsMapIntoTheViewAndBarsAreOutside) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        Letterbox::Rect view;
+        Vector2 surface;
+        bool inside;
+        Vector2 game;     // when inside
+        Vector2 clamped;  // the nearest game pixel centre
+    };
+    const Letterbox::Rect wide = Letterbox::Fit(1280, 720), tall = Letterbox::Fit(300, 2000);
+    const Case cases[] = {
+        {"first pixel of the view", wide, {437.5f, 0.5f}, true, {0.5f, 0.5f}, {0.5f, 0.5f}},
+        {"middle of the window", wide, {640, 360}, true, {203, 360}, {203, 360}},
+        {"left bar", wide, {436.5f, 360}, false, {}, {0.5f, 360}},
+        {"right bar, just past the view", wide, {842.5f, 100}, false, {}, {404.5f, 100}},
+        {"window corner", wide, {1279.5f, 719.5f}, false, {}, {404.5f, 719.5f}},
+        {"below the window", wide, {600, -20}, false, {}, {163, 0.5f}},
+        {"bottom bar", tall, {150, 100}, false, {}, {150, 0.5f}},
+        {"inside the tall view", tall, {150, 1000}, true, {150, 267}, {150, 267}},
+        {"top bar", tall, {10, 1999.5f}, false, {}, {10, 532.5f}},
+        {"not a number", wide, {nan, 360}, false, {}, {0.5f, 360}},
+        {"an empty view holds nothing", {}, {0, 0}, false, {}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Vector2 game{-1, -1};
+        EXPECT_EQ(Letterbox::ToGame(c.view, c.surface, game), c.inside);
+        if (c.inside) {
+            EXPECT_EQ(game, c.game);
+        }
+        EXPECT_EQ(Letterbox::ClampToGame(c.view, c.surface), c.clamped);
+    }
+}
+
+TEST_F(LetterboxTest, TheShownPictureIsTheGameInBlackBars) {
+    // A 2 x 1 game (red, green) in the bottom row of a 4 x 2 surface, one pixel in from the left.
+    const Letterbox::Rect view{1, 0, 2, 1};
+    const std::vector<uint8_t> game = {255, 0, 0, 255, 0, 255, 0, 255};
+    std::vector<uint8_t> shown;
+    ASSERT_TRUE(Letterbox::Compose(view, 4, 2, game, shown));
+    const std::vector<uint8_t> black = {0, 0, 0, 255};
+    std::vector<uint8_t> expected;
+    for (int i = 0; i < 4; ++i) expected.insert(expected.end(), black.begin(), black.end());  // top row
+    expected.insert(expected.end(), black.begin(), black.end());
+    expected.insert(expected.end(), game.begin(), game.end());
+    expected.insert(expected.end(), black.begin(), black.end());
+    EXPECT_EQ(shown, expected);
+
+    std::vector<uint8_t> untouched = {7};
+    EXPECT_FALSE(Letterbox::Compose(view, 4, 2, {1, 2, 3}, untouched)) << "a picture of another size";
+    EXPECT_FALSE(Letterbox::Compose({3, 0, 2, 1}, 4, 2, game, untouched)) << "a view off the surface";
+    EXPECT_EQ(untouched, std::vector<uint8_t>{7});
+}
+
+}  // namespace
