@@ -28,6 +28,12 @@ Letterbox::Rect Letterbox::Fit(int surfaceWidth, int surfaceHeight, int designWi
     return {(surfaceWidth - width) / 2, (surfaceHeight - height) / 2, width, height};
 }
 
+Vector2 Letterbox::WindowToSurface(Vector2 window, Vector2 windowSize, Vector2 surfaceSize) {
+    const float sx = windowSize.x > 0 ? surfaceSize.x / windowSize.x : 1.0f;
+    const float sy = windowSize.y > 0 ? surfaceSize.y / windowSize.y : 1.0f;
+    return {(window.x + 0.5f) * sx, (windowSize.y - window.y - 0.5f) * sy};
+}
+
 bool Letterbox::ToGame(const Rect& view, Vector2 surface, Vector2& game) {
     if (view.Empty()) return false;
     float x = surface.x - static_cast<float>(view.x), y = surface.y - static_cast<float>(view.y);

@@ -36,6 +36,11 @@ public:
     static float Scale(int surfaceWidth, int surfaceHeight, int designWidth = kDesignWidth,
                        int designHeight = kDesignHeight);
 
+    /// A pointer position in window units (origin top-left, y down, as window
+    /// systems report it) as surface pixels (bottom-left origin), at the pixel's
+    /// centre. On a high-DPI screen a window unit covers several surface pixels.
+    static Vector2 WindowToSurface(Vector2 window, Vector2 windowSize, Vector2 surfaceSize);
+
     /// A surface point in game pixels; false when it lies on a bar (or the rect is empty).
     static bool ToGame(const Rect& view, Vector2 surface, Vector2& game);
     /// A surface point in game pixels, pulled onto the rectangle's nearest pixel centre.

@@ -149,9 +149,9 @@ void Window::UpdateDrawableSize() {
 }
 
 Vector2 Window::ToPixels(int x, int y) const {
-    float sx = windowWidth_ > 0 ? static_cast<float>(pixelWidth_) / windowWidth_ : 1.0f;
-    float sy = windowHeight_ > 0 ? static_cast<float>(pixelHeight_) / windowHeight_ : 1.0f;
-    return {(static_cast<float>(x) + 0.5f) * sx, (static_cast<float>(windowHeight_ - y) - 0.5f) * sy};
+    return Letterbox::WindowToSurface({static_cast<float>(x), static_cast<float>(y)},
+                                      {static_cast<float>(windowWidth_), static_cast<float>(windowHeight_)},
+                                      {static_cast<float>(pixelWidth_), static_cast<float>(pixelHeight_)});
 }
 
 bool Window::IsFullscreen() const {

@@ -92,6 +92,42 @@ TEST_F(LetterboxTest, SurfacePositionsMapIntoTheViewAndBarsAreOutside) {
     }
 }
 
+// Window systems report pointers in window units from the top; on a high-DPI
+// screen the game's pixels are finer, and the click must land on the same spot.
+TEST_F(LetterboxTest, WindowPointsBecomeSurfacePixelsOnEveryPixelDensity) {
+    struct Case {
+        const char* what;
+        Vector2 window, windowSize, surfaceSize;
+        Vector2 surface;
+        bool inGame;
+        Vector2 game;
+    };
+    const Case cases[] = {
+        {"one pixel per unit", {320, 180}, {1280, 720}, {1280, 720}, {320.5f, 539.5f}, false, {}},
+        {"the middle at twice the density",
+         {320, 180},
+         {640, 360},
+         {1280, 720},
+         {641, 359},
+         true,
+         {204, 359}},
+        {"top-left unit at twice the density", {0, 0}, {270, 480}, {540, 960}, {1, 959}, true, {1, 959}},
+        {"a window of no size maps one to one", {5, 5}, {0, 0}, {540, 960}, {5.5f, -5.5f}, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Vector2 surface = Letterbox::WindowToSurface(c.window, c.windowSize, c.surfaceSize);
+        EXPECT_EQ(surface, c.surface);
+        Vector2 game;
+        Letterbox::Rect view =
+            Letterbox::Fit(static_cast<int>(c.surfaceSize.x), static_cast<int>(c.surfaceSize.y));
+        EXPECT_EQ(Letterbox::ToGame(view, surface, game), c.inGame);
+        if (c.inGame) {
+            EXPECT_EQ(game, c.game);
+        }
+    }
+}
+
 TEST_F(LetterboxTest, TheShownPictureIsTheGameInBlackBars) {
     // A 2 x 1 game (red, green) in the bottom row of a 4 x 2 surface, one pixel in from the left.
     const Letterbox::Rect view{1, 0, 2, 1};
