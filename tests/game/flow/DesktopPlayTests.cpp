@@ -149,7 +149,8 @@ TEST_F(DesktopPlayTest, QuittingMidRunKeepsTheSaveAsWrittenAndLeavesNoTemporaryF
     engine.reset();  // the end of main: modules shut down, every object destroyed
 
     EXPECT_EQ(Read(save), written);
-    EXPECT_TRUE(std::filesystem::exists(dataFolder.Root() / "reportData.dat")) << "the play-time record beside it";
+    EXPECT_TRUE(std::filesystem::exists(dataFolder.Root() / "reportData.dat"))
+        << "the play-time record beside it";
     for (const auto& entry : std::filesystem::directory_iterator(dataFolder.Root()))
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 }
