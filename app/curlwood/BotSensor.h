@@ -1,0 +1,41 @@
+// The autoplay bot's eyes: reads the scene ahead of the current shovel into a
+// BotView, the way a player reads the screen. It looks only at what is there
+// to see: the colliders of walls, blocks, bonus boxes and sticks within sight
+// (one sphere query on their layers), the components on them (break
+// thresholds, whether a box still pays out, which roll a stick makes) and the
+// shovel's own parts (whether it can pare, the roll under its blade). It
+// never reads the rules' bookkeeping.
+#pragma once
+
+#include "app/curlwood/BotPlayer.h"
+
+#include <array>
+
+namespace engine {
+class Collider;
+}
+
+namespace curlwood {
+
+class BotSensor {
+public:
+    /// How far ahead of the shovel the bot looks, world units.
+    float sightAhead = 60.0f;
+
+    /// Fills `view` for this frame; view.shovel is false without a shovel.
+    void Read(BotView& view);
+
+    /// A thrown ordinary roll ahead of the shovel, for the trace.
+    struct ThrownRoll {
+        bool found = false;
+        float z = 0, speed = 0, radius = 0;
+    };
+    /// The thrown roll nearest ahead of the shovel (within sight).
+    ThrownRoll NearestThrownRoll() const;
+
+private:
+    /// Results of one query; the largest stretch in sight holds far fewer.
+    std::array<engine::Collider*, 96> found_{};
+};
+
+}  // namespace curlwood
