@@ -141,9 +141,10 @@ BotDecision BotPlayer::Decide(const BotView& view, float dt, bool fingerDown) {
         if (o.farZ + tuning.blockMargin < safeUntil) continue;
         float throwZ = o.nearZ - tuning.wallThrowLead;
         if (z >= throwZ) return decide(false, BotReason::WallThrow);
+        // Committed from where a fresh roll would just grow big enough: a
+        // roll growing then is kept (it is only bigger), none is started.
         float target = o.minRadius * tuning.wallRadiusFactor + tuning.wallRadiusExtra;
-        float need = view.rollGrowing ? view.growth.DistanceToRadius(view.rollDegree, target)
-                                      : view.growth.DistanceToRadius(0, target) + pressLead;
+        float need = view.growth.DistanceToRadius(0, target) + pressLead;
         if (z + need + tuning.wallSlack >= throwZ) {
             // A block before the wall was dealt with above; a roll started
             // just before it would only be thrown at it.

@@ -24,9 +24,9 @@ struct Options {
     bool autoplay = false;
     bool autoplayRhythm = false;  ///< the old clockwork bot instead of the one that plays to win
     bool autoplayTrace = false;   ///< the bot prints what it decides and why
-    bool autoplayBreak = false;  ///< the bot holds on into walls and blocks
-    bool autoplayRevive = false; ///< the bot takes the retry form's rewarded revive when offered
-    std::string ads = "ok";      ///< fault mode of the local ad network
+    bool autoplayBreak = false;   ///< the bot holds on into walls and blocks
+    bool autoplayRevive = false;  ///< the bot takes the retry form's rewarded revive when offered
+    std::string ads = "ok";       ///< fault mode of the local ad network
     bool traceReports = false;
     bool testScene = false;  ///< enter the test procedure instead of the game
     int level = 0;           ///< > 0: play this level instead of the saved one
