@@ -196,7 +196,7 @@ void Autoplay::UpdateRhythm(float) {
 void Autoplay::UpdateWin(float dt) {
     // The touch area takes touches only once the loading overlays are gone.
     if (readyClock_ < liftSeconds && !down_) return;
-    sensor_.Read(view_);
+    sensor_.Read(game::CommonUtility::GetCurrentShovelEntity(), view_);
     // A press the game never saw (something above the touch area took it)
     // is lifted, to be pressed again.
     unseenPress_ = down_ && view_.canPare && !view_.paring ? unseenPress_ + dt : 0;
@@ -217,7 +217,8 @@ void Autoplay::UpdateWin(float dt) {
                         static_cast<unsigned long long>(engine::Time::FrameCount()), view_.z,
                         decision.down ? "down" : "up", BotReasonName(decision.reason), view_.rollRadius);
         if (engine::Time::FrameCount() % 6 == 0) {
-            BotSensor::ThrownRoll r = sensor_.NearestThrownRoll();
+            BotSensor::ThrownRoll r =
+                sensor_.NearestThrownRoll(game::CommonUtility::GetCurrentShovelEntity());
             if (r.found)
                 std::printf("bot %llu z=%.2f thrown roll at z=%.2f speed=%.2f radius=%.2f\n",
                             static_cast<unsigned long long>(engine::Time::FrameCount()), view_.z, r.z,

@@ -8,7 +8,6 @@
 #include "engine/physics/Layers.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/core/CommonUtility.h"
 #include "game/data/RollGenerateSetting.h"
 #include "game/data/ShovelSetting.h"
 #include "game/entities/EntityComponentID.h"
@@ -69,9 +68,8 @@ void ZRange(const engine::Collider& collider, float& nearZ, float& farZ) {
 
 }  // namespace
 
-void BotSensor::Read(BotView& view) {
+void BotSensor::Read(const game::ShovelEntity* shovel, BotView& view) {
     view = BotView{};
-    game::ShovelEntity* shovel = game::CommonUtility::GetCurrentShovelEntity();
     if (!shovel || !shovel->Available() || !shovel->CachedTransform()) return;
     const Vector3 at = shovel->CachedTransform()->Position();
     const game::ShovelSetting& setting = *shovel->ShovelSetting();
@@ -186,9 +184,8 @@ void BotSensor::Read(BotView& view) {
     }
 }
 
-BotSensor::ThrownRoll BotSensor::NearestThrownRoll() const {
+BotSensor::ThrownRoll BotSensor::NearestThrownRoll(const game::ShovelEntity* shovel) const {
     ThrownRoll nearest;
-    game::ShovelEntity* shovel = game::CommonUtility::GetCurrentShovelEntity();
     engine::PhysicsWorld* physics = engine::PhysicsWorld::Current();
     if (!shovel || !shovel->CachedTransform() || !physics) return nearest;
     const Vector3 at = shovel->CachedTransform()->Position();

@@ -14,6 +14,9 @@
 namespace engine {
 class Collider;
 }
+namespace game {
+class ShovelEntity;
+}
 
 namespace curlwood {
 
@@ -22,16 +25,17 @@ public:
     /// How far ahead of the shovel the bot looks, world units.
     float sightAhead = 60.0f;
 
-    /// Fills `view` for this frame; view.shovel is false without a shovel.
-    void Read(BotView& view);
+    /// Fills `view` for this frame around `shovel` (the game's current one);
+    /// view.shovel is false without one.
+    void Read(const game::ShovelEntity* shovel, BotView& view);
 
     /// A thrown ordinary roll ahead of the shovel, for the trace.
     struct ThrownRoll {
         bool found = false;
         float z = 0, speed = 0, radius = 0;
     };
-    /// The thrown roll nearest ahead of the shovel (within sight).
-    ThrownRoll NearestThrownRoll() const;
+    /// The thrown roll nearest ahead of `shovel` (within sight).
+    ThrownRoll NearestThrownRoll(const game::ShovelEntity* shovel) const;
 
 private:
     /// Results of one query; the largest stretch in sight holds far fewer.
