@@ -26,11 +26,12 @@ float RollGrowth::OuterRadiusAt(float degree) const {
     return inner + thickness;
 }
 
-float RollGrowth::DistanceToRadius(float fromDegree, float radius) const {
+float RollGrowth::DistanceToRadius(float fromDegree, float radius, float limit) const {
     float degree = std::max(fromDegree, 0.0f);
     float distance = 0;
     while (OuterRadiusAt(degree) < radius) {
-        if (degree >= kMaxDegrees) return kInfinity;  // a setting that never grows that far
+        // A setting that never grows that far, or not within the limit.
+        if (degree >= kMaxDegrees || distance > limit) return kInfinity;
         float mid = OuterRadiusAt(degree + kStepDegrees * 0.5f);
         distance += kStepDegrees / 360.0f * kTwoPi * mid;
         degree += kStepDegrees;
@@ -144,7 +145,8 @@ BotDecision BotPlayer::Decide(const BotView& view, float dt, bool fingerDown) {
         // Committed from where a fresh roll would just grow big enough: a
         // roll growing then is kept (it is only bigger), none is started.
         float target = o.minRadius * tuning.wallRadiusFactor + tuning.wallRadiusExtra;
-        float need = view.growth.DistanceToRadius(0, target) + pressLead;
+        // Beyond the distance left the answer is the same: commit now.
+        float need = view.growth.DistanceToRadius(0, target, throwZ - z) + pressLead;
         if (z + need + tuning.wallSlack >= throwZ) {
             // A block before the wall was dealt with above; a roll started
             // just before it would only be thrown at it.

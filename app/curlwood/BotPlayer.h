@@ -17,6 +17,7 @@
 #pragma once
 
 #include <array>
+#include <limits>
 
 namespace curlwood {
 
@@ -34,7 +35,9 @@ struct RollGrowth {
     /// Distance the shovel pares to grow a roll from `fromDegree` until its
     /// outer radius reaches `radius`: the roll rolls along the stick without
     /// slipping, so each degree costs its arc on the outer circumference.
-    float DistanceToRadius(float fromDegree, float radius) const;
+    /// Infinity when that is more than `limit` (or never).
+    float DistanceToRadius(float fromDegree, float radius,
+                           float limit = std::numeric_limits<float>::infinity()) const;
 };
 
 enum class ObstacleKind { Wall, Block };

@@ -240,6 +240,13 @@ TEST(BotPlayer, DecidesFromWhatIsAhead) {
              return v;
          },
          false, true, BotReason::WallGrow},
+        {"wall: one no roll could smash is still tried, from as far as it is seen",
+         [](const BotPlayer&) {
+             BotView v = At(0);
+             v.AddObstacle(Wall(50, 40));
+             return v;
+         },
+         false, true, BotReason::WallGrow},
         {"wall: a thicker wall is committed to earlier",
          [](const BotPlayer& p) {
              BotView v = At(WallCommitZ(p) - 1);
@@ -340,7 +347,7 @@ TEST(BotView, KeepsObstaclesNearestFirstAndRefusesPastItsRoom) {
     EXPECT_EQ(v.obstacles[0].nearZ, 10.0f);
 }
 
-TEST(RollGrowth, RefusesARollThatNeverGrows) {
+TEST(RollGrowth, RefusesARollThatNeverGrowsOrNotWithinTheLimit) {
     RollGrowth still;
     still.radiusIncreasePerRound = 0;
     still.radiusIncreaseValueIncreasePerRound = 0;
@@ -349,6 +356,10 @@ TEST(RollGrowth, RefusesARollThatNeverGrows) {
     still.maxThickness = 0.1f;
     EXPECT_TRUE(std::isinf(still.DistanceToRadius(0, 1.0f)));
     EXPECT_EQ(still.DistanceToRadius(0, 0.05f), 0.0f);
+    // A real roll, but not within the distance asked about.
+    float toOne = WoodGrowth().DistanceToRadius(0, 1.0f);
+    EXPECT_EQ(WoodGrowth().DistanceToRadius(0, 1.0f, toOne + 0.5f), toOne);
+    EXPECT_TRUE(std::isinf(WoodGrowth().DistanceToRadius(0, 1.0f, toOne - 0.5f)));
 }
 
 // The model the bot plans with against the generator the game grows, frame
