@@ -149,6 +149,7 @@ void Autoplay::Update() {
     }
     if (engine::GameObject* button = ResultButton()) {
         Press(false);
+        rollWasGrowing_ = false;
         // The form's own clock: it may freeze the game's time, so real seconds count here.
         formClock_ += engine::Time::UnscaledDeltaTime();
         if (formClock_ >= readSeconds && Tap(button)) formClock_ = 0;
@@ -207,23 +208,15 @@ void Autoplay::UpdateWin(float dt) {
     }
     BotDecision decision = player.Decide(view_, dt, down_);
     if (trace) {
-        // A roll that was growing and is not any more has been thrown (or lost with a break).
+        // A roll that was growing and is not any more has been thrown, or lost with a break.
         if (rollWasGrowing_ && !view_.rollGrowing)
-            std::printf("bot %llu z=%.2f throw %s radius=%.2f\n",
+            std::printf("bot %llu z=%.2f %s %s radius=%.2f\n",
                         static_cast<unsigned long long>(engine::Time::FrameCount()), view_.z,
-                        lastRollEnd_ ? "end-roll" : "roll", lastRollRadius_);
+                        view_.broken ? "lose" : "throw", lastRollEnd_ ? "end-roll" : "roll", lastRollRadius_);
         if (decision.down != lastDown_ || decision.reason != lastReason_)
             std::printf("bot %llu z=%.2f %s %s radius=%.2f\n",
                         static_cast<unsigned long long>(engine::Time::FrameCount()), view_.z,
                         decision.down ? "down" : "up", BotReasonName(decision.reason), view_.rollRadius);
-        if (engine::Time::FrameCount() % 6 == 0) {
-            BotSensor::ThrownRoll r =
-                sensor_.NearestThrownRoll(game::CommonUtility::GetCurrentShovelEntity());
-            if (r.found)
-                std::printf("bot %llu z=%.2f thrown roll at z=%.2f speed=%.2f radius=%.2f\n",
-                            static_cast<unsigned long long>(engine::Time::FrameCount()), view_.z, r.z,
-                            r.speed, r.radius);
-        }
     }
     lastDown_ = decision.down;
     lastReason_ = decision.reason;

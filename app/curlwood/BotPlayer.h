@@ -58,6 +58,7 @@ struct BotView {
 
     bool shovel = false;   ///< a current shovel exists
     bool canPare = false;  ///< it can pare (not broken, the run not over)
+    bool broken = false;   ///< it is broken, waiting for a revive or a restart
     float z = 0;           ///< the pare point
     float moveSpeed = 5;   ///< units per second
     bool paring = false;   ///< the blade is down

@@ -7,14 +7,12 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/Rigidbody.h"
 #include "game/data/RollGenerateSetting.h"
 #include "game/data/ShovelSetting.h"
 #include "game/entities/EntityComponentID.h"
 #include "game/level/BlockWall.h"
 #include "game/level/BreakableBlock.h"
 #include "game/level/CoinBonusBox.h"
-#include "game/roll/Roll.h"
 #include "game/roll/RollMeshGenerator.h"
 #include "game/shovel/ShovelEntity.h"
 #include "game/shovel/ShovelInvincible.h"
@@ -78,6 +76,7 @@ void BotSensor::Read(const game::ShovelEntity* shovel, BotView& view) {
     view.blockCheckRadius = setting.BlockOnStickCheckRadius();
     view.wallCheckDistance = setting.ForwardBlockCheckDistance();
     auto* movement = shovel->GetComponent<game::ShovelMovement>(game::EntityComponentID::ShovelMovement);
+    view.broken = shovel->ContainComponent(game::EntityComponentID::ShovelBroken);
     view.moveSpeed = movement ? movement->MoveSpeed() : setting.MoveSpeed();
     if (auto* invincible =
             shovel->GetComponent<game::ShovelInvincible>(game::EntityComponentID::ShovelInvincible))
@@ -182,30 +181,6 @@ void BotSensor::Read(const game::ShovelEntity* shovel, BotView& view) {
         view.endStickNearZ = endNear;
         view.endStickFarZ = endFar;
     }
-}
-
-BotSensor::ThrownRoll BotSensor::NearestThrownRoll(const game::ShovelEntity* shovel) const {
-    ThrownRoll nearest;
-    engine::PhysicsWorld* physics = engine::PhysicsWorld::Current();
-    if (!shovel || !shovel->CachedTransform() || !physics) return nearest;
-    const Vector3 at = shovel->CachedTransform()->Position();
-    std::array<engine::Collider*, 16> rolls{};
-    int n = physics->OverlapSphereNonAlloc(at + Vector3(0, 0, sightAhead * 0.5f), sightAhead * 0.5f,
-                                           rolls.data(), static_cast<int>(rolls.size()),
-                                           engine::LayerMask(engine::Layers::NormalRoll),
-                                           engine::QueryTriggerInteraction::Collide);
-    for (int i = 0; i < n; ++i) {
-        engine::Transform* parent = rolls[static_cast<size_t>(i)]->gameObject()->transform()->Parent();
-        game::Roll* roll = parent ? parent->gameObject()->GetComponent<game::Roll>() : nullptr;
-        if (!roll || !roll->Rigidbody()) continue;
-        float z = parent->Position().z;
-        if (z < at.z || (nearest.found && z >= nearest.z)) continue;
-        nearest.found = true;
-        nearest.z = z;
-        nearest.speed = glm::length(roll->Rigidbody()->Velocity());
-        nearest.radius = roll->radius;
-    }
-    return nearest;
 }
 
 }  // namespace curlwood

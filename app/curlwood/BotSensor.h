@@ -29,14 +29,6 @@ public:
     /// view.shovel is false without one.
     void Read(const game::ShovelEntity* shovel, BotView& view);
 
-    /// A thrown ordinary roll ahead of the shovel, for the trace.
-    struct ThrownRoll {
-        bool found = false;
-        float z = 0, speed = 0, radius = 0;
-    };
-    /// The thrown roll nearest ahead of `shovel` (within sight).
-    ThrownRoll NearestThrownRoll(const game::ShovelEntity* shovel) const;
-
 private:
     /// Results of one query; the largest stretch in sight holds far fewer.
     std::array<engine::Collider*, 96> found_{};

@@ -49,7 +49,7 @@ std::string UsageText() {
            "                       --screenshot is taken (the picture shows play as it is)\n"
            "  --autoplay-trace     the bot prints one line 'bot FRAME z=... down|up REASON' each\n"
            "                       time it changes its mind, and one per roll it throws\n"
-           "                       (implies --autoplay)\n"
+           "                       (the winning bot; implies --autoplay)\n"
            "  --autoplay-break     the bot never lifts for what stands in the way, so the\n"
            "                       shovel breaks (implies --autoplay)\n"
            "  --autoplay-revive    on the retry form the bot watches the rewarded ad to revive\n"

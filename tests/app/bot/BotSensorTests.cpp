@@ -89,6 +89,7 @@ TEST_F(BotSensorTest, SeesWallsAndBlocksWithTheirThresholds) {
         sensor.Read(shovel, view);
         EXPECT_TRUE(view.shovel);
         EXPECT_FALSE(view.canPare) << "no paring component yet";
+        EXPECT_FALSE(view.broken);
         EXPECT_NEAR(view.z, kAt + 0.5f, 1e-4f);
         EXPECT_EQ(view.moveSpeed, 5.0f);
         EXPECT_EQ(view.blockCheckRadius, 1.5f);
