@@ -2,54 +2,16 @@
 #include "app/curlwood/BotPlayer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace curlwood {
 
 namespace {
-constexpr float kTwoPi = 6.2831855f;
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
-/// Integration step of the growth model; finer changes nothing a bot can use.
-constexpr float kStepDegrees = 2.0f;
-/// No roll the game grows comes near this (a hundred turns).
-constexpr float kMaxDegrees = 36000.0f;
 /// Frames between the bot's touch and the game acting on it (touch, then the
 /// queued touch event).
 constexpr float kReactionFrames = 2.0f;
 }  // namespace
-
-float RollGrowth::OuterRadiusAt(float degree) const {
-    float rounds = degree / 360.0f;
-    float inner = (rounds * radiusIncreaseValueIncreasePerRound + radiusIncreasePerRound) * rounds;
-    float thickness = std::clamp(rounds * thicknessIncreasePerRound, minThickness, maxThickness);
-    return inner + thickness;
-}
-
-float RollGrowth::DistanceToRadius(float fromDegree, float radius, float limit) const {
-    float degree = std::max(fromDegree, 0.0f);
-    float distance = 0;
-    while (OuterRadiusAt(degree) < radius) {
-        // A setting that never grows that far, or not within the limit.
-        if (degree >= kMaxDegrees || distance > limit) return kInfinity;
-        float mid = OuterRadiusAt(degree + kStepDegrees * 0.5f);
-        distance += kStepDegrees / 360.0f * kTwoPi * mid;
-        degree += kStepDegrees;
-    }
-    return distance;
-}
-
-bool BotView::AddObstacle(const Obstacle& o) {
-    if (obstacleCount >= kMaxObstacles) return false;
-    int i = obstacleCount++;
-    // Nearest first; equal distances keep their arrival order.
-    while (i > 0 && obstacles[static_cast<size_t>(i - 1)].nearZ > o.nearZ) {
-        obstacles[static_cast<size_t>(i)] = obstacles[static_cast<size_t>(i - 1)];
-        --i;
-    }
-    obstacles[static_cast<size_t>(i)] = o;
-    return true;
-}
 
 const char* BotReasonName(BotReason reason) {
     switch (reason) {
@@ -146,7 +108,7 @@ BotDecision BotPlayer::Decide(const BotView& view, float dt, bool fingerDown) {
         // roll growing then is kept (it is only bigger), none is started.
         float target = o.minRadius * tuning.wallRadiusFactor + tuning.wallRadiusExtra;
         // Beyond the distance left the answer is the same: commit now.
-        float need = view.growth.DistanceToRadius(0, target, throwZ - z) + pressLead;
+        float need = view.growth.DistanceToRadius(target, throwZ - z) + pressLead;
         if (z + need + tuning.wallSlack >= throwZ) {
             // A block before the wall was dealt with above; a roll started
             // just before it would only be thrown at it.
