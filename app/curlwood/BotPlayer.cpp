@@ -89,11 +89,14 @@ BotDecision BotPlayer::Decide(const BotView& view, float dt, bool fingerDown) {
     }
     const bool blockTooClose = nextBlockZone - z < pressLead + tuning.minRunBeforeBlock;
 
-    // The end roll: grow it, throw it at the boxes.
+    // The end roll: grow it as long as the stick lasts (the nearest throw to
+    // the boxes, so the soonest pass), but throw it before a box the shovel
+    // would otherwise reach first.
     if (view.rollGrowing && view.rollIsEnd) {
-        if (tuning.endThrowBeforeStickEnd > 0 && view.endStickAhead &&
-            z >= view.endStickFarZ - tuning.endThrowBeforeStickEnd)
-            return decide(false, BotReason::EndThrow);
+        float throwAt = kInfinity;
+        if (view.endStickAhead) throwAt = view.endStickFarZ - tuning.endThrowBeforeStickEnd;
+        if (view.bonusBoxAhead) throwAt = std::min(throwAt, view.bonusBoxZ - tuning.wallThrowLead);
+        if (z >= throwAt) return decide(false, BotReason::EndThrow);
         return decide(true, BotReason::EndRoll);
     }
 

@@ -8,8 +8,8 @@
 //  - a standing wall must be smashed: from far enough ahead, grow one roll
 //    big enough for its radius threshold and throw it a few units before the
 //    wall, so it arrives fast;
-//  - near the end, pare on into the end stick, grow the end roll and throw it
-//    so it rolls on into the bonus boxes;
+//  - near the end, pare on into the end stick, grow the end roll as long as
+//    the stick lasts and throw it, so it rolls on into the bonus boxes;
 //  - otherwise keep paring (progress only counts while paring) and throw a
 //    roll once it has grown to a comfortable size.
 // Everything here is plain arithmetic on the view, so the same view and the
@@ -58,7 +58,8 @@ struct BotTuning {
     /// Free play throws a roll at this outer radius.
     float maxRollRadius = 1.6f;
     /// The end roll is thrown when the shovel is this far before the end
-    /// stick's far end (0: pare it to the end, where it is thrown by itself).
+    /// stick's far end (0: pare it to the end, where it would be thrown by
+    /// itself), or wallThrowLead before a bonus box, whichever comes first.
     float endThrowBeforeStickEnd = 0.0f;
     /// Seconds from a press to the first cut, until one is measured.
     float pressDelay = 0.15f;

@@ -286,19 +286,37 @@ TEST(BotPlayer, DecidesFromWhatIsAhead) {
     }
 }
 
-TEST(BotPlayer, ThrowsTheEndRollWhereTuned) {
-    BotPlayer player;
-    player.tuning.endThrowBeforeStickEnd = 5;
-    BotView v = At(144.0f);
-    Grow(v, 1.2f, true);
-    v.endStickAhead = true;
-    v.endStickNearZ = 120;
-    v.endStickFarZ = 150;
-    EXPECT_TRUE(player.Decide(v, kDt, true).down);
-    v.z = 145.5f;
-    BotDecision d = player.Decide(v, kDt, true);
-    EXPECT_FALSE(d.down);
-    EXPECT_EQ(d.reason, BotReason::EndThrow);
+TEST(BotPlayer, ThrowsTheEndRollAtTheStickEndOrBeforeABox) {
+    // The end stick from 120 to 150.
+    struct Case {
+        const char* name;
+        float z;
+        float throwBeforeEnd;
+        float boxZ;  ///< 0: no box in sight
+        bool down;
+    } cases[] = {
+        {"grown along the stick", 149.9f, 0, 0, true},
+        {"thrown at its end", 150.0f, 0, 0, false},
+        {"a box beyond the stick changes nothing", 149.9f, 0, 162, true},
+        {"thrown where tuned", 145.1f, 5, 162, false},
+        {"not before", 144.9f, 5, 162, true},
+        {"thrown before a box on the stick", 137.1f, 0, 140, false},
+        {"grown up to there", 136.9f, 0, 140, true},
+    };
+    for (const Case& c : cases) {
+        BotPlayer player;
+        player.tuning.endThrowBeforeStickEnd = c.throwBeforeEnd;
+        BotView v = At(c.z);
+        Grow(v, 1.2f, true);
+        v.endStickAhead = true;
+        v.endStickNearZ = 120;
+        v.endStickFarZ = 150;
+        v.bonusBoxAhead = c.boxZ > 0;
+        v.bonusBoxZ = c.boxZ;
+        BotDecision d = player.Decide(v, kDt, true);
+        EXPECT_EQ(d.down, c.down) << c.name;
+        EXPECT_EQ(d.reason, c.down ? BotReason::EndRoll : BotReason::EndThrow) << c.name;
+    }
 }
 
 TEST(BotPlayer, MeasuresThePressDelayAndPlansWithIt) {
