@@ -39,11 +39,6 @@ const char* BotReasonName(BotReason reason) {
     return "?";
 }
 
-void BotPlayer::Reset() {
-    pressDelay_ = -1;
-    sincePress_ = -1;
-}
-
 float BotPlayer::BlockZoneStart(const BotView& view, const Obstacle& o) const {
     return o.nearZ - view.blockCheckRadius - tuning.blockMargin;
 }
@@ -122,8 +117,8 @@ BotDecision BotPlayer::Decide(const BotView& view, float dt, bool fingerDown) {
         break;
     }
 
-    // The end stick in sight: carry the blade into it, where the end roll begins.
-    if (view.endStickAhead && z < view.endStickNearZ) {
+    // Just before the end stick: carry the blade into it, where the end roll begins.
+    if (view.endStickAhead && z < view.endStickNearZ && z >= view.endStickNearZ - tuning.endRunIn) {
         if (!fingerDown && blockTooClose && nextBlockZone < view.endStickNearZ)
             return decide(false, BotReason::BlockSoon);
         return decide(true, BotReason::EndStick);

@@ -57,6 +57,9 @@ struct BotTuning {
     float wallSlack = 3.0f;
     /// Free play throws a roll at this outer radius.
     float maxRollRadius = 1.6f;
+    /// Over this last stretch before the end stick the roll is not thrown,
+    /// so the blade is down when it gets there.
+    float endRunIn = 5.0f;
     /// The end roll is thrown when the shovel is this far before the end
     /// stick's far end (0: pare it to the end, where it would be thrown by
     /// itself), or wallThrowLead before a bonus box, whichever comes first.
@@ -74,8 +77,6 @@ public:
     BotDecision Decide(const BotView& view, float dt, bool fingerDown);
     /// Seconds from a press to the first cut, as last measured.
     float PressDelay() const { return pressDelay_; }
-    /// Forget what was learned (a new level).
-    void Reset();
 
 private:
     /// Start of the zone in which a block breaks a paring shovel.

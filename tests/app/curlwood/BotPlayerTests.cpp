@@ -257,9 +257,19 @@ TEST(BotPlayer, DecidesFromWhatIsAhead) {
          },
          false, true, BotReason::Pare},
 
-        {"end stick ahead: a big roll is carried into it",
+        {"end stick far ahead: free play",
          [](const BotPlayer&) {
              BotView v = At(100.0f);
+             Grow(v, 1.8f);
+             v.endStickAhead = true;
+             v.endStickNearZ = 120;
+             v.endStickFarZ = 150;
+             return v;
+         },
+         true, false, BotReason::RollFull},
+        {"end stick just ahead: a big roll is carried into it",
+         [](const BotPlayer&) {
+             BotView v = At(116.0f);
              Grow(v, 1.8f);
              v.endStickAhead = true;
              v.endStickNearZ = 120;
