@@ -104,13 +104,23 @@ BotDecision BotPlayer::Decide(const BotView& view, float dt, bool fingerDown) {
         if (z >= throwZ) return decide(false, BotReason::WallThrow);
         // Committed from where a fresh roll would just grow big enough: a
         // roll growing then is kept (it is only bigger), none is started.
-        float target = o.minRadius * tuning.wallRadiusFactor + tuning.wallRadiusExtra;
         // Beyond the distance left the answer is the same: commit now.
+        float target = o.minRadius * tuning.wallRadiusFactor + tuning.wallRadiusExtra;
         float need = view.growth.DistanceToRadius(target, throwZ - z) + pressLead;
-        if (z + need + tuning.wallSlack >= throwZ) {
+        // A block before the wall that leaves too little room behind it for a
+        // fresh roll: the wall's roll is the one thrown at that block, and
+        // rolls on through it (smashing it, or through a nail) to the wall.
+        float readyBy = throwZ;
+        for (int k = 0; k < view.obstacleCount; ++k) {
+            const Obstacle& b = view.obstacles[static_cast<size_t>(k)];
+            if (b.kind != ObstacleKind::Block) continue;
+            float start = BlockZoneStart(view, b);
+            if (start > z && start < readyBy && BlockZoneEnd(view, b) + need > throwZ) readyBy = start;
+        }
+        if (z + need + tuning.wallSlack >= readyBy) {
             // A block before the wall was dealt with above; a roll started
             // just before it would only be thrown at it.
-            if (!fingerDown && blockTooClose && nextBlockZone < throwZ)
+            if (!fingerDown && blockTooClose && nextBlockZone < readyBy)
                 return decide(false, BotReason::BlockSoon);
             return decide(true, BotReason::WallGrow);
         }

@@ -233,6 +233,25 @@ TEST(BotPlayer, DecidesFromWhatIsAhead) {
              return v;
          },
          false, true, BotReason::WallGrow},
+        {"wall: a block close before it leaves no room, so the roll is grown for both",
+         [](const BotPlayer& p) {
+             // Without the block this is free play (see the case above).
+             BotView v = At(WallCommitZ(p) - 1);
+             Grow(v, 1.6f);
+             v.AddObstacle(Wall(50));
+             v.AddObstacle(Block(44, 45));  // blade up from 42 to 47, the throw point
+             return v;
+         },
+         true, true, BotReason::WallGrow},
+        {"wall: a block with room behind it changes nothing",
+         [](const BotPlayer& p) {
+             BotView v = At(WallCommitZ(p) - 1);
+             Grow(v, 1.6f);
+             v.AddObstacle(Wall(60));
+             v.AddObstacle(Block(WallCommitZ(p) + 2, WallCommitZ(p) + 3));
+             return v;
+         },
+         true, false, BotReason::RollFull},
         {"wall: one no roll could smash is still tried, from as far as it is seen",
          [](const BotPlayer&) {
              BotView v = At(0);
