@@ -189,7 +189,7 @@ void Mixer::Apply(const Command& c) {
         v.gainRampLeft = 0;
         v.endAtSilence = false;
         v.lastL = v.lastR = 0;
-        int fadeFrames = static_cast<int>(c.d * sampleRate_);
+        int fadeFrames = static_cast<int>(c.d * static_cast<float>(sampleRate_) + 0.5f);
         if (fadeFrames > 0) {
             v.fade = 0;
             v.fadeStep = 1.0f / fadeFrames;
@@ -203,7 +203,7 @@ void Mixer::Apply(const Command& c) {
     if (!v.sound || v.generation != c.generation) return;
     switch (c.type) {
         case CommandType::Stop: {
-            int fadeFrames = static_cast<int>(c.a * sampleRate_);
+            int fadeFrames = static_cast<int>(c.a * static_cast<float>(sampleRate_) + 0.5f);
             if (fadeFrames <= 0) {
                 Cut(v);
                 End(c.voice);
