@@ -60,7 +60,8 @@ std::string UsageText() {
            "                       drawn per frame) every 120 frames and at exit, and\n"
            "                       the average frame time at exit\n"
            "  --fullscreen         open the window full screen\n"
-           "  --trace-sound        print one line 'sound <Effect>' per effect started\n"
+           "  --trace-sound        print one line 'sound <Effect> at <seconds> s' per effect started\n"
+           "                       (seconds into the mixed sound, as a recording of it has them)\n"
            "  --mute               no sound this session (the saved sound switch is kept)\n";
 }
 

@@ -300,6 +300,7 @@ void Mixer::Mix(float* out, int frames) {
             s = std::clamp(s * masterGain_, -1.0f, 1.0f);
         }
     }
+    mixedFrames_.fetch_add(static_cast<uint64_t>(frames), std::memory_order_relaxed);
 }
 
 }  // namespace engine

@@ -143,8 +143,11 @@ engine::VoiceHandle SoundComponent::PlayEffect(SoundEffect effect, float volume,
 }
 
 void SoundComponent::Trace(SoundEffect effect, engine::VoiceHandle voice) const {
-    if (!traceSound || !voice.Valid()) return;
-    std::printf("sound %s\n", SoundBank::Name(effect));
+    engine::Mixer* mixer = CurrentMixer();
+    if (!traceSound || !voice.Valid() || !mixer) return;
+    // Where in the mixed stream it starts (a recording of it, for one).
+    double at = static_cast<double>(mixer->MixedFrames()) / mixer->SampleRate();
+    std::printf("sound %s at %.3f s\n", SoundBank::Name(effect), at);
     std::fflush(stdout);
 }
 

@@ -52,7 +52,8 @@ public:
     void ApplySoundSwitch();
 
     engine::VoiceHandle ScrapeVoice() const { return scrapeVoice; }
-    /// Print "sound <Effect>" for every effect started (the --trace-sound option).
+    /// Print "sound <Effect> at <seconds into the mixed stream> s" for every
+    /// effect started (the --trace-sound option).
     bool traceSound = false;
     const SoundBank& Bank() const;
 
