@@ -91,6 +91,11 @@ void SoundComponent::OnDestroy() {
     framework::FrameworkComponent::OnDestroy();
 }
 
+void SoundComponent::OnApplicationPause(bool paused) {
+    engine::Audio* audio = engine::Audio::Current();
+    if (audio) audio->GetMixer().SetMasterVolume(paused || audio->Muted() ? 0.0f : 1.0f);
+}
+
 void SoundComponent::Subscribe(bool on) {
     auto* ev = Framework::Event();
     if (!ev || on == subscribed) return;

@@ -15,7 +15,8 @@
 // and capped, and never crowd out the other voices.
 //
 // Sound plays while the saved switch (soundOn) is on and the session is not
-// muted; switching it off stops what is playing. With no engine audio module
+// muted; switching it off stops what is playing. While the application is
+// paused the whole mix is silent. With no engine audio module
 // nothing plays at all.
 #pragma once
 
@@ -43,6 +44,8 @@ public:
     void Start() override;
     void Update() override;
     void OnDestroy() override;
+    /// A paused (minimised) game goes quiet, and comes back as it was.
+    void OnApplicationPause(bool paused) override;
 
     /// Plays `effect` (when sound is on) and answers its voice.
     engine::VoiceHandle PlayEffect(SoundEffect effect, float volume = 1.0f, float pitch = 1.0f);

@@ -175,6 +175,17 @@ TEST_F(SoundComponentTest, NothingPlaysWhileTheSwitchIsOffOrTheSessionIsMuted) {
     EXPECT_TRUE(data->Data().soundOn) << "--mute leaves the saved switch alone";
 }
 
+TEST_F(SoundComponentTest, APausedApplicationIsSilentAndComesBackAsItWas) {
+    Framework::Sound()->OnApplicationPause(true);
+    EXPECT_EQ(Mixer().MasterVolume(), 0.0f);
+    Framework::Sound()->OnApplicationPause(false);
+    EXPECT_EQ(Mixer().MasterVolume(), 1.0f);
+    audio->SetMuted(true);
+    Framework::Sound()->OnApplicationPause(true);
+    Framework::Sound()->OnApplicationPause(false);
+    EXPECT_EQ(Mixer().MasterVolume(), 0.0f) << "a muted session stays muted";
+}
+
 TEST(SoundUtilityTest, WithoutASoundComponentNothingHappens) {
     ASSERT_EQ(Framework::Sound(), nullptr);
     SoundUtility::PlayEffect(SoundEffect::CoinPick);
