@@ -4,8 +4,8 @@
 #include "app/curlwood/Demo.h"
 
 #include "app/curlwood/HouseAdScene.h"
-#include "app/curlwood/LevelScene.h"
 #include "app/curlwood/RenderReport.h"
+#include "app/curlwood/LevelScene.h"
 #include "app/curlwood/RollScene.h"
 
 #include "engine/core/Engine.h"
@@ -171,8 +171,7 @@ void BuildHud(Light* lamp) {
         if (!l) return;
         l->SetEnabled(!l->Enabled());
         bool on = l->Enabled();
-        if (Image* f = faceRef.Get())
-            f->color = on ? Color(0.95f, 0.65f, 0.2f, 1) : Color(0.45f, 0.5f, 0.6f, 1);
+        if (Image* f = faceRef.Get()) f->color = on ? Color(0.95f, 0.65f, 0.2f, 1) : Color(0.45f, 0.5f, 0.6f, 1);
         if (Text* t = labelRef.Get()) t->text = on ? "Lamp on" : "Lamp off";
     });
 
