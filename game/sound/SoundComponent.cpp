@@ -43,7 +43,8 @@ float SoundComponent::EffectVolume(SoundEffect effect) {
         case SoundEffect::Throw:
             return 0.6f;
         case SoundEffect::WallSmash:
-            return 0.9f;
+            // Its crack lands on a scrape and a whoosh; any louder and the sum clips.
+            return 0.8f;
         case SoundEffect::BlockSmash:
             return 0.75f;
         case SoundEffect::BrickClatter:
