@@ -140,10 +140,15 @@ void SoundComponent::ApplySoundSwitch() {
 engine::VoiceHandle SoundComponent::PlayEffect(SoundEffect effect, float volume, float pitch) {
     engine::Mixer* mixer = CurrentMixer();
     if (!mixer || !SoundOn() || effect == SoundEffect::Count) return {};
+    // Frame numbers start at 1 once stepping, so 0 never matches a real frame.
+    uint64_t frame = engine::Time::FrameCount() + 1;
+    uint64_t& last = lastStartFrame[static_cast<int>(effect)];
+    if (last == frame) return {};
     engine::PlayParams p;
     p.volume = EffectVolume(effect) * volume;
     p.pitch = pitch;
     engine::VoiceHandle v = mixer->Play(Bank().Get(effect), p);
+    if (v.Valid()) last = frame;
     Trace(effect, v);
     return v;
 }

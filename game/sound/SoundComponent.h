@@ -47,7 +47,8 @@ public:
     /// A paused (minimised) game goes quiet, and comes back as it was.
     void OnApplicationPause(bool paused) override;
 
-    /// Plays `effect` (when sound is on) and answers its voice.
+    /// Plays `effect` (when sound is on) and answers its voice; the same
+    /// effect asked again in the same frame plays once.
     engine::VoiceHandle PlayEffect(SoundEffect effect, float volume = 1.0f, float pitch = 1.0f);
     void PlayBrickImpact(float speed);
     bool SoundOn() const;
@@ -80,6 +81,9 @@ private:
     float lastRollRadius = 0;
     /// Seconds the scrape has sounded with no growing roll to follow.
     float scrapeOrphanSeconds = 0;
+    /// Frame each effect last started in: copies started together are in
+    /// phase, so they would only add up to a louder (clipping) one.
+    uint64_t lastStartFrame[kSoundEffectCount] = {};
     engine::VoiceHandle brickVoices[kMaxBrickKnocks];
     float lastBrickKnockTime = -1;
     unsigned brickKnocks = 0;

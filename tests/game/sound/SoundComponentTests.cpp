@@ -135,6 +135,16 @@ TEST_F(SoundComponentTest, AThrowEndsTheScrapeAndAScrapeWithNoRollStopsByItself)
     EXPECT_FALSE(Mixer().IsPlaying(scrape));
 }
 
+TEST_F(SoundComponentTest, ThreeCoinsInOneFrameClinkOnceAndTheNextFrameAgain) {
+    for (int i = 0; i < 3; ++i) Fire<OnPickCoinEventArgs>();
+    StepFrames(1);
+    EXPECT_EQ(Playing(), std::vector<SoundEffect>{SoundEffect::CoinPick})
+        << "copies in phase would only clip";
+    Fire<OnPickCoinEventArgs>();
+    StepFrames(1);
+    EXPECT_EQ(Playing().size(), 2u);
+}
+
 TEST_F(SoundComponentTest, BrickKnocksAreSpacedAndCapped) {
     SoundComponent* sound = Framework::Sound();
     for (int i = 0; i < 10; ++i) sound->PlayBrickImpact(6);
