@@ -11,7 +11,7 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 ARGS       ?=
 
-.PHONY: all deps fuzz-deps build build-asan run test test-fast test-asan bench fuzz clean
+.PHONY: all deps fuzz-deps build build-asan run test test-fast test-asan bench fuzz sound-capture clean
 
 all: build
 
@@ -89,6 +89,15 @@ fuzz: deps fuzz-deps $(FUZZ_BUILD)/build.ninja
 
 bench: build
 	./$(BUILD)/curlwood-bench
+
+# Only the sound capture measures with sox; nothing else needs it.
+SOUND_PACKAGES := sox
+
+# A window run under Xvfb recorded through SDL's disk audio driver, then
+# measured (tools/capture_sound.sh; FRAMES and ARGS pass through).
+sound-capture: build
+	$(call install_missing,$(SOUND_PACKAGES))
+	bash tools/capture_sound.sh $(BUILD) $(BUILD)/sound-capture
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -85,6 +85,9 @@ std::string UsageText() {
            "  --window-size WxH    window size, e.g. 1280x720 (default 540x960); the portrait\n"
            "                       game stays 9:16 in the middle, black bars beside it\n"
            "  --no-vsync           do not wait for the display's refresh (to measure frame times)\n"
+           "  --trace-sound        print one line 'sound <Effect> at <seconds> s' per effect started\n"
+           "                       (seconds into the mixed sound, as a recording of it has them)\n"
+           "  --mute               no sound this session (the saved sound switch is kept)\n"
            "\n"
            "In the window: the left mouse button and the space bar are fingers (hold to pare,\n"
            "let go to throw); Esc or closing the window quits; F11 toggles full screen.\n";
@@ -205,6 +208,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
                         " to " + std::to_string(kMaxWindowSide) + " (e.g. 1280x720), not '" + v + "'";
                 return std::nullopt;
             }
+        } else if (a == "--trace-sound") {
+            o.traceSound = true;
+        } else if (a == "--mute") {
+            o.mute = true;
         } else {
             error = "unknown option '" + std::string(a) + "' (see --help)";
             return std::nullopt;

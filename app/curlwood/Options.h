@@ -33,6 +33,8 @@ struct Options {
     bool traceReports = false;
     bool testScene = false;  ///< enter the test procedure instead of the game
     int level = 0;           ///< > 0: play this level instead of the saved one
+    bool traceSound = false;
+    bool mute = false;  ///< no sound this session; the saved switch is left alone
 };
 
 /// Parses argv; on a bad argument returns nothing and fills `error`.
