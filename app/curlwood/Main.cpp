@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/data/DataFolder.h"
+#include "game/flow/RunSummary.h"
 #include "game/flow/StartupScene.h"
 #include "sdk/ads/AdFaultMode.h"
 
@@ -91,10 +92,27 @@ int main(int argc, char** argv) {
         player->breakShovel = o.autoplayBreak;
         player->reviveWithAd = o.autoplayRevive;
     }
+    game::RunSummary* summary = nullptr;
+    if (!o.summary.empty() || o.untilResult) {
+        engine::GameObject* observer = engine::GameObject::Create("RunSummary");
+        engine::GameObject::DontDestroyOnLoad(observer);
+        summary = observer->AddComponent<game::RunSummary>();
+        summary->untilResult = o.untilResult;
+        summary->reviveWithAd = o.autoplayRevive;
+        summary->SetSeed(o.seed);
+    }
     double seconds = 0;
     int ran = curlwood::RunFrames(engine, frames, seconds, window, o.stats);
     engine::Log::Info("Ran {} frames ({:.2f} s of game time)", engine.FrameCount(), engine.TimeSinceStart());
     int code = curlwood::FinishRun(window, display, ran, seconds);
+    if (summary && !o.summary.empty()) {
+        summary->Finish(engine.FrameCount(), engine.TimeSinceStart(), seconds);
+        std::string error;
+        if (!game::RunSummary::WriteFile(o.summary, summary->Data(), error)) {
+            engine::Log::Error("Run summary: {}", error);
+            if (code == 0) code = 5;
+        }
+    }
     // A run that the game itself ended as failed (start-up that cannot finish) says so.
     return code != 0 ? code : engine.ExitCode();
 }

@@ -51,6 +51,12 @@ std::string UsageText() {
            "                       when one is offered, else restarts (implies --autoplay)\n"
            "  --level N            play level N as if the save said so; the save keeps its level\n"
            "                       and other values, and changes only when a level is passed\n"
+           "  --summary FILE       at exit, write what the run came to as one JSON object: level,\n"
+           "                       seed, passed, cause of failure, time to pass, score, coins,\n"
+           "                       rolls thrown, blocks broken, breaks, revives, frames, game\n"
+           "                       and wall seconds\n"
+           "  --until-result       end the run as soon as the level is passed or failed (a break\n"
+           "                       that is not revived); --frames still bounds it\n"
            "  --test-scene         the shovel on a fixed stretch of test segments (no forms,\n"
            "                       settings or saved game); a run is under way from the start\n"
            "  --screenshot PATH    write the last frame as a PNG\n"
@@ -149,6 +155,16 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
                 return std::nullopt;
             }
             o.level = static_cast<int>(n);
+        } else if (a == "--summary") {
+            const char* v = need(i, "--summary");
+            if (!v) return std::nullopt;
+            if (!*v) {
+                error = "--summary needs a file name";
+                return std::nullopt;
+            }
+            o.summary = v;
+        } else if (a == "--until-result") {
+            o.untilResult = true;
         } else if (a == "--test-scene") {
             o.testScene = true;
         } else if (a == "--stats") {
@@ -162,6 +178,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     }
     if (o.testScene && o.level > 0) {
         error = "--level plays the game; the test scene has no levels (use one or the other)";
+        return std::nullopt;
+    }
+    if (o.testScene && (o.untilResult || !o.summary.empty())) {
+        error = "--summary and --until-result follow a level; the test scene has none";
         return std::nullopt;
     }
     return o;
