@@ -44,7 +44,7 @@ double NiceStep(double top, int count) {
 }
 
 std::string Number(double v) {
-    if (std::fabs(v) >= 10000) return Format("%.0fk", v / 1000);
+    if (std::fabs(v) >= 100000) return Format("%.0fk", v / 1000);
     if (std::fabs(v - std::round(v)) < 1e-9) return Format("%.0f", v);
     return Format("%.1f", v);
 }
@@ -257,7 +257,7 @@ const char* kStyle =
     ".grid{stroke:#e2e2e2}.axis{stroke:#555}.tick{font-size:12px;fill:#555}"
     ".label{font-size:13px;fill:#333}.value{font-size:11px;fill:#333}.none{font-size:16px;fill:#d64541}"
     ".legend{display:flex;gap:18px;flex-wrap:wrap;font-size:13px;color:#444;margin-top:6px}"
-    ".legend span{display:flex;align-items:center;gap:6px}"
+    ".legend span{display:flex;align-items:center;gap:6px}.legend svg{width:16px;height:16px;flex:none}"
     "table{border-collapse:collapse;width:100%;font-size:13px}"
     "th,td{padding:5px 7px;border-bottom:1px solid #e6e6e6;text-align:right;vertical-align:top}"
     "th{background:#f0eee9;font-weight:600}th:last-child,td:last-child{text-align:left}"
