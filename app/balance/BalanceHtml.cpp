@@ -260,7 +260,8 @@ const char* kStyle =
     ".legend span{display:flex;align-items:center;gap:6px}.legend svg{width:16px;height:16px;flex:none}"
     "table{border-collapse:collapse;width:100%;font-size:13px}"
     "th,td{padding:5px 7px;border-bottom:1px solid #e6e6e6;text-align:right;vertical-align:top}"
-    "th{background:#f0eee9;font-weight:600}th:last-child,td:last-child{text-align:left}"
+    "th{background:#f0eee9;font-weight:600}td{white-space:nowrap}"
+    "th:last-child,td:last-child{text-align:left;white-space:normal}"
     "tr.never td{background:#fdeceb}"
     ".dot{display:inline-block;width:9px;height:9px;border-radius:50%;margin-right:6px}"
     ".note{color:#666;font-size:12px}.warn{color:#b3261e;font-weight:600}"
@@ -375,9 +376,9 @@ std::string BalanceHtml::Page(const std::vector<RunResult>& runs, const BalanceR
     p += "<section><h2>Figures per level</h2>" + Table(stats) + "</section>";
     p += "<section><h2>Replays of failed runs</h2>" + Replays(runs, info.replayFolder) + "</section>";
     p += Format(
-        "<p class=\"note\">%.0f s of game time in %.1f s of wall time, %d worker processes. "
-        "Table: balance.csv.</p>",
-        info.gameSeconds, info.wallSeconds, info.jobs);
+        "<p class=\"note\">%.0f s of game time in %.1f s of wall time, %d worker processes; "
+        "%.0f&#215; real time per processor second of a worker. Table: balance.csv.</p>",
+        info.gameSeconds, info.wallSeconds, info.jobs, info.speedPerCpu);
     p += "</main></body></html>\n";
     return p;
 }

@@ -20,6 +20,7 @@ struct BalanceReportInfo {
     double gameSeconds = 0;                ///< game time simulated by all workers
     double speedTotal = 0;                 ///< game seconds per wall second, all workers together
     double speedPerCore = 0;               ///< game seconds per wall second of one worker
+    double speedPerCpu = 0;                ///< game seconds per processor second of one worker
     std::string replayFolder = "replays";  ///< relative to the page
 };
 

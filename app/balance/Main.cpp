@@ -134,14 +134,16 @@ int main(int argc, char** argv) {
     info.interrupted = !complete;
     info.jobs = config.jobs;
     info.wallSeconds = wall;
-    double processSeconds = 0, loopSeconds = 0;
+    double processSeconds = 0, loopSeconds = 0, cpuSeconds = 0;
     for (const RunResult& r : results) {
         info.gameSeconds += r.gameSeconds;
         processSeconds += r.processSeconds;
         loopSeconds += r.workerSeconds;
+        cpuSeconds += r.cpuSeconds;
     }
     info.speedTotal = wall > 0 ? info.gameSeconds / wall : 0;
     info.speedPerCore = processSeconds > 0 ? info.gameSeconds / processSeconds : 0;
+    info.speedPerCpu = cpuSeconds > 0 ? info.gameSeconds / cpuSeconds : 0;
     std::vector<RunResult> rows = sorted();
     if (!BalanceCsv::Write(csv, rows, error) || !BalanceHtml::Write(html, rows, info, error)) {
         std::fprintf(stderr, "curlwood-balance: %s\n", error.c_str());
@@ -154,11 +156,13 @@ int main(int argc, char** argv) {
         std::printf("Stopped: %zu of %zu runs finished; the report covers those.\n", rows.size(),
                     jobs.size());
     std::printf("%d of %zu runs passed. Report: %s, %s\n", passed, rows.size(), csv.c_str(), html.c_str());
-    std::printf(
-        "Speed: %.0f game seconds in %.1f wall seconds: %.0fx real time in total, %.0fx per core "
-        "(%.0fx inside the frame loop, without process start-up)\n",
-        info.gameSeconds, wall, info.speedTotal, info.speedPerCore,
-        loopSeconds > 0 ? info.gameSeconds / loopSeconds : 0.0);
+    // Per core by the workers' wall time (what a run took on this machine, loaded as it
+    // was) and by their processor time (what a core of their own would give).
+    std::printf("Speed: %.0f game seconds in %.1f wall seconds: %.0fx real time in total, %.0fx per core "
+                "(%.0fx per processor second; %.0fx inside the frame loop, without process start-up)\n",
+                info.gameSeconds, wall, info.speedTotal, info.speedPerCore,
+                info.speedPerCpu,
+                loopSeconds > 0 ? info.gameSeconds / loopSeconds : 0.0);
     if (!complete) return 130;
     return writeFailed ? 1 : 0;
 }

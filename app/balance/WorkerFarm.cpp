@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -157,7 +158,9 @@ bool WorkerFarm::Run(const std::vector<RunJob>& jobs, const std::function<void(c
     const auto begin = Clock::now();
     const size_t total = jobs.size();
 
+    auto drawn = Clock::now();
     auto progress = [&](const RunResult* r) {
+        drawn = Clock::now();
         double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
         if (config.progressBar) {
             constexpr int kWidth = 30;
@@ -179,8 +182,11 @@ bool WorkerFarm::Run(const std::vector<RunJob>& jobs, const std::function<void(c
         std::fflush(stdout);
     };
 
-    auto conclude = [&](const Running& run, RunResult r, bool keepLog) {
+    auto conclude = [&](const Running& run, RunResult r, bool keepLog, const rusage* usage = nullptr) {
         r.level = run.job.level;
+        if (usage)
+            r.cpuSeconds = static_cast<double>(usage->ru_utime.tv_sec + usage->ru_stime.tv_sec) +
+                           static_cast<double>(usage->ru_utime.tv_usec + usage->ru_stime.tv_usec) * 1e-6;
         r.seed = run.job.seed;
         r.processSeconds = std::chrono::duration<double>(Clock::now() - run.started).count();
         std::error_code e;
@@ -237,7 +243,8 @@ bool WorkerFarm::Run(const std::vector<RunJob>& jobs, const std::function<void(c
         bool any = false;
         int status = 0;
         pid_t pid;
-        while ((pid = waitpid(-1, &status, WNOHANG)) > 0) {
+        rusage usage{};
+        while ((pid = wait4(-1, &status, WNOHANG, &usage)) > 0) {
             auto it = running.find(pid);
             if (it == running.end()) continue;
             any = true;
@@ -248,12 +255,12 @@ bool WorkerFarm::Run(const std::vector<RunJob>& jobs, const std::function<void(c
             RunResult r;
             std::string text, error;
             if (WIFSIGNALED(status)) {
-                conclude(run, RunResult::Failed(run.job.level, run.job.seed, "crash"), true);
+                conclude(run, RunResult::Failed(run.job.level, run.job.seed, "crash"), true, &usage);
             } else if (TextFile::Read(run.dir / "summary.json", text, error) &&
                        RunResult::FromSummary(text, r, error)) {
-                conclude(run, r, false);
+                conclude(run, r, false, &usage);
             } else {
-                conclude(run, RunResult::Failed(run.job.level, run.job.seed, "crash"), true);
+                conclude(run, RunResult::Failed(run.job.level, run.job.seed, "crash"), true, &usage);
             }
         }
         const auto now = Clock::now();
@@ -268,6 +275,8 @@ bool WorkerFarm::Run(const std::vector<RunJob>& jobs, const std::function<void(c
             it = running.erase(it);
             conclude(run, RunResult::Failed(run.job.level, run.job.seed, "hang"), true);
         }
+        // The bar's clock keeps going while long runs play.
+        if (config.progressBar && now - drawn > std::chrono::milliseconds(500)) progress(nullptr);
         if (!any) std::this_thread::sleep_for(std::chrono::milliseconds(4));
     }
     if (config.progressBar) std::printf("\n");
