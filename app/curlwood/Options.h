@@ -22,12 +22,19 @@ struct Options {
     bool stats = false;
     bool fullscreen = false;
     bool autoplay = false;
-    bool autoplayBreak = false;  ///< the bot holds on into walls and blocks
-    bool autoplayRevive = false; ///< the bot takes the retry form's rewarded revive when offered
-    std::string ads = "ok";      ///< fault mode of the local ad network
+    bool autoplayBreak = false;   ///< the bot holds on into walls and blocks
+    bool autoplayRevive = false;  ///< the bot takes the retry form's rewarded revive when offered
+    std::string ads = "ok";       ///< fault mode of the local ad network
     bool traceReports = false;
     bool testScene = false;  ///< enter the test procedure instead of the game
     int level = 0;           ///< > 0: play this level instead of the saved one
+    std::string record;      ///< write the run's inputs to this replay file
+    std::string replay;      ///< play this replay file instead of a player
+    bool digest = false;     ///< print "digest <hex>" of the game state at exit
+    /// Options given on the command line, for the checks that need to know (--fixed-dt with --record).
+    bool fixedDtGiven = false;
+    bool seedGiven = false;
+    bool adsGiven = false;
 };
 
 /// Parses argv; on a bad argument returns nothing and fills `error`.
