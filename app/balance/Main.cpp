@@ -158,11 +158,11 @@ int main(int argc, char** argv) {
     std::printf("%d of %zu runs passed. Report: %s, %s\n", passed, rows.size(), csv.c_str(), html.c_str());
     // Per core by the workers' wall time (what a run took on this machine, loaded as it
     // was) and by their processor time (what a core of their own would give).
-    std::printf("Speed: %.0f game seconds in %.1f wall seconds: %.0fx real time in total, %.0fx per core "
-                "(%.0fx per processor second; %.0fx inside the frame loop, without process start-up)\n",
-                info.gameSeconds, wall, info.speedTotal, info.speedPerCore,
-                info.speedPerCpu,
-                loopSeconds > 0 ? info.gameSeconds / loopSeconds : 0.0);
+    std::printf(
+        "Speed: %.0f game seconds in %.1f wall seconds: %.0fx real time in total, %.0fx per core "
+        "(%.0fx per processor second; %.0fx inside the frame loop, without process start-up)\n",
+        info.gameSeconds, wall, info.speedTotal, info.speedPerCore, info.speedPerCpu,
+        loopSeconds > 0 ? info.gameSeconds / loopSeconds : 0.0);
     if (!complete) return 130;
     return writeFailed ? 1 : 0;
 }

@@ -30,6 +30,13 @@ struct Options {
     int level = 0;             ///< > 0: play this level instead of the saved one
     std::string summary;       ///< JSON summary of the run written here at exit
     bool untilResult = false;  ///< exit once the level is passed or failed
+    std::string record;        ///< write the run's inputs to this replay file
+    std::string replay;        ///< play this replay file instead of a player
+    bool digest = false;       ///< print "digest <hex>" of the game state at exit
+    /// Options given on the command line, for the checks that need to know (--fixed-dt with --record).
+    bool fixedDtGiven = false;
+    bool seedGiven = false;
+    bool adsGiven = false;
 };
 
 /// Parses argv; on a bad argument returns nothing and fills `error`.

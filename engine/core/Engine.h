@@ -76,6 +76,8 @@ public:
     float TimeScale() const { return timeScale_; }
     void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
     uint64_t FrameCount() const { return frameCount_; }
+    /// True while Step runs (between frames it is false).
+    bool InFrame() const { return inFrame_; }
     double RealtimeSinceStartup() const;
     void SetFixedDeltaTime(float dt) { config_.fixedDeltaTime = dt; }
 

@@ -3,6 +3,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/InputRecording.h"
 #include "engine/render/ImageFile.h"
 #include "engine/ui/Canvas.h"
 
@@ -153,10 +154,37 @@ int Window::FingerSlot(int64_t sdlFinger) {
     return -1;
 }
 
+namespace {
+
+// What the person at the window does to the game, as opposed to the window's own housekeeping.
+bool IsPlayerInput(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERFOREGROUND:
+            return true;
+        case SDL_WINDOWEVENT:
+            return e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                   e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                   e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_RESTORED;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 void Window::Poll() {
     if (closed_) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        // A replay on screen plays what was recorded; the viewer only watches (and may close it).
+        if (InputRecording::LiveInputMuted() && IsPlayerInput(e)) continue;
         switch (e.type) {
             case SDL_QUIT:
                 if (Engine::Instance()) Engine::Instance()->RequestQuit();

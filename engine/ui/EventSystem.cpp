@@ -1,6 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
 #include "engine/platform/Input.h"
+#include "engine/platform/InputRecording.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -42,11 +43,20 @@ void EventSystem::Update() {
         Touch t = Input::GetTouch(i);
         if (t.fingerId < 0 || t.fingerId >= kMaxPointers) continue;
         switch (t.phase) {
-            case TouchPhase::Began: ProcessPointer(t.fingerId, PointerPhase::Down, t.position); break;
-            case TouchPhase::Moved: ProcessPointer(t.fingerId, PointerPhase::Move, t.position); break;
-            case TouchPhase::Ended: ProcessPointer(t.fingerId, PointerPhase::Up, t.position); break;
-            case TouchPhase::Canceled: ProcessPointer(t.fingerId, PointerPhase::Cancel, t.position); break;
-            case TouchPhase::Stationary: break;
+            case TouchPhase::Began:
+                ProcessPointer(t.fingerId, PointerPhase::Down, t.position);
+                break;
+            case TouchPhase::Moved:
+                ProcessPointer(t.fingerId, PointerPhase::Move, t.position);
+                break;
+            case TouchPhase::Ended:
+                ProcessPointer(t.fingerId, PointerPhase::Up, t.position);
+                break;
+            case TouchPhase::Canceled:
+                ProcessPointer(t.fingerId, PointerPhase::Cancel, t.position);
+                break;
+            case TouchPhase::Stationary:
+                break;
         }
     }
 }
@@ -182,7 +192,12 @@ void EventSystem::ProcessPointer(int pointerId, PointerPhase phase, Vector2 scre
 }
 
 void EventSystem::FeedPointer(int pointerId, PointerPhase phase, Vector2 screenPosition) {
-    if (EventSystem* es = Current()) es->ProcessPointer(pointerId, phase, screenPosition);
+    EventSystem* es = Current();
+    if (!es) return;
+    // Written down before it is handled: a handler may feed another pointer.
+    InputRecording::Note(
+        {InputEvent::Kind::Pointer, pointerId, static_cast<int>(phase), screenPosition, false});
+    es->ProcessPointer(pointerId, phase, screenPosition);
 }
 
 void EventSystem::Release(PointerState& s, GameObject* hit, bool cancelled) {

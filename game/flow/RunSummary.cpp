@@ -139,7 +139,9 @@ void RunSummary::Finish(uint64_t frames, double gameSeconds, double wallSeconds)
     data.wallSeconds = wallSeconds;
     if (result) return;
     data.passed = false;
-    data.cause = ready ? "timeout" : "stuck at start-up";
+    // Ended with the shovel still broken (a replay stops where its recording
+    // did, at the retry form): failed on what broke it.
+    data.cause = broken ? breakCause : ready ? "timeout" : "stuck at start-up";
 }
 
 std::string RunSummary::ToJson(const RunSummaryData& d) {

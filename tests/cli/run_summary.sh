@@ -28,6 +28,15 @@ check "it is failed on what broke the shovel" \
 check "one break, no revive" '[ "$(field break breaks)" = 1 ] && [ "$(field break revives)" = 0 ]'
 check "it ends at the retry form" '[ "$(field break frames)" -lt 3600 ]'
 
+# The failed run recorded, then replayed: the same digest and the same summary.
+"$bin" --headless --fixed-dt 0.0166667 --data-dir "$tmp/data-rec" --summary "$tmp/rec.json" --record "$tmp/rec.txt" \
+  --autoplay-break --level 3 --seed 5 --frames 3600 --until-result --digest >"$tmp/rec.log" 2>&1
+"$bin" --headless --replay "$tmp/rec.txt" --summary "$tmp/replayed.json" --digest >"$tmp/replayed.log" 2>&1
+check "a recorded failed run replays to the same digest" \
+  '[ -n "$(grep "^digest " "$tmp/rec.log")" ] && [ "$(grep "^digest " "$tmp/rec.log")" = "$(grep "^digest " "$tmp/replayed.log")" ]'
+check "and to the same summary" \
+  'python3 -c "import json,sys; a,b=(json.load(open(f)) for f in sys.argv[1:]); [x.pop(\"wall_seconds\") for x in (a,b)]; exit(a!=b)" "$tmp/rec.json" "$tmp/replayed.json"'
+
 run revive --autoplay-break --autoplay-revive --level 3 --frames 3600 --until-result
 check "a revive taken is counted" '[ "$(field revive revives)" -ge 1 ] && [ "$(field revive breaks)" -ge 1 ]'
 

@@ -133,6 +133,15 @@ TEST_F(RunSummaryTest, AnUnfinishedRunIsATimeoutOrStuckAtStartUp) {
     EXPECT_EQ(summary->Data().frames, 36000u);
     EXPECT_DOUBLE_EQ(summary->Data().gameSeconds, 600.0);
     EXPECT_FALSE(engine->QuitRequested());
+
+    // Frames ran out while the revive was still on offer: failed on the break.
+    summary = Observer(false, true);
+    Ready();
+    Started();
+    Broken();
+    RetryFormOpened();
+    summary->Finish(2000, 33.0, 0.2);
+    EXPECT_EQ(summary->Data().cause, "broken");
 }
 
 TEST_F(RunSummaryTest, WritesOneJsonObjectOrSaysWhyNot) {

@@ -1,0 +1,60 @@
+#include "game/replay/ReplayRecorder.h"
+
+#include "engine/app/FileWrite.h"
+#include "engine/core/Log.h"
+
+#include <cstring>
+#include <filesystem>
+
+namespace game {
+
+ReplayRecorder::ReplayRecorder(const ReplayFile& header) : file_(header) {
+    file_.frames.clear();
+    if (engine::InputRecording::Sink())
+        engine::Log::Warning("A second replay recorder takes over from the first");
+    engine::InputRecording::SetSink(this);
+}
+
+ReplayRecorder::~ReplayRecorder() {
+    if (engine::InputRecording::Sink() == this) engine::InputRecording::SetSink(nullptr);
+}
+
+void ReplayRecorder::OnInput(uint64_t frame, const engine::InputEvent& event) {
+    if (frame == 0 || frame > ReplayFile::kMaxFrames) return;
+    if (file_.frames.empty() || file_.frames.back().frame < frame) {
+        file_.frames.push_back({frame, {}});
+    } else if (file_.frames.back().frame > frame) {
+        // Frames only move forwards; nothing can land in one that has run.
+        return;
+    }
+    auto& events = file_.frames.back().events;
+    if (events.size() >= ReplayFile::kMaxEventsPerFrame) {
+        // A replay would refuse the frame; better to lose a move than the file.
+        if (!dropped_)
+            engine::Log::Warning(
+                "Replay: more than {} inputs in frame {}; the rest of that frame is not recorded",
+                ReplayFile::kMaxEventsPerFrame, frame);
+        dropped_ = true;
+        return;
+    }
+    events.push_back(event);
+}
+
+ReplayFile ReplayRecorder::Finish(uint64_t lastFrame) const {
+    ReplayFile out = file_;
+    out.lastFrame = lastFrame;
+    while (!out.frames.empty() && out.frames.back().frame > lastFrame) out.frames.pop_back();
+    return out;
+}
+
+bool ReplayRecorder::WriteTo(const std::string& path, uint64_t lastFrame, std::string& error) const {
+    std::string text = Finish(lastFrame).Write();
+    std::filesystem::path target(path);
+    std::string prefix = (target.parent_path() / ("." + target.filename().string() + ".tmp.")).string();
+    engine::FileWriteError why;
+    if (engine::ReplaceFileAtomically(path, prefix, text, why)) return true;
+    error = std::string(why.what) + ": " + std::strerror(why.err);
+    return false;
+}
+
+}  // namespace game
