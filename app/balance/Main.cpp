@@ -97,6 +97,8 @@ int main(int argc, char** argv) {
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
+    // Output piped into a pager that quits must not kill the tool and orphan its workers.
+    signal(SIGPIPE, SIG_IGN);
 
     std::printf("curlwood-balance: %zu levels x %d runs = %zu runs, %d workers\n", o.levels.size(), o.runs,
                 jobs.size(), config.jobs);
