@@ -20,6 +20,8 @@
 #include "game/ui/RetryForm.h"
 #include "game/ui/UIUtility.h"
 
+#include <cstdio>
+
 namespace curlwood {
 
 using framework::EventHandler;
@@ -27,6 +29,8 @@ using framework::EventHandler;
 namespace {
 
 constexpr int kFinger = 0;
+/// Longer than any press takes to reach the blade.
+constexpr float kUnseenPressSeconds = 0.5f;
 
 // Low in the middle of the screen: the control form's touch area, clear of
 // the HUD's buttons along the top.
@@ -66,6 +70,7 @@ void Autoplay::OnGameReady(void*, const framework::GameEventArgs&) {
     // A finger still down from the last run (on a form or the mask) is lifted first.
     Press(false);
     clock_ = 0;
+    readyClock_ = 0;
 }
 
 bool Autoplay::BlockNear() const {
@@ -144,6 +149,7 @@ void Autoplay::Update() {
     }
     if (engine::GameObject* button = ResultButton()) {
         Press(false);
+        rollWasGrowing_ = false;
         // The form's own clock: it may freeze the game's time, so real seconds count here.
         formClock_ += engine::Time::UnscaledDeltaTime();
         if (formClock_ >= readSeconds && Tap(button)) formClock_ = 0;
@@ -157,14 +163,23 @@ void Autoplay::Update() {
         ready_ = true;
         Press(false);
         clock_ = 0;
+        readyClock_ = 0;
     }
     if (!ready_) return;
     clock_ += dt;
+    readyClock_ += dt;
     long long framesLeft = lastFrame - static_cast<long long>(engine::Time::FrameCount());
     if (lastFrame > 0 && static_cast<double>(framesLeft) * dt < 0.5) {
         Press(false);
         return;
     }
+    if (kind == AutoplayKind::Rhythm || breakShovel)
+        UpdateRhythm(dt);
+    else
+        UpdateWin(dt);
+}
+
+void Autoplay::UpdateRhythm(float) {
     if (!breakShovel && BlockNear()) {
         Press(false);  // pass over it with the blade up
         return;
@@ -177,6 +192,38 @@ void Autoplay::Update() {
         Press(true);
     else if (down_ && clock_ >= holdSeconds && !breakShovel && !WallAhead(wallRunUp))
         Press(false);  // but a roll meant for a wall keeps growing until the throw
+}
+
+void Autoplay::UpdateWin(float dt) {
+    // The touch area takes touches only once the loading overlays are gone.
+    if (readyClock_ < liftSeconds && !down_) return;
+    sensor_.Read(game::CommonUtility::GetCurrentShovelEntity(), view_);
+    // A press the game never saw (something above the touch area took it)
+    // is lifted, to be pressed again.
+    unseenPress_ = down_ && view_.canPare && !view_.paring ? unseenPress_ + dt : 0;
+    if (unseenPress_ > kUnseenPressSeconds) {
+        Press(false);
+        unseenPress_ = 0;
+        return;
+    }
+    BotDecision decision = player.Decide(view_, dt, down_);
+    if (trace) {
+        // A roll that was growing and is not any more has been thrown, or lost with a break.
+        if (rollWasGrowing_ && !view_.rollGrowing)
+            std::printf("bot %llu z=%.2f %s %s radius=%.2f\n",
+                        static_cast<unsigned long long>(engine::Time::FrameCount()), view_.z,
+                        view_.broken ? "lose" : "throw", lastRollEnd_ ? "end-roll" : "roll", lastRollRadius_);
+        if (decision.down != lastDown_ || decision.reason != lastReason_)
+            std::printf("bot %llu z=%.2f %s %s radius=%.2f\n",
+                        static_cast<unsigned long long>(engine::Time::FrameCount()), view_.z,
+                        decision.down ? "down" : "up", BotReasonName(decision.reason), view_.rollRadius);
+    }
+    lastDown_ = decision.down;
+    lastReason_ = decision.reason;
+    rollWasGrowing_ = view_.rollGrowing;
+    lastRollRadius_ = view_.rollRadius;
+    lastRollEnd_ = view_.rollIsEnd;
+    Press(decision.down);
 }
 
 }  // namespace curlwood

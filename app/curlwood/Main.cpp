@@ -207,6 +207,8 @@ int main(int argc, char** argv) {
         // every roll it started is thrown.
         auto* player = bot->AddComponent<curlwood::Autoplay>();
         player->lastFrame = o.screenshot.empty() ? frames : 0;
+        player->kind = o.autoplayRhythm ? curlwood::AutoplayKind::Rhythm : curlwood::AutoplayKind::Win;
+        player->trace = o.autoplayTrace;
         player->breakShovel = o.autoplayBreak;
         player->reviveWithAd = o.autoplayRevive;
     }

@@ -41,10 +41,15 @@ std::string UsageText() {
            "  --trace-reports      print one line 'report <Name> <values>' per reported event\n"
            "  --ads MODE           how the local ad network behaves: ok (default), no-fill,\n"
            "                       fail-display, no-callback, slow\n"
-           "  --autoplay           a simple bot presses and lifts the finger once the game is ready,\n"
-           "                       and presses the result forms' buttons; it lifts for good just\n"
-           "                       before --frames ends, unless a --screenshot is taken (the\n"
-           "                       picture shows play as it is)\n"
+           "  --autoplay [rhythm]  a bot plays once the game is ready: it reads the level ahead\n"
+           "                       (blocks, walls and their thresholds, the end) and presses and\n"
+           "                       lifts the finger to pass it, and presses the result forms'\n"
+           "                       buttons; 'rhythm' keeps a simple press-and-lift clock instead.\n"
+           "                       It lifts for good just before --frames ends, unless a\n"
+           "                       --screenshot is taken (the picture shows play as it is)\n"
+           "  --autoplay-trace     the bot prints one line 'bot FRAME z=... down|up REASON' each\n"
+           "                       time it changes its mind, and one per roll it throws\n"
+           "                       (the winning bot; implies --autoplay)\n"
            "  --autoplay-break     the bot never lifts for what stands in the way, so the\n"
            "                       shovel breaks (implies --autoplay)\n"
            "  --autoplay-revive    on the retry form the bot watches the rewarded ad to revive\n"
@@ -145,6 +150,18 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             o.adsGiven = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+            if (i + 1 < argc && argv[i + 1][0] != '-') {
+                std::string_view kind = argv[++i];
+                if (kind != "rhythm" && kind != "win") {
+                    error =
+                        "--autoplay takes 'rhythm' or 'win' (or nothing), not '" + std::string(kind) + "'";
+                    return std::nullopt;
+                }
+                o.autoplayRhythm = kind == "rhythm";
+            }
+        } else if (a == "--autoplay-trace") {
+            o.autoplay = true;
+            o.autoplayTrace = true;
         } else if (a == "--autoplay-break") {
             o.autoplay = true;
             o.autoplayBreak = true;

@@ -22,6 +22,8 @@ struct Options {
     bool stats = false;
     bool fullscreen = false;
     bool autoplay = false;
+    bool autoplayRhythm = false;  ///< the old clockwork bot instead of the one that plays to win
+    bool autoplayTrace = false;   ///< the bot prints what it decides and why
     bool autoplayBreak = false;   ///< the bot holds on into walls and blocks
     bool autoplayRevive = false;  ///< the bot takes the retry form's rewarded revive when offered
     std::string ads = "ok";       ///< fault mode of the local ad network

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The whole game unattended: on a fresh data folder the bot plays level 1 and
-# level 2 to their ends, taps the level-passed form's next button each time
-# (through the UI event system, as a finger would), and the save then holds
-# the level after the last one passed.
+# The whole game unattended: on a fresh data folder one run of the bot plays
+# levels 1, 2 and 3 to their ends (level 3 is the first random one, with
+# blocks on the stick and walls), taps the level-passed form's next button
+# each time (through the UI event system, as a finger would), and the save
+# then holds the level after the last one passed.
 set -u
 bin="$1/curlwood"
 fail=0
@@ -10,13 +11,19 @@ check() { if ! eval "$2"; then echo "FAIL: $1"; fail=1; fi; }
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 
-out=$("$bin" --headless --frames 7200 --fixed-dt 0.0166667 --autoplay --trace-events --data-dir "$data" 2>&1); rc=$?
+# About 50 s of game time a level: the end segment streams in 120 units ahead
+# once the level's distance has been pared.
+out=$("$bin" --headless --frames 10800 --fixed-dt 0.0166667 --autoplay --trace-events --data-dir "$data" 2>&1); rc=$?
 passed=$(grep -cx "event OnLevelPassed" <<<"$out")
 check "the run exits 0" '[ $rc -eq 0 ]'
-check "levels 1 and 2 are passed (passed: $passed)" '[ "$passed" -ge 2 ]'
+check "levels 1, 2 and 3 are passed (passed: $passed)" '[ "$passed" -ge 3 ]'
+check "the shovel never breaks" '! grep -qx "event OnShovelBroken" <<<"$out"'
+check "each end roll opens a bonus box" \
+  '[ "$(grep -cx "event OnPickCoinFromBonusBox" <<<"$out")" -ge "$passed" ]'
 check "each pass shows the level-passed form" \
   '[ "$(grep -cx "event OnFormOpened LevelPassedForm" <<<"$out")" -eq "$passed" ]'
-check "each next tap loads the next level" 'grep -q "Level 2: wood-stick level generator" <<<"$out" && grep -q "Level 3: random level generator" <<<"$out"'
+check "each next tap loads the next level" \
+  'grep -q "Level 2: wood-stick level generator" <<<"$out" && grep -q "Level 3: random level generator" <<<"$out" && grep -q "Level 4: random level generator" <<<"$out"'
 check "the game is ready once more per pass" '[ "$(grep -cx "event OnGameReady" <<<"$out")" -ge $((passed + 1)) ]'
 check "no error is logged" '! grep -q "\[error\]" <<<"$out"'
 if command -v python3 >/dev/null; then
