@@ -236,8 +236,12 @@ std::string Replays(const std::vector<RunResult>& runs, const std::string& folde
             break;
         }
         std::string name = Format("level%d-seed%u.txt", r->level, r->seed);
-        s += "<li><a href=\"" + BalanceHtml::Escape(folder + "/" + name) + "\">" + name + "</a> " +
-             BalanceHtml::Escape(r->cause) + "</li>";
+        if (r->replayKept)
+            s += "<li><a href=\"" + BalanceHtml::Escape(folder + "/" + name) + "\">" + name + "</a> " +
+                 BalanceHtml::Escape(r->cause) + "</li>";
+        else
+            s += Format("<li>level %d seed %u ", r->level, r->seed) + BalanceHtml::Escape(r->cause) +
+                 " <small>(no replay)</small></li>";
     }
     return s + "</ul>";
 }

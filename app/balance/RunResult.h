@@ -26,6 +26,7 @@ struct RunResult {
     double workerSeconds = 0;   ///< wall time inside the worker's frame loop
     double processSeconds = 0;  ///< wall time of the worker process, start-up and exit included
     double cpuSeconds = 0;      ///< processor time the worker used (user and system)
+    bool replayKept = false;    ///< its replay file is in the report's replays folder
 
     /// A failed run the worker could not report itself ("crash", "hang").
     static RunResult Failed(int level, uint32_t seed, std::string cause);

@@ -193,7 +193,10 @@ bool WorkerFarm::Run(const std::vector<RunJob>& jobs, const std::function<void(c
         std::error_code e;
         if (r.passed) {
             fs::remove(run.record, e);
-        } else if (keepLog) {
+        } else {
+            r.replayKept = !run.record.empty() && fs::exists(run.record, e);
+        }
+        if (!r.passed && keepLog) {
             // What a crashed or hung worker said is the first thing to read.
             fs::create_directories(logs, e);
             fs::copy_file(run.dir / "log.txt", logs / (RunName(run.job) + ".log"),

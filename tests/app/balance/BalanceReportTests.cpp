@@ -123,6 +123,7 @@ size_t Count(const std::string& text, const std::string& what) {
 TEST(BalanceHtmlTest, ASelfContainedPageWithThreeChartsAndATable) {
     std::vector<RunResult> runs = {Passed(1, 1, 47, 800), Passed(1, 2, 52, 900),
                                    Failed(2, 1, "<b>wall</b>", 10), Failed(2, 2, "crash", 0)};
+    runs[2].replayKept = true;
     BalanceReportInfo info;
     info.plannedRuns = 4;
     info.jobs = 2;
@@ -146,6 +147,8 @@ TEST(BalanceHtmlTest, ASelfContainedPageWithThreeChartsAndATable) {
     EXPECT_NE(page.find("&lt;b&gt;wall&lt;/b&gt;"), std::string::npos);
     EXPECT_NE(page.find("replays/level2-seed1.txt"), std::string::npos);
     EXPECT_EQ(page.find("replays/level1-seed1.txt"), std::string::npos);
+    EXPECT_EQ(page.find("replays/level2-seed2.txt"), std::string::npos);  // a crash left none
+    EXPECT_NE(page.find("level 2 seed 2 crash <small>(no replay)</small>"), std::string::npos);
     EXPECT_NE(page.find("210&#215;"), std::string::npos);
     EXPECT_EQ(page.find("Stopped early"), std::string::npos);
 
