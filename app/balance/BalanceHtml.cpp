@@ -64,7 +64,10 @@ std::string Frame(const Axes& a, double step, const std::string& yLabel, bool pe
         double y = a.Y(v);
         s += Format("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" class=\"grid\"/>", kLeft, y,
                     kLeft + kPlotW, y);
-        std::string label = percent ? Format("%.0f%%", v * 100) : Number(v);
+        // Thousands throughout once the axis reaches six figures.
+        std::string label = percent            ? Format("%.0f%%", v * 100)
+                            : a.top >= 100000 ? Format("%.0fk", v / 1000)
+                                              : Number(v);
         s += Format("<text x=\"%.1f\" y=\"%.1f\" class=\"tick\" text-anchor=\"end\">%s</text>", kLeft - 8,
                     y + 4, label.c_str());
     }
@@ -131,7 +134,7 @@ std::string PassRateChart(const std::vector<LevelStats>& stats, const Axes& base
             "<title>Level %d: %d of %d runs passed</title></rect>",
             a.X(i) - w / 2, y, w, kTop + kPlotH - y, RateColour(rate), stats[i].level, stats[i].passed,
             stats[i].runs);
-        if (a.Band() >= 24)
+        if (a.Band() >= 32)
             s += Format("<text x=\"%.1f\" y=\"%.1f\" class=\"value\" text-anchor=\"middle\">%.0f%%</text>",
                         a.X(i), y - 5, rate * 100);
     }
@@ -262,8 +265,8 @@ const char* kStyle =
     ".label{font-size:13px;fill:#333}.value{font-size:11px;fill:#333}.none{font-size:16px;fill:#d64541}"
     ".legend{display:flex;gap:18px;flex-wrap:wrap;font-size:13px;color:#444;margin-top:6px}"
     ".legend span{display:flex;align-items:center;gap:6px}.legend svg{width:16px;height:16px;flex:none}"
-    "table{border-collapse:collapse;width:100%;font-size:13px}"
-    "th,td{padding:5px 7px;border-bottom:1px solid #e6e6e6;text-align:right;vertical-align:top}"
+    "table{border-collapse:collapse;width:100%;font-size:12px}"
+    "th,td{padding:4px 5px;border-bottom:1px solid #e6e6e6;text-align:right;vertical-align:top}"
     "th{background:#f0eee9;font-weight:600}td{white-space:nowrap}"
     "th:last-child,td:last-child{text-align:left;white-space:normal}"
     "tr.never td{background:#fdeceb}"
