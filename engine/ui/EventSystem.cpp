@@ -43,20 +43,11 @@ void EventSystem::Update() {
         Touch t = Input::GetTouch(i);
         if (t.fingerId < 0 || t.fingerId >= kMaxPointers) continue;
         switch (t.phase) {
-            case TouchPhase::Began:
-                ProcessPointer(t.fingerId, PointerPhase::Down, t.position);
-                break;
-            case TouchPhase::Moved:
-                ProcessPointer(t.fingerId, PointerPhase::Move, t.position);
-                break;
-            case TouchPhase::Ended:
-                ProcessPointer(t.fingerId, PointerPhase::Up, t.position);
-                break;
-            case TouchPhase::Canceled:
-                ProcessPointer(t.fingerId, PointerPhase::Cancel, t.position);
-                break;
-            case TouchPhase::Stationary:
-                break;
+            case TouchPhase::Began: ProcessPointer(t.fingerId, PointerPhase::Down, t.position); break;
+            case TouchPhase::Moved: ProcessPointer(t.fingerId, PointerPhase::Move, t.position); break;
+            case TouchPhase::Ended: ProcessPointer(t.fingerId, PointerPhase::Up, t.position); break;
+            case TouchPhase::Canceled: ProcessPointer(t.fingerId, PointerPhase::Cancel, t.position); break;
+            case TouchPhase::Stationary: break;
         }
     }
 }

@@ -1,8 +1,10 @@
 #include "game/replay/ReplayRecorder.h"
 
 #include "engine/app/FileWrite.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
@@ -21,6 +23,29 @@ ReplayRecorder::~ReplayRecorder() {
 
 void ReplayRecorder::OnInput(uint64_t frame, const engine::InputEvent& event) {
     if (frame == 0 || frame > ReplayFile::kMaxFrames) return;
+    const bool pointerLike =
+        event.kind == engine::InputEvent::Kind::Touch || event.kind == engine::InputEvent::Kind::Pointer;
+    const float m = ReplayFile::kMaxCoordinate;
+    if (pointerLike && (event.finger < 0 || event.finger > ReplayFile::kMaxFinger ||
+                        !(std::fabs(event.position.x) <= m) || !(std::fabs(event.position.y) <= m))) {
+        // The game never sees it (the event system takes ids 0 to 9); written down it would spoil the file.
+        engine::Log::Warning(
+            "Replay: finger {} at ({}, {}) in frame {} is outside what a replay holds; not recorded",
+            event.finger, event.position.x, event.position.y, frame);
+        return;
+    }
+    if (event.kind == engine::InputEvent::Kind::Pointer && !warnedStage_) {
+        engine::Engine* engine = engine::Engine::Instance();
+        if (engine && engine->InFrame() && engine->Stage() != engine::FrameStage::Update) {
+            // A replay feeds pointers from a behaviour's update; one handled at another moment
+            // of the frame meets the other behaviours in another state.
+            engine::Log::Warning(
+                "Replay: a pointer was fed outside the update phase (stage {}); its replay "
+                "is fed during the update and may play differently",
+                static_cast<int>(engine->Stage()));
+            warnedStage_ = true;
+        }
+    }
     if (file_.frames.empty() || file_.frames.back().frame < frame) {
         file_.frames.push_back({frame, {}});
     } else if (file_.frames.back().frame > frame) {

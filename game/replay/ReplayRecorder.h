@@ -27,7 +27,8 @@ public:
 
 private:
     ReplayFile file_;
-    bool dropped_ = false;  ///< a frame had more events than a replay holds
+    bool dropped_ = false;      ///< a frame had more events than a replay holds
+    bool warnedStage_ = false;  ///< a pointer came outside the update phase
 };
 
 }  // namespace game
