@@ -2,54 +2,16 @@
 #include "app/curlwood/BotPlayer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace curlwood {
 
 namespace {
-constexpr float kTwoPi = 6.2831855f;
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
-/// Integration step of the growth model; finer changes nothing a bot can use.
-constexpr float kStepDegrees = 2.0f;
-/// No roll the game grows comes near this (a hundred turns).
-constexpr float kMaxDegrees = 36000.0f;
 /// Frames between the bot's touch and the game acting on it (touch, then the
 /// queued touch event).
 constexpr float kReactionFrames = 2.0f;
 }  // namespace
-
-float RollGrowth::OuterRadiusAt(float degree) const {
-    float rounds = degree / 360.0f;
-    float inner = (rounds * radiusIncreaseValueIncreasePerRound + radiusIncreasePerRound) * rounds;
-    float thickness = std::clamp(rounds * thicknessIncreasePerRound, minThickness, maxThickness);
-    return inner + thickness;
-}
-
-float RollGrowth::DistanceToRadius(float fromDegree, float radius, float limit) const {
-    float degree = std::max(fromDegree, 0.0f);
-    float distance = 0;
-    while (OuterRadiusAt(degree) < radius) {
-        // A setting that never grows that far, or not within the limit.
-        if (degree >= kMaxDegrees || distance > limit) return kInfinity;
-        float mid = OuterRadiusAt(degree + kStepDegrees * 0.5f);
-        distance += kStepDegrees / 360.0f * kTwoPi * mid;
-        degree += kStepDegrees;
-    }
-    return distance;
-}
-
-bool BotView::AddObstacle(const Obstacle& o) {
-    if (obstacleCount >= kMaxObstacles) return false;
-    int i = obstacleCount++;
-    // Nearest first; equal distances keep their arrival order.
-    while (i > 0 && obstacles[static_cast<size_t>(i - 1)].nearZ > o.nearZ) {
-        obstacles[static_cast<size_t>(i)] = obstacles[static_cast<size_t>(i - 1)];
-        --i;
-    }
-    obstacles[static_cast<size_t>(i)] = o;
-    return true;
-}
 
 const char* BotReasonName(BotReason reason) {
     switch (reason) {
@@ -75,11 +37,6 @@ const char* BotReasonName(BotReason reason) {
             return "end-throw";
     }
     return "?";
-}
-
-void BotPlayer::Reset() {
-    pressDelay_ = -1;
-    sincePress_ = -1;
 }
 
 float BotPlayer::BlockZoneStart(const BotView& view, const Obstacle& o) const {
@@ -127,11 +84,14 @@ BotDecision BotPlayer::Decide(const BotView& view, float dt, bool fingerDown) {
     }
     const bool blockTooClose = nextBlockZone - z < pressLead + tuning.minRunBeforeBlock;
 
-    // The end roll: grow it, throw it at the boxes.
+    // The end roll: grow it as long as the stick lasts (the nearest throw to
+    // the boxes, so the soonest pass), but throw it before a box the shovel
+    // would otherwise reach first.
     if (view.rollGrowing && view.rollIsEnd) {
-        if (tuning.endThrowBeforeStickEnd > 0 && view.endStickAhead &&
-            z >= view.endStickFarZ - tuning.endThrowBeforeStickEnd)
-            return decide(false, BotReason::EndThrow);
+        float throwAt = kInfinity;
+        if (view.endStickAhead) throwAt = view.endStickFarZ - tuning.endThrowBeforeStickEnd;
+        if (view.bonusBoxAhead) throwAt = std::min(throwAt, view.bonusBoxZ - tuning.wallThrowLead);
+        if (z >= throwAt) return decide(false, BotReason::EndThrow);
         return decide(true, BotReason::EndRoll);
     }
 
@@ -144,21 +104,31 @@ BotDecision BotPlayer::Decide(const BotView& view, float dt, bool fingerDown) {
         if (z >= throwZ) return decide(false, BotReason::WallThrow);
         // Committed from where a fresh roll would just grow big enough: a
         // roll growing then is kept (it is only bigger), none is started.
-        float target = o.minRadius * tuning.wallRadiusFactor + tuning.wallRadiusExtra;
         // Beyond the distance left the answer is the same: commit now.
-        float need = view.growth.DistanceToRadius(0, target, throwZ - z) + pressLead;
-        if (z + need + tuning.wallSlack >= throwZ) {
+        float target = o.minRadius * tuning.wallRadiusFactor + tuning.wallRadiusExtra;
+        float need = view.growth.DistanceToRadius(target, throwZ - z) + pressLead;
+        // A block before the wall that leaves too little room behind it for a
+        // fresh roll: the wall's roll is the one thrown at that block, and
+        // rolls on through it (smashing it, or through a nail) to the wall.
+        float readyBy = throwZ;
+        for (int k = 0; k < view.obstacleCount; ++k) {
+            const Obstacle& b = view.obstacles[static_cast<size_t>(k)];
+            if (b.kind != ObstacleKind::Block) continue;
+            float start = BlockZoneStart(view, b);
+            if (start > z && start < readyBy && BlockZoneEnd(view, b) + need > throwZ) readyBy = start;
+        }
+        if (z + need + tuning.wallSlack >= readyBy) {
             // A block before the wall was dealt with above; a roll started
             // just before it would only be thrown at it.
-            if (!fingerDown && blockTooClose && nextBlockZone < throwZ)
+            if (!fingerDown && blockTooClose && nextBlockZone < readyBy)
                 return decide(false, BotReason::BlockSoon);
             return decide(true, BotReason::WallGrow);
         }
         break;
     }
 
-    // The end stick in sight: carry the blade into it, where the end roll begins.
-    if (view.endStickAhead && z < view.endStickNearZ) {
+    // Just before the end stick: carry the blade into it, where the end roll begins.
+    if (view.endStickAhead && z < view.endStickNearZ && z >= view.endStickNearZ - tuning.endRunIn) {
         if (!fingerDown && blockTooClose && nextBlockZone < view.endStickNearZ)
             return decide(false, BotReason::BlockSoon);
         return decide(true, BotReason::EndStick);

@@ -90,7 +90,6 @@ void BotSensor::Read(const game::ShovelEntity* shovel, BotView& view) {
         if (game::RollMeshGenerator::IsAlive(roll) && roll->GenerateSetting()) {
             view.rollGrowing = true;
             view.rollIsEnd = roll->GenerateSetting()->IsEndRoll();
-            view.rollDegree = roll->GeneratedDegree();
             view.rollRadius = roll->CurrentOuterRadius();
             if (!view.rollIsEnd) {
                 view.growth = GrowthOf(*roll->GenerateSetting());

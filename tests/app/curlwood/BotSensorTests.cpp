@@ -177,7 +177,6 @@ TEST_F(BotSensorTest, ReadsTheRollUnderTheBladeWithoutAllocating) {
     EXPECT_TRUE(view.rollGrowing);
     EXPECT_FALSE(view.rollIsEnd);
     EXPECT_NEAR(view.rollRadius, pare->CurrentRollMeshGenerator()->CurrentOuterRadius(), 1e-6f);
-    EXPECT_GT(view.rollDegree, 360.0f);
     EXPECT_EQ(view.obstacleCount, 3);
 
     CURLWOOD_SKIP_WITHOUT_ALLOCATION_COUNT();

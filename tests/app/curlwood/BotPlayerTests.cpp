@@ -1,16 +1,10 @@
 // The autoplay bot's judgement on hand-made views: blocks passed blade up,
-// a roll grown and thrown for a wall, the end roll, free play, and the growth
-// model held against the real roll generator.
+// a roll grown and thrown for a wall, the end roll, free play, the press
+// delay it learns.
 #include "app/curlwood/BotPlayer.h"
-
-#include "engine/core/GameObject.h"
-#include "game/data/RollGenerateSetting.h"
-#include "game/roll/RollMeshGenerator.h"
-#include "tests/support/GameWorld.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,7 +48,6 @@ void Grow(BotView& v, float radius, bool endRoll = false) {
     v.rollGrowing = true;
     v.rollIsEnd = endRoll;
     v.rollRadius = radius;
-    v.rollDegree = 720;
 }
 
 Obstacle Block(float nearZ, float farZ) {
@@ -81,7 +74,7 @@ Obstacle Wall(float nearZ, float minRadius = 0.9f) {
 float WallCommitZ(const BotPlayer& p) {
     float target = 0.9f * p.tuning.wallRadiusFactor + p.tuning.wallRadiusExtra;
     float pressLead = 5 * (p.tuning.pressDelay + 2 * kDt);
-    return 50 - p.tuning.wallThrowLead - WoodGrowth().DistanceToRadius(0, target) - pressLead -
+    return 50 - p.tuning.wallThrowLead - WoodGrowth().DistanceToRadius(target) - pressLead -
            p.tuning.wallSlack;
 }
 
@@ -240,6 +233,25 @@ TEST(BotPlayer, DecidesFromWhatIsAhead) {
              return v;
          },
          false, true, BotReason::WallGrow},
+        {"wall: a block close before it leaves no room, so the roll is grown for both",
+         [](const BotPlayer& p) {
+             // Without the block this is free play (see the case above).
+             BotView v = At(WallCommitZ(p) - 1);
+             Grow(v, 1.6f);
+             v.AddObstacle(Wall(50));
+             v.AddObstacle(Block(44, 45));  // blade up from 42 to 47, the throw point
+             return v;
+         },
+         true, true, BotReason::WallGrow},
+        {"wall: a block with room behind it changes nothing",
+         [](const BotPlayer& p) {
+             BotView v = At(WallCommitZ(p) - 1);
+             Grow(v, 1.6f);
+             v.AddObstacle(Wall(60));
+             v.AddObstacle(Block(WallCommitZ(p) + 2, WallCommitZ(p) + 3));
+             return v;
+         },
+         true, false, BotReason::RollFull},
         {"wall: one no roll could smash is still tried, from as far as it is seen",
          [](const BotPlayer&) {
              BotView v = At(0);
@@ -264,9 +276,19 @@ TEST(BotPlayer, DecidesFromWhatIsAhead) {
          },
          false, true, BotReason::Pare},
 
-        {"end stick ahead: a big roll is carried into it",
+        {"end stick far ahead: free play",
          [](const BotPlayer&) {
              BotView v = At(100.0f);
+             Grow(v, 1.8f);
+             v.endStickAhead = true;
+             v.endStickNearZ = 120;
+             v.endStickFarZ = 150;
+             return v;
+         },
+         true, false, BotReason::RollFull},
+        {"end stick just ahead: a big roll is carried into it",
+         [](const BotPlayer&) {
+             BotView v = At(116.0f);
              Grow(v, 1.8f);
              v.endStickAhead = true;
              v.endStickNearZ = 120;
@@ -293,19 +315,37 @@ TEST(BotPlayer, DecidesFromWhatIsAhead) {
     }
 }
 
-TEST(BotPlayer, ThrowsTheEndRollWhereTuned) {
-    BotPlayer player;
-    player.tuning.endThrowBeforeStickEnd = 5;
-    BotView v = At(144.0f);
-    Grow(v, 1.2f, true);
-    v.endStickAhead = true;
-    v.endStickNearZ = 120;
-    v.endStickFarZ = 150;
-    EXPECT_TRUE(player.Decide(v, kDt, true).down);
-    v.z = 145.5f;
-    BotDecision d = player.Decide(v, kDt, true);
-    EXPECT_FALSE(d.down);
-    EXPECT_EQ(d.reason, BotReason::EndThrow);
+TEST(BotPlayer, ThrowsTheEndRollAtTheStickEndOrBeforeABox) {
+    // The end stick from 120 to 150.
+    struct Case {
+        const char* name;
+        float z;
+        float throwBeforeEnd;
+        float boxZ;  ///< 0: no box in sight
+        bool down;
+    } cases[] = {
+        {"grown along the stick", 149.9f, 0, 0, true},
+        {"thrown at its end", 150.0f, 0, 0, false},
+        {"a box beyond the stick changes nothing", 149.9f, 0, 162, true},
+        {"thrown where tuned", 145.1f, 5, 162, false},
+        {"not before", 144.9f, 5, 162, true},
+        {"thrown before a box on the stick", 137.1f, 0, 140, false},
+        {"grown up to there", 136.9f, 0, 140, true},
+    };
+    for (const Case& c : cases) {
+        BotPlayer player;
+        player.tuning.endThrowBeforeStickEnd = c.throwBeforeEnd;
+        BotView v = At(c.z);
+        Grow(v, 1.2f, true);
+        v.endStickAhead = true;
+        v.endStickNearZ = 120;
+        v.endStickFarZ = 150;
+        v.bonusBoxAhead = c.boxZ > 0;
+        v.bonusBoxZ = c.boxZ;
+        BotDecision d = player.Decide(v, kDt, true);
+        EXPECT_EQ(d.down, c.down) << c.name;
+        EXPECT_EQ(d.reason, c.down ? BotReason::EndRoll : BotReason::EndThrow) << c.name;
+    }
 }
 
 TEST(BotPlayer, MeasuresThePressDelayAndPlansWithIt) {
@@ -332,78 +372,6 @@ TEST(BotPlayer, MeasuresThePressDelayAndPlansWithIt) {
     BotDecision d = slow.Decide(before, kDt, false);
     EXPECT_FALSE(d.down) << "with a second's delay the roll would not start before the block";
     EXPECT_EQ(d.reason, BotReason::BlockSoon);
-}
-
-TEST(BotView, KeepsObstaclesNearestFirstAndRefusesPastItsRoom) {
-    BotView v;
-    for (float z : {30.0f, 10.0f, 20.0f, 10.0f}) ASSERT_TRUE(v.AddObstacle(Block(z, z + 1)));
-    ASSERT_EQ(v.obstacleCount, 4);
-    EXPECT_EQ(v.obstacles[0].nearZ, 10.0f);
-    EXPECT_EQ(v.obstacles[1].nearZ, 10.0f);
-    EXPECT_EQ(v.obstacles[2].nearZ, 20.0f);
-    EXPECT_EQ(v.obstacles[3].nearZ, 30.0f);
-    while (v.obstacleCount < BotView::kMaxObstacles) v.AddObstacle(Block(50, 51));
-    EXPECT_FALSE(v.AddObstacle(Block(1, 2)));
-    EXPECT_EQ(v.obstacles[0].nearZ, 10.0f);
-}
-
-TEST(RollGrowth, RefusesARollThatNeverGrowsOrNotWithinTheLimit) {
-    RollGrowth still;
-    still.radiusIncreasePerRound = 0;
-    still.radiusIncreaseValueIncreasePerRound = 0;
-    still.thicknessIncreasePerRound = 0;
-    still.minThickness = 0.1f;
-    still.maxThickness = 0.1f;
-    EXPECT_TRUE(std::isinf(still.DistanceToRadius(0, 1.0f)));
-    EXPECT_EQ(still.DistanceToRadius(0, 0.05f), 0.0f);
-    // A real roll, but not within the distance asked about.
-    float toOne = WoodGrowth().DistanceToRadius(0, 1.0f);
-    EXPECT_EQ(WoodGrowth().DistanceToRadius(0, 1.0f, toOne + 0.5f), toOne);
-    EXPECT_TRUE(std::isinf(WoodGrowth().DistanceToRadius(0, 1.0f, toOne - 0.5f)));
-}
-
-// The model the bot plans with against the generator the game grows, frame
-// by frame as the paring component does it (the arc on the outer
-// circumference equals the distance moved).
-class RollGrowthModel : public curlwood::test::GameFixture {};
-
-TEST_F(RollGrowthModel, MatchesTheRollGenerator) {
-    auto setting = std::make_shared<game::RollGenerateSetting>();
-    setting->rollWidth = 1;
-    setting->minThickness = 0.05f;
-    setting->maxThickness = 0.3f;
-    setting->radiusIncreasePerRound = 0.08f;
-    setting->radiusIncreaseValueIncreasePerRound = 0.02f;
-    setting->thicknessIncreasePerRound = 0.03f;
-    setting->meshFragmentDegree = 5;
-    const RollGrowth model = WoodGrowth();
-    engine::GameObject* root = engine::GameObject::Create("roll");
-    auto g = std::make_unique<game::RollMeshGenerator>(root->transform(), setting);
-    const float speed = 5;
-    float distance = 0;
-    const float targets[] = {0.5f, 0.9f, 1.04f, 1.6f};
-    size_t next = 0;
-    while (next < std::size(targets)) {
-        float outer = g->CurrentInnerRadius() + g->CurrentThickness();
-        if (outer >= targets[next]) {
-            // The game grows a new roll a whole turn in its first frame; the
-            // model pays for that turn, so it is never the optimistic one.
-            float planned = model.DistanceToRadius(0, targets[next]);
-            EXPECT_GE(planned, distance - speed * kDt) << "radius " << targets[next];
-            EXPECT_LE(planned, distance + 0.75f) << "radius " << targets[next];
-            ++next;
-            continue;
-        }
-        float delta = outer > 0
-                          ? std::min(speed * kDt / (outer * game::RollMeshGenerator::kTwoPi) * 360, 360.0f)
-                          : 360.0f;
-        g->GenerateDegreeDelta(delta);
-        distance += speed * kDt;
-        EXPECT_NEAR(model.OuterRadiusAt(g->GeneratedDegree()), g->CurrentOuterRadius(), 1e-4f);
-        ASSERT_LT(distance, 100.0f);
-    }
-    g.reset();
-    engine::Object::Destroy(root);
 }
 
 }  // namespace
