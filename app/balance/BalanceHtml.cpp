@@ -65,7 +65,7 @@ std::string Frame(const Axes& a, double step, const std::string& yLabel, bool pe
         s += Format("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" class=\"grid\"/>", kLeft, y,
                     kLeft + kPlotW, y);
         // Thousands throughout once the axis reaches six figures.
-        std::string label = percent            ? Format("%.0f%%", v * 100)
+        std::string label = percent           ? Format("%.0f%%", v * 100)
                             : a.top >= 100000 ? Format("%.0fk", v / 1000)
                                               : Number(v);
         s += Format("<text x=\"%.1f\" y=\"%.1f\" class=\"tick\" text-anchor=\"end\">%s</text>", kLeft - 8,

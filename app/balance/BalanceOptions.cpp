@@ -39,6 +39,8 @@ std::string BalanceOptions::Usage() {
            "                       (default 36000, ten minutes of game time)\n"
            "  --timeout SECONDS    wall seconds before a worker counts as hung and is killed\n"
            "                       (default 60 + frames-limit / 60)\n"
+           "  --assets DIR         the workers play the assets in DIR (holding Game/...), e.g. a\n"
+           "                       copy with changed levels, instead of the built-in ones\n"
            "  --worker PATH        program to run for each run instead of the curlwood\n"
            "                       beside this tool (it gets the same options)\n"
            "  --no-progress        no progress bar, one line per finished run\n"
@@ -117,6 +119,10 @@ std::optional<BalanceOptions> BalanceOptions::Parse(int argc, const char* const*
                 return std::nullopt;
             }
             o.timeoutSeconds = s;
+        } else if (a == "--assets") {
+            const char* v = value(i, a);
+            if (!v) return std::nullopt;
+            o.assets = v;
         } else if (a == "--worker") {
             const char* v = value(i, a);
             if (!v) return std::nullopt;

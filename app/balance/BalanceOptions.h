@@ -19,7 +19,8 @@ struct BalanceOptions {
     int framesLimit = 36000;    ///< frames a run may take before it counts as a timeout
     double timeoutSeconds = 0;  ///< wall seconds before a worker counts as hung; 0 = from framesLimit
     std::string worker;         ///< program to run instead of the curlwood beside the tool (tests)
-    bool progress = true;       ///< progress shown on the terminal
+    std::string assets;    ///< asset root the workers play (a designer's changed levels); empty = built in
+    bool progress = true;  ///< progress shown on the terminal
 
     /// The wall-clock bound of one worker: given, or generous for the frames allowed
     /// (a slow sanitizer build plays well under 20 times real time).

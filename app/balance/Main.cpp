@@ -70,6 +70,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     config.out = o.out;
+    if (!o.assets.empty()) {
+        std::error_code dirError;
+        if (!fs::is_directory(fs::path(o.assets) / "Game", dirError)) {
+            std::fprintf(stderr, "curlwood-balance: --assets '%s' holds no Game folder\n", o.assets.c_str());
+            return 2;
+        }
+        // The workers run in folders of their own: they need the folder by its full name.
+        config.assets = fs::absolute(o.assets, dirError).string();
+    }
     std::error_code ec;
     fs::create_directories(config.out / "replays", ec);
     if (ec) {

@@ -116,6 +116,10 @@ std::vector<std::string> WorkerFarm::Arguments(const FarmConfig& c, const RunJob
                                      "--data-dir",     dataDir.string(),
                                      "--until-result", "--summary",
                                      summary.string()};
+    if (!c.assets.empty()) {
+        args.push_back("--assets");
+        args.push_back(c.assets);
+    }
     if (!record.empty()) {
         args.push_back("--record");
         args.push_back(record.string());

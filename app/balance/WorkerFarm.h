@@ -23,6 +23,7 @@ struct RunJob {
 
 struct FarmConfig {
     std::string worker;         ///< the game program (or a stand-in)
+    std::string assets;         ///< passed on as --assets when not empty
     bool record = false;        ///< the worker takes --record: keep the failed runs' replays
     std::filesystem::path out;  ///< report folder; replays in out/replays, worker logs in out/logs
     int jobs = 1;

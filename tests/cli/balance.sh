@@ -5,7 +5,7 @@
 # summary, so a broken worker is a failed run and never a stuck tool; and a
 # Ctrl-C that kills the workers and keeps what finished.
 set -u
-build="$1"
+build=$(cd "$1" && pwd)
 tool="$build/curlwood-balance"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -47,6 +47,7 @@ fake="$tmp/fake-worker.sh"
 cat >"$fake" <<'SH'
 #!/usr/bin/env bash
 if [ "$1" = "--help" ]; then echo "  --record FILE   record the run"; exit 0; fi
+echo "args: $*"
 level=0; seed=0; summary=""; record=""
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -69,7 +70,9 @@ SH
 chmod +x "$fake"
 export PIDS="$tmp/pids"
 start=$(date +%s)
-out=$("$tool" --levels 1-4 --runs 2 --jobs 4 --timeout 2 --worker "$fake" --out "$tmp/fake" 2>&1); rc=$?
+mkdir -p "$tmp/assets/Game"
+out=$(cd "$tmp" && "$tool" --levels 1-4 --runs 2 --jobs 4 --timeout 2 --worker "$fake" --out "$tmp/fake" \
+      --assets assets 2>&1); rc=$?
 took=$(( $(date +%s) - start ))
 check "the run with broken workers still exits 0" '[ $rc -eq 0 ]'
 check "hung workers are given up on after their timeout ($took s)" '[ $took -lt 20 ]'
@@ -83,6 +86,9 @@ check "the hung workers and what they started are gone" 'all_gone "$PIDS"'
 check "failed runs keep their replays" \
   '[ "$(cd "$tmp/fake/replays" && ls | sort | tr "\n" " ")" = "level2-seed1.txt level2-seed2.txt level3-seed1.txt level3-seed2.txt level4-seed1.txt level4-seed2.txt " ]'
 check "a crashed worker's log is kept" 'grep -q "fake worker on level 3" "$tmp/fake/logs/level3-seed1.log"'
+check "the worker gets the bot, its level, seed and limits" \
+  'grep -q -- "--headless --autoplay --autoplay-revive --level 4 --seed 2 --fixed-dt 0.0166667 --frames 36000 " "$tmp/fake/logs/level4-seed2.log"'
+check "and the assets by their full name" 'grep -q -- "--assets $tmp/assets" "$tmp/fake/logs/level4-seed2.log"'
 check "the page lists the never-passed levels" 'grep -q "Never passed by the bot: levels 2, 3, 4" "$tmp/fake/balance.html"'
 
 # --- Ctrl-C: one worker at a time, level 1 passes, then level 2 hangs until interrupted.
@@ -103,6 +109,8 @@ check "no half replay of the killed run" '[ ! -e "$tmp/stop/replays/level2-seed1
 # --- Bad command lines.
 out=$("$tool" --levels 3-1 --out "$tmp/bad" 2>&1); rc=$?
 check "a backwards range is refused with exit 2" '[ $rc -eq 2 ] && grep -q "runs backwards" <<<"$out"'
+out=$("$tool" --levels 1 --out "$tmp/bad" --assets "$tmp/fake" 2>&1); rc=$?
+check "assets without a Game folder are refused" '[ $rc -eq 2 ] && grep -q "holds no Game folder" <<<"$out"'
 out=$("$tool" --levels 1 --out "$tmp/bad" --worker "$tmp/none" 2>&1); rc=$?
 check "a missing worker program is named" '[ $rc -eq 2 ] && grep -q "cannot run the game program" <<<"$out"'
 exit $fail

@@ -73,9 +73,10 @@ TEST(BalanceOptionsTest, ReadsEveryOptionAndKeepsDefaults) {
     EXPECT_EQ(o->framesLimit, 36000);
     EXPECT_DOUBLE_EQ(o->WorkerTimeout(), 60.0 + 600.0);
 
-    o = Parse({"--levels", "2", "--runs", "3", "--out", "o", "--jobs", "2", "--seed-base", "100",
-               "--frames-limit", "600", "--timeout", "1.5", "--worker", "/bin/fake", "--no-progress"},
-              error);
+    o = Parse(
+        {"--levels", "2", "--runs", "3", "--out", "o", "--jobs", "2", "--seed-base", "100", "--frames-limit",
+         "600", "--timeout", "1.5", "--worker", "/bin/fake", "--no-progress", "--assets", "my/assets"},
+        error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->runs, 3);
     EXPECT_EQ(o->jobs, 2);
@@ -83,6 +84,7 @@ TEST(BalanceOptionsTest, ReadsEveryOptionAndKeepsDefaults) {
     EXPECT_EQ(o->framesLimit, 600);
     EXPECT_DOUBLE_EQ(o->WorkerTimeout(), 1.5);
     EXPECT_EQ(o->worker, "/bin/fake");
+    EXPECT_EQ(o->assets, "my/assets");
     EXPECT_FALSE(o->progress);
 
     o = Parse({"--help"}, error);
