@@ -99,5 +99,24 @@ sound-capture: build
 	$(call install_missing,$(SOUND_PACKAGES))
 	bash tools/capture_sound.sh $(BUILD) $(BUILD)/sound-capture
 
+# The level-balance report: `make balance BALANCE_LEVELS=1-6 BALANCE_RUNS=4`.
+# `make balance-screenshot` then shows the page as a browser draws it, with
+# Debian's chromium (installed here only; the report itself needs no browser).
+BALANCE_OUT      ?= out/balance
+BALANCE_LEVELS   ?= 1-30
+BALANCE_RUNS     ?= 20
+BALANCE_ARGS     ?=
+BALANCE_PACKAGES := chromium
+
+.PHONY: balance balance-screenshot
+
+balance: build
+	./$(BUILD)/curlwood-balance --levels $(BALANCE_LEVELS) --runs $(BALANCE_RUNS) --out $(BALANCE_OUT) $(BALANCE_ARGS)
+
+balance-screenshot:
+	$(call install_missing,$(BALANCE_PACKAGES))
+	chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=1200,1600 \
+	  --screenshot=$(abspath $(BALANCE_OUT))/balance.png file://$(abspath $(BALANCE_OUT))/balance.html
+
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

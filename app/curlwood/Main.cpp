@@ -7,13 +7,49 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/ui/Canvas.h"
 #include "game/data/DataFolder.h"
+#include "game/flow/RunSummary.h"
 #include "game/flow/StartupScene.h"
+#include "game/replay/GameDigest.h"
+#include "game/replay/ReplayDriver.h"
+#include "game/replay/ReplayFile.h"
+#include "game/replay/ReplayPlayer.h"
+#include "game/replay/ReplayRecorder.h"
+#include "game/replay/ReplaySave.h"
 #include "sdk/ads/AdFaultMode.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <system_error>
+
+namespace {
+
+// The data folder a replay plays in when none is given: made fresh, removed at exit.
+struct ThrowAwayFolder {
+    std::filesystem::path path;
+    ~ThrowAwayFolder() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+    bool Make(std::string& error) {
+        std::error_code ec;
+        std::string pattern = (std::filesystem::temp_directory_path(ec) / "curlwood-replay-XXXXXX").string();
+        if (ec || !::mkdtemp(pattern.data())) {
+            error = "cannot make a data folder for the replay in the temporary folder";
+            return false;
+        }
+        path = pattern;
+        return true;
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::string error;
@@ -49,10 +85,33 @@ int main(int argc, char** argv) {
     }
     bool headless = o.headless;
 
+    // A replay is checked whole before anything starts: a damaged one is never half played.
+    std::optional<game::ReplayFile> replay;
+    if (!o.replay.empty()) {
+        game::ReplayFile file;
+        if (!game::ReplayFile::Load(o.replay, file, error)) {
+            std::fprintf(stderr, "curlwood: %s\n", error.c_str());
+            return 2;
+        }
+        replay = std::move(file);
+        // Nobody can watch without a display; rendering off screen would only slow the run down.
+        if (!headless && o.screenshot.empty() && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+            !std::getenv("SDL_VIDEODRIVER")) {
+            engine::Log::Info("No display; the replay plays headless");
+            headless = true;
+            display.headless = true;
+        }
+        display.fixedDt = replay->fixedDt;
+        // On screen the run plays at the display's pace; headless as fast as it goes.
+        display.frames = 0;
+    }
+    // Destroyed after the engine, which may still write into it as it shuts down.
+    ThrowAwayFolder replayFolder;
+
     engine::EngineConfig config;
     config.headless = headless;
-    config.fixedDeltaTime = o.fixedDt;
-    config.seed = o.seed;
+    config.fixedDeltaTime = replay ? replay->fixedDt : o.fixedDt;
+    config.seed = replay ? replay->seed : o.seed;
     engine::Engine engine(config);
     // The shovel's rays and probes, thrown rolls and breaking walls all need the world.
     if (!engine.GetModule<engine::PhysicsWorld>()) engine.AddModule<engine::PhysicsWorld>();
@@ -69,30 +128,90 @@ int main(int argc, char** argv) {
     auto* audio = engine.AddModule<engine::Audio>(!headless && !o.mute);
     if (o.mute) audio->SetMuted(true);
 
-    if (!o.dataDir.empty()) game::DataFolder::Set(o.dataDir);
+    if (replay) {
+        // Never the player's own save: the recorded one, in a folder of the replay's own.
+        std::filesystem::path folder = o.dataDir;
+        if (folder.empty()) {
+            if (!replayFolder.Make(error)) {
+                std::fprintf(stderr, "curlwood: %s\n", error.c_str());
+                return 1;
+            }
+            folder = replayFolder.path;
+        }
+        std::error_code ec;
+        if (!std::filesystem::exists(folder / game::GameDataSystem::kSaveFileName, ec)) {
+            if (!game::ReplaySave::Write(folder, replay->save, replay->editorMode, error)) {
+                std::fprintf(stderr, "curlwood: cannot write the replay's starting save in %s: %s\n",
+                             folder.string().c_str(), error.c_str());
+                return 1;
+            }
+        } else if (!game::ReplaySave::Same(game::ReplaySave::Read(folder, replay->editorMode),
+                                           replay->save)) {
+            // A save that is there is kept; the run may then go its own way.
+            engine::Log::Warning("The save in {} is not the one the replay started from; the run may differ",
+                                 folder.string());
+        }
+        game::DataFolder::Set(folder);
+        // The touches were made on this screen; a window scales them to its own.
+        if (!window) engine::Canvas::SetScreenSize(replay->screen);
+    } else if (!o.dataDir.empty()) {
+        game::DataFolder::Set(o.dataDir);
+    }
     game::StartupOptions startup;
     startup.services = true;
-    sdk::ParseAdFaultMode(o.ads, startup.ads.mode);
+    const bool editorMode = replay ? replay->editorMode : o.editorMode;
+    const std::string ads = replay ? replay->ads : o.ads;
+    sdk::ParseAdFaultMode(ads, startup.ads.mode);
     // Nobody is there to press an advertisement's close button.
-    startup.ads.autoClose = headless || o.autoplay;
+    startup.ads.autoClose = replay ? replay->adsAutoClose : headless || o.autoplay;
     startup.traceReports = o.traceReports;
-    startup.editorResourceMode = o.editorMode;
+    startup.editorResourceMode = editorMode;
     startup.traceEvents = o.traceEvents;
     startup.assetRoot = o.assetsDir;
     startup.sound = true;
     startup.traceSound = o.traceSound;
-    if (o.testScene)
+    const bool testScene = replay ? replay->testProcedure : o.testScene;
+    const int chosenLevel = replay ? (replay->levelChosen ? replay->level : 0) : o.level;
+    if (testScene)
         startup.configureProcedures = game::ConfigureTestProcedures;
-    else if (o.level > 0)
-        startup.configureProcedures = game::GameProceduresAtLevel(o.level);
+    else if (chosenLevel > 0)
+        startup.configureProcedures = game::GameProceduresAtLevel(chosenLevel);
     else
         startup.configureProcedures = game::ConfigureGameProcedures;
+
+    // The saved game the run starts from, read before the game reads it.
+    std::unique_ptr<game::ReplayRecorder> recorder;
+    if (!o.record.empty()) {
+        game::ReplayFile header;
+        header.seed = config.seed;
+        header.fixedDt = config.fixedDeltaTime;
+        header.screen = engine::Canvas::ScreenSize();
+        header.testProcedure = testScene;
+        header.save = game::ReplaySave::Read(game::DataFolder::Get(), editorMode);
+        header.level = chosenLevel > 0 ? chosenLevel : header.save.level;
+        header.levelChosen = chosenLevel > 0;
+        header.ads = ads;
+        header.adsAutoClose = startup.ads.autoClose;
+        header.editorMode = editorMode;
+        recorder = std::make_unique<game::ReplayRecorder>(header);
+    }
+
     game::BuildStartupScene(startup);
     int frames = o.frames;
     if (headless && frames == 0) frames = 600;  // a headless run always ends
+    engine::GameObject* driver = nullptr;       // the bot or the replay: left out of the digest
+    if (replay) {
+        frames = headless ? static_cast<int>(replay->lastFrame) : 0;
+        auto* player = engine.AddModule<game::ReplayPlayer>(*replay);
+        // Where the bot stands among the behaviours, so fed pointers are handled at the same moment.
+        driver = engine::GameObject::Create("Replay");
+        engine::GameObject::DontDestroyOnLoad(driver);
+        driver->AddComponent<game::ReplayDriver>()->player = player;
+    }
     if (o.autoplay) {
         // The player outlives the game scene's loading, like the framework does.
         engine::GameObject* bot = engine::GameObject::Create("Autoplay");
+        driver = bot;
         engine::GameObject::DontDestroyOnLoad(bot);
         // A picture shows the game as it is being played, a roll growing under
         // the blade included; a run that only prints lifts before its end, so
@@ -104,10 +223,44 @@ int main(int argc, char** argv) {
         player->breakShovel = o.autoplayBreak;
         player->reviveWithAd = o.autoplayRevive;
     }
+    game::RunSummary* summary = nullptr;
+    if (!o.summary.empty() || o.untilResult) {
+        // It rides with the bot or the replay, so the digest leaves it out as it
+        // leaves them: a run and its replay hash the same with or without a summary.
+        engine::GameObject* observer = engine::GameObject::Create("RunSummary");
+        if (driver) {
+            observer->transform()->SetParent(driver->transform(), false);
+        } else {
+            engine::GameObject::DontDestroyOnLoad(observer);
+            driver = observer;
+        }
+        summary = observer->AddComponent<game::RunSummary>();
+        summary->untilResult = o.untilResult;
+        // A replay's player is unknown: its result waits for the repair or the restart.
+        summary->reviveWithAd = replay ? true : o.autoplayRevive;
+        summary->SetSeed(config.seed);
+    }
     double seconds = 0;
     int ran = curlwood::RunFrames(engine, frames, seconds, window, o.stats);
     engine::Log::Info("Ran {} frames ({:.2f} s of game time)", engine.FrameCount(), engine.TimeSinceStart());
+    if (o.digest) std::printf("digest %s\n", game::GameDigest::Hex(driver).c_str());
+    if (recorder) {
+        if (engine.FrameCount() == 0 || !recorder->WriteTo(o.record, engine.FrameCount(), error)) {
+            engine::Log::Error("The replay {} could not be written: {}", o.record,
+                               engine.FrameCount() == 0 ? "no frame ran" : error);
+            return 1;
+        }
+        engine::Log::Info("Replay written: {} ({} frames)", o.record, engine.FrameCount());
+    }
     int code = curlwood::FinishRun(window, display, ran, seconds);
+    if (summary && !o.summary.empty()) {
+        summary->Finish(engine.FrameCount(), engine.TimeSinceStart(), seconds);
+        std::string error;
+        if (!game::RunSummary::WriteFile(o.summary, summary->Data(), error)) {
+            engine::Log::Error("Run summary: {}", error);
+            if (code == 0) code = 5;
+        }
+    }
     // A run that the game itself ended as failed (start-up that cannot finish) says so.
     return code != 0 ? code : engine.ExitCode();
 }

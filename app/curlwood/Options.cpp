@@ -73,8 +73,23 @@ std::string UsageText() {
            "                       when one is offered, else restarts (implies --autoplay)\n"
            "  --level N            play level N as if the save said so; the save keeps its level\n"
            "                       and other values, and changes only when a level is passed\n"
+           "  --summary FILE       at exit, write what the run came to as one JSON object: level,\n"
+           "                       seed, passed, cause of failure, time to pass, score, coins,\n"
+           "                       rolls thrown, blocks broken, breaks, revives, frames, game\n"
+           "                       and wall seconds\n"
+           "  --until-result       end the run as soon as the level is passed or failed (a break\n"
+           "                       that is not revived); --frames still bounds it\n"
            "  --test-scene         the shovel on a fixed stretch of test segments (no forms,\n"
            "                       settings or saved game); a run is under way from the start\n"
+           "  --record FILE        write the run's inputs, seed, step, level, starting save and ad\n"
+           "                       mode to a replay file at exit (the step is 1/60 s unless\n"
+           "                       --fixed-dt says otherwise)\n"
+           "  --replay FILE        play a replay file: its seed, step, level and inputs, no bot, from\n"
+           "                       its starting save in a throw-away data folder (or in --data-dir,\n"
+           "                       whose own save is kept if it has one), until its last frame; a\n"
+           "                       damaged file is refused with exit status 2\n"
+           "  --digest             print 'digest <hex>' at exit: a hash of level, score, coins, best\n"
+           "                       score, the shovel's pose and every live object's pose\n"
            "  --screenshot PATH    write the last frame as a PNG\n"
            "  --demo [NAME]        open a viewer scene instead of the game (scene, roll, ad,\n"
            "                       level)\n"
@@ -124,6 +139,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
                 error = "--fixed-dt takes seconds from 0.0001 to 1, not '" + std::string(v) + "'";
                 return std::nullopt;
             }
+            o.fixedDtGiven = true;
         } else if (a == "--seed") {
             const char* v = need(i, "--seed");
             long long n;
@@ -133,6 +149,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
                 return std::nullopt;
             }
             o.seed = static_cast<uint32_t>(n);
+            o.seedGiven = true;
         } else if (a == "--data-dir") {
             const char* v = need(i, "--data-dir");
             if (!v) return std::nullopt;
@@ -156,6 +173,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
                 return std::nullopt;
             }
             o.ads = v;
+            o.adsGiven = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
             if (i + 1 < argc && argv[i + 1][0] != '-') {
@@ -192,6 +210,26 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
                 return std::nullopt;
             }
             o.level = static_cast<int>(n);
+        } else if (a == "--summary") {
+            const char* v = need(i, "--summary");
+            if (!v) return std::nullopt;
+            if (!*v) {
+                error = "--summary needs a file name";
+                return std::nullopt;
+            }
+            o.summary = v;
+        } else if (a == "--until-result") {
+            o.untilResult = true;
+        } else if (a == "--record") {
+            const char* v = need(i, "--record");
+            if (!v) return std::nullopt;
+            o.record = v;
+        } else if (a == "--replay") {
+            const char* v = need(i, "--replay");
+            if (!v) return std::nullopt;
+            o.replay = v;
+        } else if (a == "--digest") {
+            o.digest = true;
         } else if (a == "--test-scene") {
             o.testScene = true;
         } else if (a == "--stats") {
@@ -217,8 +255,38 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             return std::nullopt;
         }
     }
+    if (!o.replay.empty()) {
+        // What the run plays comes from the file, and nobody else plays it.
+        std::string clash;
+        for (auto [given, name] : {std::pair{o.autoplay, "--autoplay"},
+                                   {!o.record.empty(), "--record"},
+                                   {!o.demo.empty(), "--demo"},
+                                   {o.testScene, "--test-scene"},
+                                   {o.level > 0, "--level"},
+                                   {o.fixedDtGiven, "--fixed-dt"},
+                                   {o.seedGiven, "--seed"},
+                                   {o.frames > 0, "--frames"},
+                                   {o.adsGiven, "--ads"},
+                                   {o.editorMode, "--editor-mode"}})
+            if (given) clash += std::string(clash.empty() ? "" : ", ") + name;
+        if (!clash.empty()) {
+            error =
+                "--replay takes the run's settings and inputs from the file; it cannot be combined with " +
+                clash;
+            return std::nullopt;
+        }
+    }
+    if (!o.record.empty() && !o.demo.empty()) {
+        error = "--record records the game, not a --demo scene";
+        return std::nullopt;
+    }
+    if (!o.record.empty() && !o.fixedDtGiven) o.fixedDt = 1.0f / 60.0f;  // a recording needs a fixed step
     if (o.testScene && o.level > 0) {
         error = "--level plays the game; the test scene has no levels (use one or the other)";
+        return std::nullopt;
+    }
+    if (o.testScene && (o.untilResult || !o.summary.empty())) {
+        error = "--summary and --until-result follow a level; the test scene has none";
         return std::nullopt;
     }
     return o;

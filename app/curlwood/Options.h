@@ -31,8 +31,17 @@ struct Options {
     bool autoplayRevive = false;  ///< the bot takes the retry form's rewarded revive when offered
     std::string ads = "ok";       ///< fault mode of the local ad network
     bool traceReports = false;
-    bool testScene = false;  ///< enter the test procedure instead of the game
-    int level = 0;           ///< > 0: play this level instead of the saved one
+    bool testScene = false;    ///< enter the test procedure instead of the game
+    int level = 0;             ///< > 0: play this level instead of the saved one
+    std::string summary;       ///< JSON summary of the run written here at exit
+    bool untilResult = false;  ///< exit once the level is passed or failed
+    std::string record;        ///< write the run's inputs to this replay file
+    std::string replay;        ///< play this replay file instead of a player
+    bool digest = false;       ///< print "digest <hex>" of the game state at exit
+    /// Options given on the command line, for the checks that need to know (--fixed-dt with --record).
+    bool fixedDtGiven = false;
+    bool seedGiven = false;
+    bool adsGiven = false;
     bool traceSound = false;
     bool mute = false;  ///< no sound this session; the saved switch is left alone
 };

@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/platform/InputRecording.h"
 
 #include <cctype>
 #include <chrono>
@@ -244,6 +245,7 @@ void ChangeFocus(F&& change) {
 }  // namespace
 
 void Application::SetFocus(bool hasFocus) {
+    InputRecording::Note({InputEvent::Kind::Focus, 0, 0, {0, 0}, hasFocus});
     ChangeFocus([hasFocus](State& s) { s.focused = hasFocus; });
 }
 
@@ -260,6 +262,7 @@ bool Application::IsPaused() {
 }
 
 void Application::SetPaused(bool paused) {
+    InputRecording::Note({InputEvent::Kind::Pause, 0, 0, {0, 0}, paused});
     if (S().paused == paused) return;
     S().paused = paused;
     NotifyBehaviours("OnApplicationPause", [paused](Behaviour& b) { b.OnApplicationPause(paused); });

@@ -47,22 +47,31 @@ void Engine::Run(int frames) {
 void Engine::Step() {
     inFrame_ = true;
     // 1. poll
+    stage_ = FrameStage::Poll;
     for (auto& m : modules_) Guarded("Poll", [&] { m.module->Poll(); });
     // 2. time
+    stage_ = FrameStage::Time;
     AdvanceTime();
     // 3. physics
+    stage_ = FrameStage::Physics;
     for (auto& m : modules_) Guarded("Physics", [&] { m.module->Physics(deltaTime_); });
     // 4. update
+    stage_ = FrameStage::Update;
     UpdatePhase();
     // 5. routines
+    stage_ = FrameStage::Routines;
     ResumeRoutines();
     // 6. late update
+    stage_ = FrameStage::LateUpdate;
     LateUpdatePhase();
     // 7. render
+    stage_ = FrameStage::Render;
     for (auto& m : modules_) Guarded("Render", [&] { m.module->Render(); });
     // 8. destroy
+    stage_ = FrameStage::Destroy;
     DestroyMarked();
     for (auto& m : modules_) Guarded("EndFrame", [&] { m.module->EndFrame(); });
+    stage_ = FrameStage::Idle;
     inFrame_ = false;
 }
 

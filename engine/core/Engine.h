@@ -32,6 +32,9 @@ struct EngineConfig {
     uint32_t seed = 1;
 };
 
+/// Where in the frame the engine is (Idle between frames).
+enum class FrameStage { Idle, Poll, Time, Physics, Update, Routines, LateUpdate, Render, Destroy };
+
 /// A piece of the engine that takes part in the frame (physics, window, renderer).
 class EngineModule {
 public:
@@ -76,6 +79,9 @@ public:
     float TimeScale() const { return timeScale_; }
     void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
     uint64_t FrameCount() const { return frameCount_; }
+    /// True while Step runs (between frames it is false).
+    bool InFrame() const { return inFrame_; }
+    FrameStage Stage() const { return stage_; }
     double RealtimeSinceStartup() const;
     void SetFixedDeltaTime(float dt) { config_.fixedDeltaTime = dt; }
     /// The unscaled step of a frame that measured `measuredSeconds` since the
@@ -162,6 +168,7 @@ private:
     bool quitRequested_ = false;
     int exitCode_ = 0;
     bool inFrame_ = false;
+    FrameStage stage_ = FrameStage::Idle;
     bool shuttingDown_ = false;
     std::chrono::steady_clock::time_point startClock_;
     std::chrono::steady_clock::time_point lastClock_;

@@ -1,6 +1,7 @@
 #include "engine/platform/Input.h"
 
 #include "engine/core/Engine.h"
+#include "engine/platform/InputRecording.h"
 
 #include <array>
 
@@ -182,6 +183,7 @@ void Input::InjectTouch(int fingerId, TouchPhase phase, Vector2 position) {
         if (s.pendingCount == static_cast<int>(s.pending.size())) return;
     }
     s.pending[s.pendingCount++] = {fingerId, phase, position, CurrentFrame()};
+    InputRecording::Note({InputEvent::Kind::Touch, fingerId, static_cast<int>(phase), position, false});
 }
 
 void Input::InjectMouseButton(int button, bool down) {

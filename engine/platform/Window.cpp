@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FocusMapping.h"
+#include "engine/platform/InputRecording.h"
 #include "engine/render/ImageFile.h"
 #include "engine/ui/Canvas.h"
 
@@ -260,14 +261,49 @@ void Window::HandleEvent(const void* event) {
     }
 }
 
+namespace {
+
+// What the person at the window does to the game, as opposed to the window's own housekeeping.
+bool IsPlayerInput(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERFOREGROUND:
+            return true;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            // The space bar is a finger; Esc and F11 stay the viewer's.
+            return e.key.keysym.sym == SDLK_SPACE;
+        case SDL_WINDOWEVENT:
+            return e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                   e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                   e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                   e.window.event == SDL_WINDOWEVENT_MAXIMIZED;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 void Window::Poll() {
     if (closed_) return;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) HandleEvent(&e);
+    // A replay on screen plays what was recorded; the viewer only watches (and may close it).
+    auto handle = [this](const SDL_Event& ev) {
+        if (InputRecording::LiveInputMuted() && IsPlayerInput(ev)) return;
+        HandleEvent(&ev);
+    };
+    while (SDL_PollEvent(&e)) handle(e);
     // Minimised: nothing is seen, so nothing is played. Wait for the window to
     // come back or the program to end; the frame after counts as one clamped step.
     while (minimized_ && !closed_ && !(Engine::Instance() && Engine::Instance()->QuitRequested()))
-        if (SDL_WaitEventTimeout(&e, 250)) HandleEvent(&e);
+        if (SDL_WaitEventTimeout(&e, 250)) handle(e);
 }
 
 void Window::Render() {

@@ -1,6 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
 #include "engine/platform/Input.h"
+#include "engine/platform/InputRecording.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -182,7 +183,12 @@ void EventSystem::ProcessPointer(int pointerId, PointerPhase phase, Vector2 scre
 }
 
 void EventSystem::FeedPointer(int pointerId, PointerPhase phase, Vector2 screenPosition) {
-    if (EventSystem* es = Current()) es->ProcessPointer(pointerId, phase, screenPosition);
+    EventSystem* es = Current();
+    if (!es) return;
+    // Written down before it is handled: a handler may feed another pointer.
+    InputRecording::Note(
+        {InputEvent::Kind::Pointer, pointerId, static_cast<int>(phase), screenPosition, false});
+    es->ProcessPointer(pointerId, phase, screenPosition);
 }
 
 void EventSystem::Release(PointerState& s, GameObject* hit, bool cancelled) {

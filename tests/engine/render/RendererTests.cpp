@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/platform/FingerMapping.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/InputRecording.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ImageFile.h"
@@ -559,6 +560,36 @@ TEST_F(RendererTest, WindowEventsBecomeFingersFocusAndQuit) {
     SDL_PushEvent(&q);
     StepFrames(1);
     EXPECT_TRUE(engine->QuitRequested());
+    Input::Reset();
+    Application::ResetForTests();
+}
+
+TEST_F(RendererTest, WhileAReplayPlaysTheWindowHandsOverNoInputButStillCloses) {
+    Input::Reset();
+    Application::ResetForTests();
+    InputRecording::SetLiveInputMuted(true);
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    SDL_PushEvent(&e);
+    SDL_Event f{};
+    f.type = SDL_WINDOWEVENT;
+    f.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&f);
+    SDL_Event m{};
+    m.type = SDL_WINDOWEVENT;
+    m.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    SDL_PushEvent(&m);
+    StepFrames(1);
+    EXPECT_EQ(Input::TouchCount(), 0);
+    EXPECT_TRUE(Application::IsFocused());
+    EXPECT_FALSE(Application::IsPaused());
+    SDL_Event q{};
+    q.type = SDL_QUIT;
+    SDL_PushEvent(&q);
+    StepFrames(1);
+    EXPECT_TRUE(engine->QuitRequested()) << "the viewer may still close the window";
+    InputRecording::SetLiveInputMuted(false);
     Input::Reset();
     Application::ResetForTests();
 }

@@ -27,6 +27,7 @@
 #include "game/data/RollGenerateSetting.h"
 #include "game/data/SettingLoaders.h"
 #include "game/data/ShovelSetting.h"
+#include "game/replay/ReplayFile.h"
 #include "game/roll/RollColliderMeshGenerator.h"
 #include "game/services/ReportEventComponent.h"
 #include "tests/game/data/DataTestSupport.h"
@@ -842,6 +843,26 @@ TEST_F(GarbageInput, PieColliderSteps) {
 }
 
 // ---------------------------------------------------------------- UTF-8 text
+
+TEST_F(GarbageInput, ReplayFile) {
+    const std::string valid =
+        "curlwood replay 1\nseed 4\nfixed-dt 0.0166667\nscreen 1080 1920\nprocedure game\nlevel 3 chosen\n"
+        "save level 1 coinCount 0 bestScore 0 vibrationOn true\nads ok auto-close\neditor-mode off\n"
+        "last-frame 1500\nframes\n59 pointer 0 down 540 576\n239 pointer 0 up 540 576; focus off\nend\n";
+    game::ReplayFile sound;
+    std::string error;
+    ASSERT_TRUE(game::ReplayFile::Parse(valid, "valid.txt", sound, error)) << error;
+    for (const Garbage& g : GarbageFor(valid)) {
+        SCOPED_TRACE(g.name);
+        // Only the last newline may go: "end" is still there.
+        if (g.bytes == valid.substr(0, valid.size() - 1)) continue;
+        game::ReplayFile out = sound;
+        std::string why;
+        EXPECT_FALSE(game::ReplayFile::Parse(g.bytes, "garbage.txt", out, why));
+        EXPECT_EQ(why.rfind("replay garbage.txt: ", 0), 0u) << why;
+        EXPECT_EQ(out.Write(), valid);  // the replay it was to fill is untouched
+    }
+}
 
 TEST_F(GarbageInput, Utf8Text) {
     struct Case {

@@ -1,0 +1,192 @@
+#include "game/flow/RunSummary.h"
+
+#include "engine/core/Engine.h"
+#include "framework/event/EventComponent.h"
+#include "game/core/CommonUtility.h"
+#include "game/core/Framework.h"
+#include "game/core/GameEventArgs.h"
+#include "game/entities/EntityComponentID.h"
+#include "game/shovel/ShovelEntity.h"
+#include "game/ui/FormType.h"
+#include "game/ui/RetryForm.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+namespace game {
+
+using framework::EventHandler;
+
+void RunSummary::Start() {
+    Subscribe(true);
+}
+
+void RunSummary::OnDestroy() {
+    Subscribe(false);
+}
+
+void RunSummary::Subscribe(bool on) {
+    framework::EventComponent* ev = Framework::Event();
+    if (!ev || on == subscribed) return;
+    subscribed = on;
+    auto each = [&](int id, const EventHandler& h) {
+        if (on)
+            ev->Subscribe(id, h);
+        else
+            ev->Unsubscribe(id, h);
+    };
+    each(GameEventID::OnGameReady, EventHandler::Bind<&RunSummary::OnGameReady>(this));
+    each(GameEventID::OnGameStarted, EventHandler::Bind<&RunSummary::OnGameStarted>(this));
+    each(GameEventID::OnScoreUpdated, EventHandler::Bind<&RunSummary::OnScoreUpdated>(this));
+    each(GameEventID::OnPickCoin, EventHandler::Bind<&RunSummary::OnPickCoin>(this));
+    each(GameEventID::OnPickCoinFromBonusBox, EventHandler::Bind<&RunSummary::OnPickCoinFromBonusBox>(this));
+    each(GameEventID::OnRollGenerated, EventHandler::Bind<&RunSummary::OnRollGenerated>(this));
+    each(GameEventID::OnBlockBroken, EventHandler::Bind<&RunSummary::OnBlockBroken>(this));
+    each(GameEventID::OnShovelBroken, EventHandler::Bind<&RunSummary::OnShovelBroken>(this));
+    each(GameEventID::OnShovelRepair, EventHandler::Bind<&RunSummary::OnShovelRepair>(this));
+    each(GameEventID::OnFormOpened, EventHandler::Bind<&RunSummary::OnFormOpened>(this));
+    each(GameEventID::OnLevelPassed, EventHandler::Bind<&RunSummary::OnLevelPassed>(this));
+}
+
+void RunSummary::OnGameReady(void*, const framework::GameEventArgs&) {
+    if (result) return;
+    if (started) {
+        // The level starts over: the run before it is lost, whatever ended it.
+        Conclude(false, broken ? breakCause : "restart");
+        return;
+    }
+    ready = true;
+    data.level = CommonUtility::CurrentLevel();
+}
+
+void RunSummary::OnGameStarted(void*, const framework::GameEventArgs&) {
+    if (result || started) return;
+    started = true;
+    startedAt = engine::Time::TimeSinceStart();
+}
+
+void RunSummary::OnScoreUpdated(void*, const framework::GameEventArgs& e) {
+    if (!result) data.score = static_cast<const OnScoreUpdatedEventArgs&>(e).totalScore;
+}
+
+void RunSummary::OnPickCoin(void*, const framework::GameEventArgs&) {
+    if (!result) ++data.coins;
+}
+
+void RunSummary::OnPickCoinFromBonusBox(void*, const framework::GameEventArgs& e) {
+    int count = static_cast<const OnPickCoinFromBonusBoxEventArgs&>(e).coinCount;
+    if (!result && count > 0) data.coins += count;
+}
+
+void RunSummary::OnRollGenerated(void*, const framework::GameEventArgs&) {
+    if (!result) ++data.rollsThrown;
+}
+
+void RunSummary::OnBlockBroken(void*, const framework::GameEventArgs&) {
+    if (!result) ++data.blocksBroken;
+}
+
+void RunSummary::OnShovelBroken(void*, const framework::GameEventArgs&) {
+    if (result) return;
+    ++data.breaks;
+    broken = true;
+    // The check that saw the obstacle is the part the broken shovel lost.
+    breakCause = "broken";
+    if (ShovelEntity* shovel = CommonUtility::GetCurrentShovelEntity()) {
+        if (!shovel->ContainComponent(EntityComponentID::ShovelBlockWallCheck))
+            breakCause = "wall";
+        else if (!shovel->ContainComponent(EntityComponentID::ShovelBlockOnStickCheck))
+            breakCause = "block";
+    }
+}
+
+void RunSummary::OnShovelRepair(void*, const framework::GameEventArgs&) {
+    if (result) return;
+    ++data.revives;
+    broken = false;
+}
+
+void RunSummary::OnFormOpened(void*, const framework::GameEventArgs& e) {
+    const auto& opened = static_cast<const OnFormOpenedEventArgs&>(e);
+    if (result || !broken || opened.openedFormID != FormType::RetryForm) return;
+    // The form's offer decides the run: without a revive that will be taken,
+    // only the restart is left.
+    auto* retry = dynamic_cast<RetryForm*>(opened.openedForm);
+    if (!reviveWithAd || !retry || !retry->IsReviveOffered()) Conclude(false, breakCause);
+}
+
+void RunSummary::OnLevelPassed(void*, const framework::GameEventArgs&) {
+    if (result) return;
+    data.timeToPass = started ? engine::Time::TimeSinceStart() - startedAt : 0.0;
+    Conclude(true, "");
+}
+
+void RunSummary::Conclude(bool passed, const std::string& cause) {
+    result = true;
+    data.passed = passed;
+    data.cause = cause;
+    if (untilResult)
+        if (engine::Engine* e = engine::Engine::Instance()) e->RequestQuit(0);
+}
+
+void RunSummary::Finish(uint64_t frames, double gameSeconds, double wallSeconds) {
+    data.frames = frames;
+    data.gameSeconds = gameSeconds;
+    data.wallSeconds = wallSeconds;
+    if (result) return;
+    data.passed = false;
+    // Ended with the shovel still broken (a replay stops where its recording
+    // did, at the retry form): failed on what broke it.
+    data.cause = broken ? breakCause : ready ? "timeout" : "stuck at start-up";
+}
+
+std::string RunSummary::ToJson(const RunSummaryData& d) {
+    nlohmann::ordered_json j;
+    j["level"] = d.level;
+    j["seed"] = d.seed;
+    j["passed"] = d.passed;
+    j["cause"] = d.cause;
+    j["time_to_pass"] = d.passed ? nlohmann::ordered_json(d.timeToPass) : nlohmann::ordered_json(nullptr);
+    j["score"] = d.score;
+    j["coins"] = d.coins;
+    j["rolls_thrown"] = d.rollsThrown;
+    j["blocks_broken"] = d.blocksBroken;
+    j["breaks"] = d.breaks;
+    j["revives"] = d.revives;
+    j["frames"] = d.frames;
+    j["game_seconds"] = d.gameSeconds;
+    j["wall_seconds"] = d.wallSeconds;
+    return j.dump();
+}
+
+bool RunSummary::WriteFile(const std::filesystem::path& path, const RunSummaryData& d, std::string& error) {
+    std::filesystem::path temp = path;
+    temp += ".part";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            error = "cannot write '" + temp.string() + "': " + std::strerror(errno);
+            return false;
+        }
+        out << ToJson(d) << '\n';
+        out.flush();
+        if (!out) {
+            error = "cannot write '" + temp.string() + "'";
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        error = "cannot move '" + temp.string() + "' to '" + path.string() + "': " + ec.message();
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace game
