@@ -967,10 +967,19 @@ void Renderer::RenderFrame(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
     if (frame_ % 120 == 0) CollectGarbage();
-    // One report is enough to find the draw that broke; repeating it every frame helps nobody.
-    if (GLenum err = glGetError(); err != GL_NO_ERROR && !glErrorLogged_) {
-        glErrorLogged_ = true;
-        Log::Error("OpenGL error 0x{:x} during frame {}", static_cast<unsigned>(err), frame_);
+        // One report is enough to find the draw that broke; repeating it every frame helps nobody.
+        // A browser answers glGetError only after its GPU process caught up, a stall
+        // per frame, so there it looks now and then: an error waits to be read.
+#if defined(__EMSCRIPTEN__)
+    constexpr uint64_t kErrorCheckEvery = 60;
+#else
+    constexpr uint64_t kErrorCheckEvery = 1;
+#endif
+    if (!glErrorLogged_ && frame_ % kErrorCheckEvery == 0) {
+        if (GLenum err = glGetError(); err != GL_NO_ERROR) {
+            glErrorLogged_ = true;
+            Log::Error("OpenGL error 0x{:x} by frame {}", static_cast<unsigned>(err), frame_);
+        }
     }
     stats_.cachedMeshes = static_cast<int>(meshes_.size());
 }
