@@ -7,8 +7,10 @@ DEB_PACKAGES := g++ cmake ninja-build pkg-config \
 
 # The browser build: Debian's emscripten (it pulls in clang, lld, binaryen and
 # node), dpkg-dev to unpack Debian's sources of the libraries it links, and
-# chromium for the test that plays the page (tests/web).
-WEB_PACKAGES := emscripten dpkg-dev chromium python3 cmake ninja-build
+# chromium for the test that plays the page (tests/web); the header-only
+# libraries and the font the page packs come from Debian as on the desktop.
+WEB_PACKAGES := emscripten dpkg-dev chromium python3 cmake ninja-build \
+  libglm-dev nlohmann-json3-dev libfmt-dev libstb-dev fonts-dejavu-core
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -18,7 +20,7 @@ CMAKE_FLAGS ?=
 ARGS       ?=
 
 .PHONY: all deps web-packages web-deps fuzz-deps build build-asan web run test test-fast test-asan \
-  test-web bench fuzz clean
+  test-web web-screenshots bench fuzz clean
 
 all: build
 
@@ -114,7 +116,21 @@ test-asan: build-asan
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
-test: test-fast test-asan
+# Plays the page in headless Chromium at phone size with touch (tests/web).
+# It runs once, outside CTest, so neither native pass repeats it; the outer
+# timeout is the last guard against a hang.
+WEB_TEST_TIMEOUT ?= 900
+test-web: web
+	cd tests/web && CURLWOOD_WEB_ROOT=$(abspath $(WEB_BUILD)) \
+	  timeout --kill-after=10 $(WEB_TEST_TIMEOUT) node --test DebSrcList.test.mjs PhonePlay.test.mjs
+
+test: test-fast test-asan test-web
+
+# The ready screen and paring at phone size into OUT (never committed), and
+# the page's frame-time line under software GL.
+OUT ?= build-web/screenshots
+web-screenshots: web
+	timeout --kill-after=10 300 node tests/web/Screenshots.mjs $(OUT) $(WEB_BUILD)
 
 $(FUZZ_BUILD)/build.ninja:
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
