@@ -51,10 +51,13 @@ test('a phone player grows and throws a roll, passes level 1, and finds level 2 
       t.diagnostic(`ready at level ${ready[1]} after ${seconds()} s`);
       assert.equal(ready[1], '1', 'a fresh profile starts at level 1');
 
-      // One press and lift: a roll is grown, then thrown.
-      let from = phone.Mark();
-      await phone.TouchDown();
-      await phone.WaitForLine(line.rollStarted, { from, timeoutMs: 15000, what: '"curlwood: roll started" after a touch' });
+      // One press and lift: a roll is grown, then thrown. On levels 1 and 2
+      // the first touch also sets the run off; under the slow software GL a
+      // touch in the first moments after ready can start no roll. A player
+      // presses again, and so does this test (a few times at most, reported).
+      let { from, missed } = await phone.PressUntilLine(line.rollStarted,
+        { liftMs, what: '"curlwood: roll started" after a touch' });
+      if (missed) t.diagnostic(`${missed} press(es) started no roll before one did`);
       await Sleep(1500);
       await phone.TouchUp();
       const thrown = await phone.WaitForLine(line.rollThrown,

@@ -98,6 +98,10 @@ prepare_sources() {
   fi
 }
 
+# src/<name>/.version holds the fetched version and the unpacked folder's
+# name (relative, so a moved build folder keeps its sources).
+has_source() { [ -f "$src_root/$1/.version" ] && [ -d "$src_root/$1/$(sed -n 2p "$src_root/$1/.version")" ]; }
+
 # Every version apt knows for a source package, newest first.
 versions_of() {
   apt-cache "${apt_opts[@]}" showsrc "$1" 2>/dev/null |
@@ -112,7 +116,7 @@ versions_of() {
 fetch_source() {
   local name=$1 dir=$src_root/$1 version tree
   if has_source "$name"; then
-    sed -n 2p "$dir/.version"
+    echo "$dir/$(sed -n 2p "$dir/.version")"
     return 0
   fi
   local versions
@@ -128,7 +132,7 @@ fetch_source() {
     if (cd "$dir" && timeout 600 apt-get "${apt_opts[@]}" source "$name=$version") >"$dir/../$name.fetch.log" 2>&1; then
       tree=$(find "$dir" -mindepth 1 -maxdepth 1 -type d | head -n1)
       [ -n "$tree" ] || die "$name: apt-get source unpacked nothing (see $src_root/$name.fetch.log)"
-      printf '%s\n%s\n' "$version" "$tree" >"$dir/.version"
+      printf '%s\n%s\n' "$version" "$(basename "$tree")" >"$dir/.version"
       echo "$tree"
       return 0
     fi
@@ -187,9 +191,12 @@ build_libpng() {
 }
 
 build_freetype() {
-  # The game reads plain TrueType files: no compressed fonts, no shaping.
-  cmake_build freetype "$1" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+  # No shaping, no colour bitmaps, no bzip2 or brotli fonts. Without a zlib
+  # given, FreeType compiles its own copy into the archive, whose symbols
+  # clash with zlib's at link time: it is pointed at the one built above.
+  cmake_build freetype "$1" -DFT_DISABLE_ZLIB=OFF -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
+    -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
+    -DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a"
 }
 
 build_bullet() {
@@ -209,7 +216,6 @@ build_bullet() {
   sed -i 's/ -lBulletSoftBody//' "$prefix/lib/pkgconfig/bullet.pc"
 }
 
-has_source() { [ -f "$src_root/$1/.version" ] && [ -d "$(sed -n 2p "$src_root/$1/.version")" ]; }
 
 mkdir -p "$src_root" "$work_root" "$prefix"
 for lib in "${todo[@]}"; do

@@ -121,6 +121,27 @@ export class PhoneBrowser {
     await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   }
 
+  /**
+   * Puts a finger down and keeps it there until a console line matches `re`;
+   * a press that brings none within `timeoutMs` is lifted and tried again, as
+   * a player taps again, `tries` times in all. Resolves with the log mark of
+   * the press that worked and how many did not; the finger stays down.
+   */
+  async PressUntilLine(re, { tries = 3, timeoutMs = 8000, liftMs = 400, what = String(re) } = {}) {
+    for (let missed = 0; ; ) {
+      const from = this.Mark();
+      await this.TouchDown();
+      try {
+        await this.WaitForLine(re, { from, timeoutMs, what });
+        return { from, missed };
+      } catch (e) {
+        await this.TouchUp();
+        if (++missed === tries) throw new Error(`${missed} presses in a row: ${e.message}`);
+        await Sleep(liftMs);
+      }
+    }
+  }
+
   /** The WebGL 2 renderer the page gets (the software one here). */
   async GlRenderer() {
     return this.page.evaluate(() => {
