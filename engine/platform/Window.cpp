@@ -141,13 +141,13 @@ Vector2 Window::ToPixels(int x, int y) const {
     return {(static_cast<float>(x) + 0.5f) * sx, (static_cast<float>(windowHeight_ - y) - 0.5f) * sy};
 }
 
-int Window::FingerSlot(int64_t sdlFinger) {
+int Window::FingerSlot(int64_t touchId) {
     for (int i = 1; i < Input::kMaxTouches; ++i)
-        if (fingerUsed_[i] && fingers_[i] == sdlFinger) return i;
+        if (fingerUsed_[i] && fingers_[i] == touchId) return i;
     for (int i = 1; i < Input::kMaxTouches; ++i)
         if (!fingerUsed_[i]) {
             fingerUsed_[i] = true;
-            fingers_[i] = sdlFinger;
+            fingers_[i] = touchId;
             return i;
         }
     return -1;

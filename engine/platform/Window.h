@@ -6,7 +6,9 @@
 //
 // Portrait 540x960 by default, resizable and high-DPI aware: the renderer
 // works in drawable pixels, and input positions are drawable pixels too.
-// Headless runs add no window at all (see Window::Open).
+// Headless runs add no window at all (see Window::Open). The browser build
+// has its own back-end of this class (platform/web/WebWindow.cpp): the page's
+// canvas, WebGL 2 through GLFW, and the page's touch, mouse and focus events.
 #pragma once
 
 #include "engine/core/Engine.h"
@@ -27,8 +29,12 @@ struct WindowOptions {
     bool hidden = false;  ///< tests and screenshot runs need no visible window
 };
 
+struct WebWindowEvents;
+
 class Window : public EngineModule {
     struct PassKey {};
+    // The browser back-end's page event handlers map touches through the finger slots.
+    friend struct WebWindowEvents;
 
 public:
     /// Use Open; the key keeps construction there.
@@ -62,10 +68,10 @@ public:
 private:
     void UpdateDrawableSize();
     Vector2 ToPixels(int windowX, int windowY) const;
-    int FingerSlot(int64_t sdlFinger);
+    int FingerSlot(int64_t touchId);
 
-    void* window_ = nullptr;   // SDL_Window*
-    void* context_ = nullptr;  // SDL_GLContext
+    void* window_ = nullptr;   // SDL_Window* (GLFWwindow* in the browser)
+    void* context_ = nullptr;  // SDL_GLContext (none in the browser)
     std::unique_ptr<Renderer> renderer_;
     int pixelWidth_ = 0, pixelHeight_ = 0, windowWidth_ = 0, windowHeight_ = 0;
     std::string screenshotPath_, screenshotError_, glName_;
