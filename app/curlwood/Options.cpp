@@ -59,7 +59,9 @@ std::string UsageText() {
            "  --stats              print render figures (mesh bytes uploaded and objects\n"
            "                       drawn per frame) every 120 frames and at exit, and\n"
            "                       the average frame time at exit\n"
-           "  --fullscreen         open the window full screen\n";
+           "  --fullscreen         open the window full screen\n"
+           "  --trace-sound        print one line 'sound <Effect>' per effect started\n"
+           "  --mute               no sound this session (the saved sound switch is kept)\n";
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
@@ -155,6 +157,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             o.stats = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
+        } else if (a == "--trace-sound") {
+            o.traceSound = true;
+        } else if (a == "--mute") {
+            o.mute = true;
         } else {
             error = "unknown option '" + std::string(a) + "' (see --help)";
             return std::nullopt;
