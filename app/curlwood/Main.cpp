@@ -34,6 +34,9 @@ int main(int argc, char** argv) {
     display.fixedDt = o.fixedDt;
     display.screenshotPath = o.screenshot;
     display.fullscreen = o.fullscreen;
+    display.width = o.windowWidth;
+    display.height = o.windowHeight;
+    display.vsync = o.vsync;
     display.stats = o.stats;
     if (!o.demo.empty()) {
         display.scene = o.demo;

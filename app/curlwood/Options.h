@@ -21,6 +21,9 @@ struct Options {
     std::string demo;        ///< non-empty: run a viewer scene instead of the game
     bool stats = false;
     bool fullscreen = false;
+    int windowWidth = 540;  ///< window units; the game keeps 9:16 inside, bars around it
+    int windowHeight = 960;
+    bool vsync = true;  ///< false: --no-vsync, frames as fast as they draw (to measure)
     bool autoplay = false;
     bool autoplayBreak = false;   ///< the bot holds on into walls and blocks
     bool autoplayRevive = false;  ///< the bot takes the retry form's rewarded revive when offered
