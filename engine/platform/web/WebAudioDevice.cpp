@@ -109,7 +109,7 @@ AudioDevice::AudioDevice(PassKey, uint32_t device, std::string driver)
     : device_(device), driver_(std::move(driver)) {}
 
 AudioDevice::~AudioDevice() {
-    StopWebAudio();
+    if (device_ != 0) StopWebAudio();  // the page's one context
     gAudio.mixer = nullptr;
 }
 
