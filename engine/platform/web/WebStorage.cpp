@@ -14,6 +14,7 @@ struct StorageState {
     void (*mountDone)(bool) = nullptr;
     void (*synced)(bool, uint64_t) = nullptr;
     SyncQueue queue;
+    bool failureReported = false;
 };
 
 StorageState& S() {
@@ -66,7 +67,12 @@ EMSCRIPTEN_KEEPALIVE void WebStorageLoaded(int ok) {
 EMSCRIPTEN_KEEPALIVE void WebStorageStored(int ok) {
     StorageState& s = S();
     bool again = s.queue.Finished(ok != 0);
-    if (!ok) Log::Error("the data folder could not be stored in the browser");
+    // Said once: a browser without lasting storage (a private window) fails every copy.
+    if (!ok && !s.failureReported) {
+        s.failureReported = true;
+        Log::Error(
+            "the data folder could not be stored in the browser; progress lasts only until the page closes");
+    }
     if (s.synced) s.synced(ok != 0, s.queue.Covered());
     if (again) StartStore();
 }
