@@ -67,7 +67,7 @@ web-deps: web-packages
 	@if [ ! -f tests/web/node_modules/.package-lock.json ] || \
 	    ! cmp -s tests/web/package-lock.json tests/web/node_modules/.curlwood-lock; then \
 	  echo "web-deps: npm ci (tests/web)"; \
-	  cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund && \
+	  cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 timeout 300 npm ci --no-audit --no-fund && \
 	  cp package-lock.json node_modules/.curlwood-lock; \
 	fi
 	JOBS=$(JOBS) bash web/deps/build-deps.sh $(WEB_BUILD)

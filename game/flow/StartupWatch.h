@@ -5,13 +5,21 @@
 // which sequence, which stage and which of its loads are still missing; a
 // headless run then ends with a failing exit status, since nobody is there
 // to see it, and a window shows the same message on screen. The stage itself
-// goes on waiting, as the sequence always has.
+// goes on waiting, as the sequence always has; a slow device gets there in
+// the end, and then the message comes down again, since it covers the screen
+// and would swallow every touch of the game it waited for.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+class GameObject;
+}
 
 namespace game {
 
@@ -37,13 +45,17 @@ public:
 
     /// The report of the stuck stage; empty while none is stuck.
     const std::string& Report() const { return report; }
+    /// The on-screen message of the stuck stage, while it is up (windowed runs only).
+    engine::GameObject* Message() const { return message.Get(); }
 
 private:
     struct StageState;
     void Stuck(const StageState& stage);
+    void WentOn(const StageState& stage, double waited);
 
     std::string sequence;
     std::string report;
+    engine::Ref<engine::GameObject> message;
 };
 
 }  // namespace game
