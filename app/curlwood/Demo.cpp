@@ -278,7 +278,7 @@ Window* OpenWindow(Engine& engine, const DemoOptions& o) {
     wo.width = o.width;
     wo.height = o.height;
     wo.fullscreen = o.fullscreen;
-    wo.vsync = o.frames <= 0;  // timed and scripted runs measure the frame, not the display
+    wo.vsync = o.vsync;
     wo.hidden = !o.screenshotPath.empty() && o.frames > 0;
     std::string error;
     Window* window = Window::Open(engine, wo, &error);
@@ -308,7 +308,7 @@ int FinishRun(Window* window, const DemoOptions& o, int ran, double seconds) {
         std::string error;
         if (!window)
             error = "there is no window (headless run)";
-        else if (!window->GetRenderer().ReadPixels(rgba, &w, &h))
+        else if (!window->ReadWindowPixels(rgba, &w, &h))
             error = "no frame was rendered";
         if (error.empty() && ImageFile::WritePng(o.screenshotPath, w, h, rgba, &error)) {
             std::printf("screenshot: %s (%dx%d)\n", o.screenshotPath.c_str(), w, h);

@@ -17,8 +17,9 @@ struct DemoOptions {
     float fixedDt = 0.0f;         ///< seconds per frame; 0 = real time
     std::string screenshotPath;   ///< PNG of the last frame
     bool fullscreen = false;
-    bool stats = false;  ///< print render figures while running and the average frame time at exit
-    int width = 540, height = 960;
+    bool stats = false;             ///< print render figures while running and the average frame time at exit
+    int width = 540, height = 960;  ///< window units
+    bool vsync = true;
 };
 
 /// Runs the viewer scene `options.scene`; returns the process exit code

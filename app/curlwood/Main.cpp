@@ -3,6 +3,7 @@
 #include "app/curlwood/Autoplay.h"
 #include "app/curlwood/Demo.h"
 #include "app/curlwood/Options.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -33,6 +34,9 @@ int main(int argc, char** argv) {
     display.fixedDt = o.fixedDt;
     display.screenshotPath = o.screenshot;
     display.fullscreen = o.fullscreen;
+    display.width = o.windowWidth;
+    display.height = o.windowHeight;
+    display.vsync = o.vsync;
     display.stats = o.stats;
     if (!o.demo.empty()) {
         display.scene = o.demo;
@@ -60,6 +64,11 @@ int main(int argc, char** argv) {
         headless = true;
     }
 
+    // A window plays through the sound card; headless runs and --mute mix
+    // on the game's clock and hear nothing.
+    auto* audio = engine.AddModule<engine::Audio>(!headless && !o.mute);
+    if (o.mute) audio->SetMuted(true);
+
     if (!o.dataDir.empty()) game::DataFolder::Set(o.dataDir);
     game::StartupOptions startup;
     startup.services = true;
@@ -70,6 +79,8 @@ int main(int argc, char** argv) {
     startup.editorResourceMode = o.editorMode;
     startup.traceEvents = o.traceEvents;
     startup.assetRoot = o.assetsDir;
+    startup.sound = true;
+    startup.traceSound = o.traceSound;
     if (o.testScene)
         startup.configureProcedures = game::ConfigureTestProcedures;
     else if (o.level > 0)

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace app {
@@ -21,6 +22,22 @@ bool ParseFloat(const char* s, float lo, float hi, float& out) {
     float v = std::strtof(s, &end);
     if (!end || *end || end == s || !(v >= lo && v <= hi)) return false;
     out = v;
+    return true;
+}
+// Smaller than this leaves no game to see; larger than any display.
+constexpr int kMinWindowSide = 64;
+constexpr int kMaxWindowSide = 16384;
+
+bool ParseSize(const char* s, int& width, int& height) {
+    const char* x = std::strchr(s, 'x');
+    if (!x) return false;
+    std::string w(s, x), h(x + 1);
+    long long wv, hv;
+    if (!ParseInt(w.c_str(), kMinWindowSide, kMaxWindowSide, wv) ||
+        !ParseInt(h.c_str(), kMinWindowSide, kMaxWindowSide, hv))
+        return false;
+    width = static_cast<int>(wv);
+    height = static_cast<int>(hv);
     return true;
 }
 }  // namespace
@@ -59,7 +76,15 @@ std::string UsageText() {
            "  --stats              print render figures (mesh bytes uploaded and objects\n"
            "                       drawn per frame) every 120 frames and at exit, and\n"
            "                       the average frame time at exit\n"
-           "  --fullscreen         open the window full screen\n";
+           "  --fullscreen         open the window full screen (F11 switches while running)\n"
+           "  --window-size WxH    window size, e.g. 1280x720 (default 540x960); the portrait\n"
+           "                       game stays 9:16 in the middle, black bars beside it\n"
+           "  --no-vsync           do not wait for the display's refresh (to measure frame times)\n"
+           "  --trace-sound        print one line 'sound <Effect>' per effect started\n"
+           "  --mute               no sound this session (the saved sound switch is kept)\n"
+           "\n"
+           "In the window: the left mouse button and the space bar are fingers (hold to pare,\n"
+           "let go to throw); Esc or closing the window quits; F11 toggles full screen.\n";
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
@@ -155,6 +180,20 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             o.stats = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
+        } else if (a == "--trace-sound") {
+            o.traceSound = true;
+        } else if (a == "--mute") {
+            o.mute = true;
+        } else if (a == "--no-vsync") {
+            o.vsync = false;
+        } else if (a == "--window-size") {
+            const char* v = need(i, "--window-size");
+            if (!v) return std::nullopt;
+            if (!ParseSize(v, o.windowWidth, o.windowHeight)) {
+                error = "--window-size takes WIDTHxHEIGHT, each from " + std::to_string(kMinWindowSide) +
+                        " to " + std::to_string(kMaxWindowSide) + " (e.g. 1280x720), not '" + v + "'";
+                return std::nullopt;
+            }
         } else {
             error = "unknown option '" + std::string(a) + "' (see --help)";
             return std::nullopt;

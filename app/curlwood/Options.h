@@ -21,13 +21,18 @@ struct Options {
     std::string demo;        ///< non-empty: run a viewer scene instead of the game
     bool stats = false;
     bool fullscreen = false;
+    int windowWidth = 540;  ///< window units; the game keeps 9:16 inside, bars around it
+    int windowHeight = 960;
+    bool vsync = true;  ///< false: --no-vsync, frames as fast as they draw (to measure)
     bool autoplay = false;
-    bool autoplayBreak = false;  ///< the bot holds on into walls and blocks
-    bool autoplayRevive = false; ///< the bot takes the retry form's rewarded revive when offered
-    std::string ads = "ok";      ///< fault mode of the local ad network
+    bool autoplayBreak = false;   ///< the bot holds on into walls and blocks
+    bool autoplayRevive = false;  ///< the bot takes the retry form's rewarded revive when offered
+    std::string ads = "ok";       ///< fault mode of the local ad network
     bool traceReports = false;
     bool testScene = false;  ///< enter the test procedure instead of the game
     int level = 0;           ///< > 0: play this level instead of the saved one
+    bool traceSound = false;
+    bool mute = false;  ///< no sound this session; the saved switch is left alone
 };
 
 /// Parses argv; on a bad argument returns nothing and fills `error`.

@@ -3,6 +3,7 @@
 // every animation frame of the page is one engine frame (Engine::Step, the
 // frame the desktop loop runs too). `?level=N` plays level N, like --level.
 #include "app/web/WebStatus.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -63,6 +64,7 @@ void Boot(bool /*kept data read*/) {
     curlwood::WebStatus::WatchDataFolder();
     game::StartupOptions startup;
     startup.services = true;
+    startup.sound = true;
     startup.ads.autoClose = false;  // a player is there to press the close button
     startup.configureProcedures =
         gPage->level > 0 ? game::GameProceduresAtLevel(gPage->level) : game::ConfigureGameProcedures;
@@ -88,6 +90,8 @@ int main() {
     config.headless = false;
     gPage->engine = std::make_unique<engine::Engine>(config);
     gPage->engine->AddModule<engine::PhysicsWorld>();
+    // Web Audio, heard from the page's first touch on.
+    gPage->engine->AddModule<engine::Audio>(true);
     engine::WindowOptions options;
     std::string error;
     gPage->window = engine::Window::Open(*gPage->engine, options, &error);

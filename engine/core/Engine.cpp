@@ -70,18 +70,23 @@ void Engine::AdvanceTime() {
     auto now = std::chrono::steady_clock::now();
     float real = std::chrono::duration<float>(now - lastClock_).count();
     lastClock_ = now;
-    float dt;
-    if (config_.fixedDeltaTime > 0)
-        dt = config_.fixedDeltaTime;
-    else if (frameCount_ == 0)
-        dt = 1.0f / 60.0f;  // the first frame has no previous one to measure against
-    else
-        dt = std::min(real, config_.maxDeltaTime);
+    float dt = FrameDeltaTime(real, config_, frameCount_ == 0);
     unscaledDeltaTime_ = dt;
     deltaTime_ = dt * timeScale_;
     unscaledTime_ += unscaledDeltaTime_;
     time_ += deltaTime_;
     ++frameCount_;
+}
+
+float Engine::FrameDeltaTime(float measuredSeconds, const EngineConfig& config, bool firstFrame) {
+    if (config.fixedDeltaTime > 0) return config.fixedDeltaTime;
+    constexpr float kFirstFrame = 1.0f / 60.0f;
+    if (firstFrame) return kFirstFrame;  // no previous frame to measure against
+    // A stall (a window drag, a minimised window coming back, a debugger)
+    // would teleport things; a clock that reads nonsense must not poison time.
+    const float ceiling = config.maxDeltaTime > 0 ? config.maxDeltaTime : kFirstFrame;
+    if (!(measuredSeconds >= 0)) return 0.0f;
+    return std::min(measuredSeconds, ceiling);
 }
 
 void Engine::UpdatePhase() {

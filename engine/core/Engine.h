@@ -78,6 +78,10 @@ public:
     uint64_t FrameCount() const { return frameCount_; }
     double RealtimeSinceStartup() const;
     void SetFixedDeltaTime(float dt) { config_.fixedDeltaTime = dt; }
+    /// The unscaled step of a frame that measured `measuredSeconds` since the
+    /// last one: the fixed step when set; 1/60 s on the first frame; else the
+    /// measure, at most maxDeltaTime (0 for a negative or non-finite measure).
+    static float FrameDeltaTime(float measuredSeconds, const EngineConfig& config, bool firstFrame);
 
     // Modules: owned by the engine, called in the order they were added.
     template <typename T, typename... Args>

@@ -2,30 +2,73 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 
-Letterbox Letterbox::Fit(float outerWidth, float outerHeight, float aspect) {
-    if (!(outerWidth > 0) || !(outerHeight > 0) || !(aspect > 0) || !std::isfinite(outerWidth) ||
-        !std::isfinite(outerHeight) || !std::isfinite(aspect))
-        return {};
-    Letterbox box;
-    if (outerWidth / outerHeight > aspect) {
-        // Wider than the game: bars left and right.
-        box.height = outerHeight;
-        box.width = outerHeight * aspect;
-    } else {
-        box.width = outerWidth;
-        box.height = outerWidth / aspect;
-    }
-    box.x = (outerWidth - box.width) * 0.5f;
-    box.y = (outerHeight - box.height) * 0.5f;
-    return box;
+float Letterbox::Scale(int surfaceWidth, int surfaceHeight, int designWidth, int designHeight) {
+    if (surfaceWidth <= 0 || surfaceHeight <= 0 || designWidth <= 0 || designHeight <= 0) return 0.0f;
+    return std::min(static_cast<float>(surfaceWidth) / designWidth,
+                    static_cast<float>(surfaceHeight) / designHeight);
 }
 
-Vector2 Letterbox::ToBox(Vector2 point) const {
-    return {std::clamp(point.x - x, 0.0f, std::max(width, 0.0f)),
-            std::clamp(point.y - y, 0.0f, std::max(height, 0.0f))};
+Letterbox::Rect Letterbox::Fit(int surfaceWidth, int surfaceHeight, int designWidth, int designHeight) {
+    if (surfaceWidth <= 0 || surfaceHeight <= 0 || designWidth <= 0 || designHeight <= 0) return {};
+    // The limiting side fills the surface exactly; the other is rounded
+    // (halves up) to whole pixels, in integers so 562.5 is not 562.49997.
+    auto roundDiv = [](int64_t num, int64_t den) { return static_cast<int>((2 * num + den) / (2 * den)); };
+    const int64_t sw = surfaceWidth, sh = surfaceHeight;
+    int width = surfaceWidth, height = surfaceHeight;
+    if (sw * designHeight > sh * designWidth)
+        width = roundDiv(sh * designWidth, designHeight);  // wider than the design: bars left and right
+    else
+        height = roundDiv(sw * designHeight, designWidth);  // taller: bars above and below
+    width = std::clamp(width, 1, surfaceWidth);
+    height = std::clamp(height, 1, surfaceHeight);
+    return {(surfaceWidth - width) / 2, (surfaceHeight - height) / 2, width, height};
+}
+
+Vector2 Letterbox::WindowToSurface(Vector2 window, Vector2 windowSize, Vector2 surfaceSize) {
+    const float sx = windowSize.x > 0 ? surfaceSize.x / windowSize.x : 1.0f;
+    const float sy = windowSize.y > 0 ? surfaceSize.y / windowSize.y : 1.0f;
+    return {(window.x + 0.5f) * sx, (windowSize.y - window.y - 0.5f) * sy};
+}
+
+bool Letterbox::ToGame(const Rect& view, Vector2 surface, Vector2& game) {
+    if (view.Empty()) return false;
+    float x = surface.x - static_cast<float>(view.x), y = surface.y - static_cast<float>(view.y);
+    // NaN fails these tests too.
+    if (!(x >= 0 && x < static_cast<float>(view.width) && y >= 0 && y < static_cast<float>(view.height)))
+        return false;
+    game = {x, y};
+    return true;
+}
+
+Vector2 Letterbox::ClampToGame(const Rect& view, Vector2 surface) {
+    if (view.Empty()) return {0, 0};
+    float x = surface.x - static_cast<float>(view.x), y = surface.y - static_cast<float>(view.y);
+    if (std::isnan(x)) x = 0;
+    if (std::isnan(y)) y = 0;
+    return {Clamp(x, 0.5f, static_cast<float>(view.width) - 0.5f),
+            Clamp(y, 0.5f, static_cast<float>(view.height) - 0.5f)};
+}
+
+bool Letterbox::Compose(const Rect& view, int surfaceWidth, int surfaceHeight,
+                        const std::vector<uint8_t>& game, std::vector<uint8_t>& out) {
+    if (view.Empty() || view.x < 0 || view.y < 0 || view.x + view.width > surfaceWidth ||
+        view.y + view.height > surfaceHeight)
+        return false;
+    const size_t gameRow = static_cast<size_t>(view.width) * 4;
+    if (game.size() != gameRow * static_cast<size_t>(view.height)) return false;
+    const size_t surfaceRow = static_cast<size_t>(surfaceWidth) * 4;
+    out.assign(surfaceRow * static_cast<size_t>(surfaceHeight), 0);
+    for (size_t i = 3; i < out.size(); i += 4) out[i] = 255;  // opaque black bars
+    // Rows run from the top here, while the view's y counts from the bottom.
+    const int top = surfaceHeight - (view.y + view.height);
+    for (int row = 0; row < view.height; ++row)
+        std::memcpy(&out[static_cast<size_t>(top + row) * surfaceRow + static_cast<size_t>(view.x) * 4],
+                    &game[static_cast<size_t>(row) * gameRow], gameRow);
+    return true;
 }
 
 }  // namespace engine

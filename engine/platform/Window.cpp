@@ -3,6 +3,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/FocusMapping.h"
 #include "engine/render/ImageFile.h"
 #include "engine/ui/Canvas.h"
 
@@ -81,7 +82,11 @@ Window* Window::Open(Engine& engine, const WindowOptions& options, std::string* 
         return nullptr;
     }
     SDL_GL_MakeCurrent(sw, ctx);
-    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    bool vsyncOn = false;
+    if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) == 0)
+        vsyncOn = options.vsync;
+    else if (options.vsync)
+        Log::Info("vsync is not available here ({}); frames run as fast as they draw", SDL_GetError());
     const GLubyte* name = glGetString(GL_RENDERER);
     std::string glName = name ? reinterpret_cast<const char*>(name) : "unknown";
     auto renderer = std::make_unique<Renderer>();
@@ -95,9 +100,11 @@ Window* Window::Open(Engine& engine, const WindowOptions& options, std::string* 
         return nullptr;
     }
     Window* self = engine.AddModule<Window>(PassKey{}, sw, ctx, std::move(renderer), glName);
+    self->vsyncOn_ = vsyncOn;
     Device::OpenHaptics();
-    Log::Info("window {}x{} ({}x{} pixels), GL: {}", w, h, self->pixelWidth_, self->pixelHeight_,
-              self->glName_);
+    Log::Info("window {}x{} ({}x{} pixels, game {}x{}), GL: {}, vsync {}", w, h, self->pixelWidth_,
+              self->pixelHeight_, self->view_.width, self->view_.height, self->glName_,
+              vsyncOn ? "on" : "off");
     return self;
 }
 
@@ -131,112 +138,146 @@ void Window::UpdateDrawableSize() {
         pixelWidth_ = windowWidth_;
         pixelHeight_ = windowHeight_;
     }
-    // The UI lays out against the real screen.
-    Canvas::SetScreenSize({static_cast<float>(pixelWidth_), static_cast<float>(pixelHeight_)});
+    Letterbox::Rect view = Letterbox::Fit(pixelWidth_, pixelHeight_);
+    // A window squeezed to nothing keeps the last picture's place.
+    if (view.Empty()) return;
+    view_ = view;
+    fingers_.SetView(view_);
+    if (renderer_) renderer_->SetPresentation(view_.x, view_.y, pixelWidth_, pixelHeight_);
+    // The UI lays out against the game's rectangle, not the whole window.
+    Canvas::SetScreenSize({static_cast<float>(view_.width), static_cast<float>(view_.height)});
 }
 
 Vector2 Window::ToPixels(int x, int y) const {
-    float sx = windowWidth_ > 0 ? static_cast<float>(pixelWidth_) / windowWidth_ : 1.0f;
-    float sy = windowHeight_ > 0 ? static_cast<float>(pixelHeight_) / windowHeight_ : 1.0f;
-    return {(static_cast<float>(x) + 0.5f) * sx, (static_cast<float>(windowHeight_ - y) - 0.5f) * sy};
+    return Letterbox::WindowToSurface({static_cast<float>(x), static_cast<float>(y)},
+                                      {static_cast<float>(windowWidth_), static_cast<float>(windowHeight_)},
+                                      {static_cast<float>(pixelWidth_), static_cast<float>(pixelHeight_)});
 }
 
-int Window::FingerSlot(int64_t touchId) {
-    for (int i = 1; i < Input::kMaxTouches; ++i)
-        if (fingerUsed_[i] && fingers_[i] == touchId) return i;
-    for (int i = 1; i < Input::kMaxTouches; ++i)
-        if (!fingerUsed_[i]) {
-            fingerUsed_[i] = true;
-            fingers_[i] = touchId;
-            return i;
+bool Window::IsFullscreen() const {
+    return window_ && (SDL_GetWindowFlags(W(window_)) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void Window::ToggleFullscreen() {
+    if (closed_ || !window_) return;
+    bool full = IsFullscreen();
+    if (SDL_SetWindowFullscreen(W(window_), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        Log::Warning("cannot switch {} full screen: {}", full ? "out of" : "to", SDL_GetError());
+        return;
+    }
+    // The size-changed notice follows; reading the size now spares a frame drawn at the old one.
+    UpdateDrawableSize();
+}
+
+void Window::HandleEvent(const void* event) {
+    const SDL_Event& e = *static_cast<const SDL_Event*>(event);
+    auto hasFocus = [this] { return (SDL_GetWindowFlags(W(window_)) & SDL_WINDOW_INPUT_FOCUS) != 0; };
+    switch (e.type) {
+        case SDL_QUIT:
+            if (Engine::Instance()) Engine::Instance()->RequestQuit();
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    FocusMapping::Apply(WindowChange::FocusGained, true, &fingers_);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    FocusMapping::Apply(WindowChange::FocusLost, false, &fingers_);
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    minimized_ = true;
+                    FocusMapping::Apply(WindowChange::Minimized, false, &fingers_);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:  // how a maximised window comes back from the task bar
+                    minimized_ = false;
+                    FocusMapping::Apply(WindowChange::Restored, hasFocus(), &fingers_);
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED:  // another pixel density
+                    UpdateDrawableSize();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            Application::SetPaused(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            Application::SetPaused(false);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const bool down = e.type == SDL_KEYDOWN;
+            switch (e.key.keysym.sym) {
+                case SDLK_SPACE:
+                    fingers_.SpaceBar(down, e.key.repeat != 0);
+                    break;
+                case SDLK_ESCAPE:
+                    // The ordinary way out: the frame ends, then the engine shuts down as on a close.
+                    if (down && !e.key.repeat && Engine::Instance()) Engine::Instance()->RequestQuit();
+                    break;
+                case SDLK_F11:
+                    if (down && !e.key.repeat) ToggleFullscreen();
+                    break;
+                default:
+                    break;
+            }
+            break;
         }
-    return -1;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            if (e.button.button == SDL_BUTTON_LEFT)
+                fingers_.MouseButton(down, ToPixels(e.button.x, e.button.y));
+            else if (e.button.button == SDL_BUTTON_RIGHT)
+                Input::InjectMouseButton(1, down);
+            else if (e.button.button == SDL_BUTTON_MIDDLE)
+                Input::InjectMouseButton(2, down);
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            fingers_.MouseMotion(ToPixels(e.motion.x, e.motion.y));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            // Touch positions are fractions of the window.
+            Vector2 p{e.tfinger.x * pixelWidth_, (1.0f - e.tfinger.y) * pixelHeight_};
+            if (e.type == SDL_FINGERDOWN)
+                fingers_.TouchDown(e.tfinger.fingerId, p);
+            else if (e.type == SDL_FINGERUP)
+                fingers_.TouchUp(e.tfinger.fingerId, p);
+            else
+                fingers_.TouchMotion(e.tfinger.fingerId, p);
+            break;
+        }
+        default:
+            break;
+    }
 }
 
 void Window::Poll() {
     if (closed_) return;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-            case SDL_QUIT:
-                if (Engine::Instance()) Engine::Instance()->RequestQuit();
-                break;
-            case SDL_WINDOWEVENT:
-                switch (e.window.event) {
-                    case SDL_WINDOWEVENT_FOCUS_GAINED:
-                        Application::SetFocus(true);
-                        break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST:
-                        Application::SetFocus(false);
-                        break;
-                    case SDL_WINDOWEVENT_MINIMIZED:
-                        Application::SetPaused(true);
-                        break;
-                    case SDL_WINDOWEVENT_RESTORED:
-                        Application::SetPaused(false);
-                        break;
-                    case SDL_WINDOWEVENT_SIZE_CHANGED:
-                        UpdateDrawableSize();
-                        break;
-                    default:
-                        break;
-                }
-                break;
-            case SDL_APP_WILLENTERBACKGROUND:
-                Application::SetPaused(true);
-                break;
-            case SDL_APP_DIDENTERFOREGROUND:
-                Application::SetPaused(false);
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP: {
-                if (e.button.which == SDL_TOUCH_MOUSEID) break;
-                bool down = e.type == SDL_MOUSEBUTTONDOWN;
-                Vector2 p = ToPixels(e.button.x, e.button.y);
-                if (e.button.button == SDL_BUTTON_LEFT)
-                    Input::InjectTouch(0, down ? TouchPhase::Began : TouchPhase::Ended, p);
-                else if (e.button.button == SDL_BUTTON_RIGHT)
-                    Input::InjectMouseButton(1, down);
-                else if (e.button.button == SDL_BUTTON_MIDDLE)
-                    Input::InjectMouseButton(2, down);
-                break;
-            }
-            case SDL_MOUSEMOTION: {
-                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                Vector2 p = ToPixels(e.motion.x, e.motion.y);
-                if (e.motion.state & SDL_BUTTON_LMASK)
-                    Input::InjectTouch(0, TouchPhase::Moved, p);
-                else
-                    Input::InjectMousePosition(p);
-                break;
-            }
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                int slot = FingerSlot(e.tfinger.fingerId);
-                if (slot < 0) break;
-                Vector2 p{e.tfinger.x * pixelWidth_, (1.0f - e.tfinger.y) * pixelHeight_};
-                TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
-                                   : e.type == SDL_FINGERUP ? TouchPhase::Ended
-                                                            : TouchPhase::Moved;
-                Input::InjectTouch(slot, phase, p);
-                if (e.type == SDL_FINGERUP) fingerUsed_[slot] = false;
-                break;
-            }
-            default:
-                break;
-        }
-    }
+    while (SDL_PollEvent(&e)) HandleEvent(&e);
+    // Minimised: nothing is seen, so nothing is played. Wait for the window to
+    // come back or the program to end; the frame after counts as one clamped step.
+    while (minimized_ && !closed_ && !(Engine::Instance() && Engine::Instance()->QuitRequested()))
+        if (SDL_WaitEventTimeout(&e, 250)) HandleEvent(&e);
 }
 
 void Window::Render() {
     if (closed_) return;
-    renderer_->RenderFrame(pixelWidth_, pixelHeight_);
+    renderer_->RenderFrame(view_.width, view_.height);
     if (!screenshotPath_.empty()) {
         std::vector<uint8_t> rgba;
         int w = 0, h = 0;
         screenshotError_.clear();
-        if (!renderer_->ReadPixels(rgba, &w, &h))
+        if (!ReadWindowPixels(rgba, &w, &h))
             screenshotError_ = "nothing rendered yet";
         else if (ImageFile::WritePng(screenshotPath_, w, h, rgba, &screenshotError_))
             Log::Info("screenshot written: {} ({}x{})", screenshotPath_, w, h);
@@ -250,6 +291,26 @@ void Window::Render() {
 
 void Window::ReadLastFrame(std::vector<uint8_t>& rgba) const {
     if (renderer_) renderer_->ReadPixels(rgba, nullptr, nullptr);
+}
+
+bool Window::ReadWindowPixels(std::vector<uint8_t>& rgba, int* width, int* height) const {
+    // Put together from the game's own picture rather than read back from the
+    // window, whose pixels a hidden or covered window does not keep.
+    std::vector<uint8_t> game;
+    int w = 0, h = 0;
+    if (!renderer_ || !renderer_->ReadPixels(game, &w, &h)) return false;
+    Letterbox::Rect shown = view_;
+    int surfaceWidth = pixelWidth_, surfaceHeight = pixelHeight_;
+    if (w != shown.width || h != shown.height) {
+        // Resized since that frame: the picture alone is what there is.
+        shown = {0, 0, w, h};
+        surfaceWidth = w;
+        surfaceHeight = h;
+    }
+    if (!Letterbox::Compose(shown, surfaceWidth, surfaceHeight, game, rgba)) return false;
+    if (width) *width = surfaceWidth;
+    if (height) *height = surfaceHeight;
+    return true;
 }
 
 }  // namespace engine

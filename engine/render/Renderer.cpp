@@ -963,16 +963,39 @@ void Renderer::RenderFrame(int width, int height) {
     // Show it: the target stays for screenshots and pixel checks.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    const int x = presentX_, y = presentY_;
+    if (surfaceWidth_ > width || surfaceHeight_ > height) {
+        // The bars: a swapped-in back buffer holds anything at all.
+        glViewport(0, 0, surfaceWidth_, surfaceHeight_);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glBlitFramebuffer(0, 0, width, height, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
     if (frame_ % 120 == 0) CollectGarbage();
     // One report is enough to find the draw that broke; repeating it every frame helps nobody.
-    if (GLenum err = glGetError(); err != GL_NO_ERROR && !glErrorLogged_) {
-        glErrorLogged_ = true;
-        Log::Error("OpenGL error 0x{:x} during frame {}", static_cast<unsigned>(err), frame_);
+    // A browser answers glGetError only after its GPU process caught up, a stall
+    // per frame, so there it looks now and then: an error waits to be read.
+#if defined(__EMSCRIPTEN__)
+    constexpr uint64_t kErrorCheckEvery = 60;
+#else
+    constexpr uint64_t kErrorCheckEvery = 1;
+#endif
+    if (!glErrorLogged_ && frame_ % kErrorCheckEvery == 0) {
+        if (GLenum err = glGetError(); err != GL_NO_ERROR) {
+            glErrorLogged_ = true;
+            Log::Error("OpenGL error 0x{:x} by frame {}", static_cast<unsigned>(err), frame_);
+        }
     }
     stats_.cachedMeshes = static_cast<int>(meshes_.size());
+}
+
+void Renderer::SetPresentation(int x, int y, int surfaceWidth, int surfaceHeight) {
+    presentX_ = x > 0 ? x : 0;
+    presentY_ = y > 0 ? y : 0;
+    surfaceWidth_ = surfaceWidth > 0 ? surfaceWidth : 0;
+    surfaceHeight_ = surfaceHeight > 0 ? surfaceHeight : 0;
 }
 
 void Renderer::CollectGarbage() {

@@ -78,8 +78,13 @@ public:
     bool Init(std::string* error);
 
     /// Draws every camera into the renderer's own `width` x `height` target
-    /// (kept for ReadPixels), then copies it to the default framebuffer.
+    /// (kept for ReadPixels), then copies it to the default framebuffer at
+    /// the presentation's place.
     void RenderFrame(int width, int height);
+    /// Where frames go on the default framebuffer: at (x, y) pixels from its
+    /// bottom-left corner, on a surface of that size whose rest is cleared
+    /// black. A surface of 0 x 0 (the default) is the frame's own size.
+    void SetPresentation(int x, int y, int surfaceWidth, int surfaceHeight);
 
     /// Queues UTF-8 `text` for this frame's overlay. `position` is in pixels
     /// from the bottom-left; `pixelSize` is the line height in pixels; the
@@ -180,6 +185,7 @@ private:
     unsigned fontTex_ = 0, whiteTex_ = 0;
     unsigned targetFbo_ = 0, targetColor_ = 0, targetDepth_ = 0;
     int targetWidth_ = 0, targetHeight_ = 0;
+    int presentX_ = 0, presentY_ = 0, surfaceWidth_ = 0, surfaceHeight_ = 0;
     bool ready_ = false;
     bool glErrorLogged_ = false;
 

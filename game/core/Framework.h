@@ -1,6 +1,6 @@
 // The game's one door to the framework: the framework components it talks
 // to, and the game's own components on the framework root (attribution,
-// reporting, advertisements), looked up by type once when this behaviour
+// reporting, advertisements, sound), looked up by type once when this behaviour
 // starts (before the first procedure is entered) and kept for the rest of
 // the program.
 //
@@ -26,6 +26,7 @@ namespace game {
 class AttributionComponent;
 class ReportEventComponent;
 class AdvertisementComponent;
+class SoundComponent;
 
 class Framework : public engine::Behaviour {
 public:
@@ -40,6 +41,8 @@ public:
     static AttributionComponent* Attribution() { return attribution; }
     static ReportEventComponent* ReportEvent() { return reportEvent; }
     static AdvertisementComponent* Advertisement() { return advertisement; }
+    /// Null when the program plays no sound (most tests).
+    static SoundComponent* Sound() { return sound; }
 
     void Start() override;
     void OnDestroy() override;
@@ -58,6 +61,7 @@ private:
     static AttributionComponent* attribution;
     static ReportEventComponent* reportEvent;
     static AdvertisementComponent* advertisement;
+    static SoundComponent* sound;
 };
 
 }  // namespace game

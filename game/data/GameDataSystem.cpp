@@ -36,6 +36,15 @@ bool ReadInt(const nlohmann::json& j, const char* name, int minimum, int& out) {
     return true;
 }
 
+// Reads one switch; false when it is there but not true or false.
+bool ReadBool(const nlohmann::json& j, const char* name, bool& out) {
+    auto it = j.find(name);
+    if (it == j.end()) return true;  // missing: the new record's value stays
+    if (!it->is_boolean()) return false;
+    out = it->get<bool>();
+    return true;
+}
+
 }  // namespace
 
 GameDataSystem::GameDataSystem(const SaveDataSetting& setting) : GameDataSystem(DataFolder::Get(), setting) {}
@@ -120,6 +129,7 @@ std::string GameDataSystem::Serialize(const GameData& record) {
     j["coinCount"] = record.coinCount;
     j["bestScore"] = record.bestScore;
     j["vibrationOn"] = record.vibrationOn;
+    j["soundOn"] = record.soundOn;
     return j.dump(4);
 }
 
@@ -179,13 +189,8 @@ GameDataSystem::SaveState GameDataSystem::DecodeSave(std::string text, bool scra
     bool sound = ReadInt(j, "level", 1, record.level);
     sound = ReadInt(j, "coinCount", 0, record.coinCount) && sound;
     sound = ReadInt(j, "bestScore", 0, record.bestScore) && sound;
-    auto vib = j.find("vibrationOn");
-    if (vib != j.end()) {
-        if (vib->is_boolean())
-            record.vibrationOn = vib->get<bool>();
-        else
-            sound = false;
-    }
+    sound = ReadBool(j, "vibrationOn", record.vibrationOn) && sound;
+    sound = ReadBool(j, "soundOn", record.soundOn) && sound;
     out = record;
     if (sound) return SaveState::Sound;
     why = "a member has the wrong type or an impossible value";

@@ -1,7 +1,7 @@
-// The saved game: the player's level, coins, best score and vibration
-// switch. Read once when the system is built (on entering the game
+// The saved game: the player's level, coins, best score and the vibration
+// and sound switches. Read once when the system is built (on entering the game
 // procedure), kept in memory for everybody to read and change, written back
-// when asked (after a level pass, a better best score, a vibration toggle).
+// when asked (after a level pass, a better best score, a switch toggled).
 // PlayLevel (the --level option) plays another level without writing it.
 // Coins picked during a run are counted here and reach the file with the
 // next save.
@@ -14,9 +14,10 @@
 // at the next start. A file that cannot be read, unscrambled or parsed,
 // or holds no record, is reported and the game starts from a new record. A
 // record with one damaged member (wrong type, impossible value) is reported
-// too, but only that member takes the new record's value: the sound members
+// too, but only that member takes the new record's value: the healthy members
 // are the player's real progress and are kept. A member that is missing
-// silently takes the new record's value. The next save replaces the file.
+// silently takes the new record's value (a save from before the sound
+// switch existed loads with sound on). The next save replaces the file.
 #pragma once
 
 #include "framework/event/EventArgs.h"
@@ -39,6 +40,8 @@ public:
         int coinCount = 0;
         int bestScore = 0;
         bool vibrationOn = true;
+        /// The sound switch of the settings form; saves older than it mean on.
+        bool soundOn = true;
     };
 
     static constexpr const char* kSaveFileName = "save.config";

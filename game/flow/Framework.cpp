@@ -12,6 +12,7 @@
 #include "game/services/AdvertisementComponent.h"
 #include "game/services/AttributionComponent.h"
 #include "game/services/ReportEventComponent.h"
+#include "game/sound/SoundComponent.h"
 
 namespace game {
 
@@ -25,6 +26,7 @@ framework::ResourceComponent* Framework::resource = nullptr;
 AttributionComponent* Framework::attribution = nullptr;
 ReportEventComponent* Framework::reportEvent = nullptr;
 AdvertisementComponent* Framework::advertisement = nullptr;
+SoundComponent* Framework::sound = nullptr;
 
 void Framework::CacheComponents() {
     using framework::FrameworkEntry;
@@ -38,6 +40,7 @@ void Framework::CacheComponents() {
     attribution = FrameworkEntry::GetComponent<AttributionComponent>();
     reportEvent = FrameworkEntry::GetComponent<ReportEventComponent>();
     advertisement = FrameworkEntry::GetComponent<AdvertisementComponent>();
+    sound = FrameworkEntry::GetComponent<SoundComponent>();
 }
 
 void Framework::Start() {
@@ -55,6 +58,7 @@ void Framework::OnDestroy() {
     attribution = nullptr;
     reportEvent = nullptr;
     advertisement = nullptr;
+    sound = nullptr;
 }
 
 }  // namespace game

@@ -20,6 +20,7 @@
 #include "game/flow/ProcedureLaunch.h"
 #include "game/flow/ProcedureTest.h"
 #include "game/services/GameServices.h"
+#include "game/sound/SoundComponent.h"
 #include "game/ui/UIConfig.h"
 
 #include <cstdio>
@@ -84,6 +85,10 @@ engine::GameObject* BuildStartupScene(const StartupOptions& options) {
 
     GameObject* accessor = GameObject::Create("Framework", root->transform());
     accessor->AddComponent<Framework>();
+    // After the accessor, so the accessor has looked the event pool up when sound starts listening.
+    if (options.sound)
+        GameObject::Create("Sound", root->transform())->AddComponent<SoundComponent>()->traceSound =
+            options.traceSound;
     return root;
 }
 

@@ -33,6 +33,11 @@ struct StartupOptions {
     sdk::LocalAdNetworkConfig ads;
     /// Print "report <Name> <values as JSON>" for every reported event.
     bool traceReports = false;
+    /// The sound component, which plays the game's effects through the
+    /// engine's audio module (silent without one).
+    bool sound = false;
+    /// Print "sound <Effect>" for every effect started.
+    bool traceSound = false;
 };
 
 /// Builds the start-up scene's objects (they survive scene changes) and

@@ -57,7 +57,7 @@ struct StartupWatch::StageState {
     std::vector<Load> loads;
     double since = -1;  ///< unscaled time of the first question
     bool reported = false;
-    bool wentOn = false;  ///< its loads came in after it was reported
+    bool wentOn = false;
 };
 
 std::function<bool()> StartupWatch::Stage(int number, std::string name, std::vector<Load> loads) {
@@ -71,11 +71,14 @@ std::function<bool()> StartupWatch::Stage(int number, std::string name, std::vec
             if (!l.done()) done = false;
         engine::Engine* e = engine::Engine::Instance();
         double now = e ? e->UnscaledTimeSinceStart() : 0;
-        if (done && stage->reported && !stage->wentOn) {
-            stage->wentOn = true;
-            WentOn(*stage, now - stage->since);
+        if (done) {
+            if (stage->reported && !stage->wentOn) {
+                stage->wentOn = true;
+                WentOn(*stage, now - stage->since);
+            }
+            return true;
         }
-        if (done || stage->reported) return done;
+        if (stage->reported) return false;
         if (stage->since < 0) stage->since = now;
         if (now - stage->since > kStuckAfterSeconds) {
             stage->reported = true;
@@ -102,17 +105,18 @@ void StartupWatch::Stuck(const StageState& stage) {
         engine::Log::Error("Headless run ends: start-up cannot finish");
         e->RequestQuit(kStuckExitCode);
     } else {
-        message = ShowOnScreen(fmt::format("{} is stuck at stage {}\n({}).\n\nStill waiting for:{}", sequence,
-                                           stage.number, stage.name, missingLines));
+        message = engine::Ref<engine::GameObject>(
+            ShowOnScreen(fmt::format("{} is stuck at stage {}\n({}).\n\nStill waiting for:{}", sequence,
+                                     stage.number, stage.name, missingLines)));
     }
 }
 
 void StartupWatch::WentOn(const StageState& stage, double waited) {
-    engine::Log::Warning("{} went on at stage {} ({}) after {:.1f} s", sequence, stage.number, stage.name,
-                         waited);
+    engine::Log::Info("{} went on: stage {} ({}) finished after {:.1f} s", sequence, stage.number, stage.name,
+                      waited);
     report.clear();
     if (engine::GameObject* go = message.Get()) engine::Object::Destroy(go);
-    message.Reset();
+    message = {};
 }
 
 }  // namespace game

@@ -5,17 +5,17 @@
 // which sequence, which stage and which of its loads are still missing; a
 // headless run then ends with a failing exit status, since nobody is there
 // to see it, and a window shows the same message on screen. The stage itself
-// goes on waiting, as the sequence always has; a slow device gets there in
-// the end, and then the message comes down again, since it covers the screen
-// and would swallow every touch of the game it waited for.
+// goes on waiting, as the sequence always has; a stage that was only slow (a
+// busy phone, a browser drawing in software) and finishes after all takes the
+// message away again and says so in the log, and the game goes on.
 #pragma once
+
+#include "engine/core/Object.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "engine/core/Object.h"
 
 namespace engine {
 class GameObject;
@@ -45,8 +45,6 @@ public:
 
     /// The report of the stuck stage; empty while none is stuck.
     const std::string& Report() const { return report; }
-    /// The on-screen message of the stuck stage, while it is up (windowed runs only).
-    engine::GameObject* Message() const { return message.Get(); }
 
 private:
     struct StageState;
@@ -55,7 +53,7 @@ private:
 
     std::string sequence;
     std::string report;
-    engine::Ref<engine::GameObject> message;
+    engine::Ref<engine::GameObject> message;  ///< the on-screen report, while shown
 };
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "framework/event/EventComponent.h"
 #include "game/core/Framework.h"
 #include "game/core/GameEventArgs.h"
+#include "game/core/SoundUtility.h"
 #include "game/level/Brick.h"
 #include "game/level/RollImpact.h"
 
@@ -60,6 +61,8 @@ void BlockWall::Break() {
         engine::GameObject::DontDestroyOnLoad(brick->gameObject());
         brick->EnablePhysics(true);
     }
+    // The breakable knows what it is made of; the event does not say.
+    SoundUtility::PlayEffect(SoundEffect::WallSmash);
     if (auto* ev = Framework::Event())
         ev->Fire(this, OnBlockBrokenEventArgs::Create(transform()->Position()));
 }

@@ -8,6 +8,7 @@
 #include "framework/event/EventComponent.h"
 #include "game/core/Framework.h"
 #include "game/core/GameEventArgs.h"
+#include "game/core/SoundUtility.h"
 #include "game/level/RollImpact.h"
 
 namespace game {
@@ -73,6 +74,8 @@ void BreakableBlock::Break() {
             // reused block is whole again when it is gathered.
             engine::GameObject::DontDestroyOnLoad(piece);
         }
+    // The breakable knows what it is made of; the event does not say.
+    SoundUtility::PlayEffect(SoundEffect::BlockSmash);
     if (auto* ev = Framework::Event())
         ev->Fire(this, OnBlockBrokenEventArgs::Create(transform()->Position()));
 }

@@ -4,7 +4,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/core/SoundUtility.h"
 
 namespace game {
 
@@ -23,6 +25,10 @@ void Brick::EnablePhysics(bool isEnable) {
     // Made kinematic, the body also drops the last fall's motion.
     if (rigidbody) rigidbody->SetIsKinematic(!isEnable);
     if (boxCollider) boxCollider->SetEnabled(isEnable);
+}
+
+void Brick::OnCollisionEnter(const engine::Collision& collision) {
+    SoundUtility::PlayBrickImpact(engine::Magnitude(collision.relativeVelocity));
 }
 
 }  // namespace game

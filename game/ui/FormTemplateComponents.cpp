@@ -90,6 +90,9 @@ void RegisterFormTemplateComponents() {
             f.Ref("vibrateButtonObject", c.vibrateButtonObject);
             f.Ref("vibrateActiveObject", c.vibrateActiveObject);
             f.Ref("vibrateDeActiveObject", c.vibrateDeActiveObject);
+            f.Ref("soundButtonObject", c.soundButtonObject);
+            f.Ref("soundActiveObject", c.soundActiveObject);
+            f.Ref("soundDeActiveObject", c.soundDeActiveObject);
             float scale = c.collapseScale;
             if (f.Float("collapseScale", scale)) {
                 if (!(scale >= 0 && scale <= 1))

@@ -4,6 +4,7 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "game/core/SoundUtility.h"
 #include "tween/Shortcuts.h"
 
 namespace game {
@@ -19,7 +20,11 @@ void PopIn(engine::Transform* t) {
 }  // namespace
 
 void LevelPassedForm::OnInit(const framework::UserData&) {
-    if (nextButton) nextButton->onClick.AddListener([this] { OnClickNextButton(); });
+    if (nextButton)
+        nextButton->onClick.AddListener([this] {
+            SoundUtility::PlayEffect(SoundEffect::UIClick);
+            OnClickNextButton();
+        });
 }
 
 void LevelPassedForm::OnOpen(const framework::UserData& userData) {

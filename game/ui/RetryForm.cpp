@@ -6,6 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/core/SoundUtility.h"
 #include "game/services/AdvertisementUtility.h"
 #include "game/ui/UIUtility.h"
 #include "tween/Shortcuts.h"
@@ -28,11 +29,24 @@ void Hide(engine::Transform* t) {
 }  // namespace
 
 void RetryForm::OnInit(const framework::UserData&) {
-    if (restartButton) restartButton->onClick.AddListener([this] { CallRestart(); });
+    // A press clicks; the countdown running out restarts without one.
+    auto click = [] { SoundUtility::PlayEffect(SoundEffect::UIClick); };
+    if (restartButton)
+        restartButton->onClick.AddListener([this, click] {
+            click();
+            CallRestart();
+        });
     if (noThanksText)
         UIUtility::AddEventListener(noThanksText->gameObject(), engine::EventTriggerType::PointerClick,
-                                    [this](engine::BaseEventData&) { CallRestart(); });
-    if (reviveButton) reviveButton->onClick.AddListener([this] { CallRevive(); });
+                                    [this, click](engine::BaseEventData&) {
+                                        click();
+                                        CallRestart();
+                                    });
+    if (reviveButton)
+        reviveButton->onClick.AddListener([this, click] {
+            click();
+            CallRevive();
+        });
 }
 
 void RetryForm::OnOpen(const framework::UserData& userData) {

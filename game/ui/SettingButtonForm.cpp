@@ -8,6 +8,7 @@
 #include "game/core/CommonUtility.h"
 #include "game/core/Framework.h"
 #include "game/core/GameEventID.h"
+#include "game/core/SoundUtility.h"
 #include "game/core/SystemEntry.h"
 #include "game/data/GameDataSystem.h"
 #include "game/ui/UIUtility.h"
@@ -30,6 +31,9 @@ void SettingButtonForm::OnInit(const framework::UserData&) {
     if (settingButton) settingButton->onClick.AddListener([this] { OnSettingButtonClicked(); });
     UIUtility::AddEventListener(vibrateButtonObject, engine::EventTriggerType::PointerClick,
                                 [this](engine::BaseEventData&) { OnVibrateButtonClicked(); });
+    if (soundButtonObject)
+        UIUtility::AddEventListener(soundButtonObject, engine::EventTriggerType::PointerClick,
+                                    [this](engine::BaseEventData&) { OnSoundButtonClicked(); });
 }
 
 void SettingButtonForm::OnOpen(const framework::UserData&) {
@@ -43,6 +47,7 @@ void SettingButtonForm::OnOpen(const framework::UserData&) {
     }
     isButtonsExpand = false;
     ShowVibrationState();
+    ShowSoundState();
 
     auto* ev = Framework::Event();
     if (!ev || subscribed) return;
@@ -62,6 +67,7 @@ void SettingButtonForm::OnClose(bool, const framework::UserData&) {
 }
 
 void SettingButtonForm::OnSettingButtonClicked() {
+    SoundUtility::PlayEffect(SoundEffect::UIClick);
     if (toggleButtonParent) {
         if (isButtonsExpand)
             tween::DOScale(toggleButtonParent->transform(), {1, collapseScale, 1}, kFoldSeconds);
@@ -78,6 +84,26 @@ void SettingButtonForm::OnVibrateButtonClicked() {
     data->Data().vibrationOn = !data->Data().vibrationOn;
     data->SaveData();
     ShowVibrationState();
+    SoundUtility::PlayEffect(SoundEffect::UIClick);
+}
+
+void SettingButtonForm::OnSoundButtonClicked() {
+    GameDataSystem* data = GameData();
+    if (!data) return;
+    data->Data().soundOn = !data->Data().soundOn;
+    data->SaveData();
+    ShowSoundState();
+    // Switched on, the click confirms it; switched off, what plays stops.
+    SoundUtility::ApplySoundSwitch();
+    SoundUtility::PlayEffect(SoundEffect::UIClick);
+}
+
+void SettingButtonForm::ShowSoundState() {
+    GameDataSystem* data = GameData();
+    if (!data) return;
+    bool on = data->Data().soundOn;
+    if (soundActiveObject) soundActiveObject->SetActive(on);
+    if (soundDeActiveObject) soundDeActiveObject->SetActive(!on);
 }
 
 void SettingButtonForm::ShowVibrationState() {

@@ -1,6 +1,6 @@
 // The settings button in the corner of the ready screen. A press unfolds a
-// panel with the vibration switch; the switch is saved with the game data at
-// once, so it survives a restart of the program. The fold state is not saved:
+// panel with the vibration and sound switches; each is saved with the game
+// data at once, so it survives a restart of the program. The fold state is not saved:
 // the panel starts folded at every opening.
 #pragma once
 
@@ -29,6 +29,11 @@ public:
     engine::GameObject* vibrateActiveObject = nullptr;
     /// Shown while vibration is off.
     engine::GameObject* vibrateDeActiveObject = nullptr;
+    engine::GameObject* soundButtonObject = nullptr;
+    /// Shown while sound is on.
+    engine::GameObject* soundActiveObject = nullptr;
+    /// Shown while sound is off.
+    engine::GameObject* soundDeActiveObject = nullptr;
     /// Vertical scale of the folded panel.
     float collapseScale = 0.29f;
     bool isButtonsExpand = false;
@@ -39,6 +44,7 @@ public:
 
     void OnSettingButtonClicked();
     void OnVibrateButtonClicked();
+    void OnSoundButtonClicked();
     void SettingButtonShow();
     void SettingButtonHide();
 
@@ -48,6 +54,7 @@ public:
 
 private:
     void ShowVibrationState();
+    void ShowSoundState();
     bool subscribed = false;
 };
 

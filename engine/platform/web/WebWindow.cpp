@@ -1,19 +1,21 @@
 // The game window in the browser: the page's canvas with a WebGL 2 context
 // made through emscripten's GLFW, and the page's events through its HTML5
-// API. The canvas is laid out as the game's 9:16 box inside the page (bars
-// of the page's own colour around it) and follows resizes and rotations; its
-// drawing buffer is the box in device pixels (at most two per CSS pixel,
-// which is sharp on a phone and keeps software GL affordable).
+// API. The canvas fills the page and follows resizes and rotations; its
+// drawing buffer is the page in device pixels (at most two per CSS pixel,
+// sharp on a phone and affordable for software GL). As on the desktop, the
+// game keeps its 9:16 portrait in the largest centred rectangle (Letterbox),
+// black bars around it.
 //
-// Touches anywhere on the page are fingers: each browser touch identifier
-// gets a finger slot from 1 while it is down; the mouse's left button is
-// finger 0. Page events arrive between frames and are queued for the next
-// one, as the desktop's polled events are.
+// Page events feed the shared finger mapping: each browser touch identifier
+// is a finger of its own from 1, the mouse's left button is finger 0, the
+// space bar finger 9. They arrive between frames and take effect in the
+// next one, as the desktop's polled events do. A hidden page counts as a
+// minimised window: unfocused and paused.
 #include "engine/platform/Window.h"
 
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
-#include "engine/platform/Letterbox.h"
+#include "engine/platform/FocusMapping.h"
 #include "engine/render/GlApi.h"
 #include "engine/render/ImageFile.h"
 #include "engine/ui/Canvas.h"
@@ -24,30 +26,28 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 
 namespace {
 
+// clang-format off
 // The page's size in CSS pixels.
-// clang-format off
-EM_JS(double, PageWidth, (), { return window.innerWidth || 0; });
-// clang-format on
-// clang-format off
-EM_JS(double, PageHeight, (), { return window.innerHeight || 0; });
-// clang-format on
+EM_JS(int, PageWidth, (), { return Math.floor(window.innerWidth || 0); });
+EM_JS(int, PageHeight, (), { return Math.floor(window.innerHeight || 0); });
+EM_JS(int, PageHasFocus, (), { return document.hasFocus() ? 1 : 0; });
 
-// Places the canvas at the box (CSS pixels) with a drawing buffer of
+// The canvas covers the page (CSS pixels) with a drawing buffer of
 // pixelWidth x pixelHeight.
-// clang-format off
-EM_JS(void, PlaceCanvas, (double left, double top, double width, double height, int pixelWidth, int pixelHeight), {
-    var c = Module['canvas'];
+EM_JS(void, PlaceCanvas, (int width, int height, int pixelWidth, int pixelHeight), {
+    var c = Module["canvas"];
     if (!c) return;
-    c.style.position = 'absolute';
-    c.style.left = left + 'px';
-    c.style.top = top + 'px';
-    c.style.width = width + 'px';
-    c.style.height = height + 'px';
+    c.style.position = "absolute";
+    c.style.left = "0px";
+    c.style.top = "0px";
+    c.style.width = width + "px";
+    c.style.height = height + "px";
     if (c.width != pixelWidth) c.width = pixelWidth;
     if (c.height != pixelHeight) c.height = pixelHeight;
 });
@@ -55,11 +55,9 @@ EM_JS(void, PlaceCanvas, (double left, double top, double width, double height, 
 
 constexpr double kMaxPixelRatio = 2.0;
 
-// One page, one window: what the page's callbacks need between frames.
+// One page, one window: what the page's callbacks reach between frames.
 struct PageState {
     Window* window = nullptr;
-    Letterbox box;           // CSS pixels, top-left origin
-    float pixelsPerCss = 1;  // drawing buffer pixels per CSS pixel
     bool layoutWanted = true;
 };
 PageState gPage;
@@ -70,42 +68,37 @@ GLFWwindow* W(void* p) {
 
 }  // namespace
 
-// Handlers of the page's events; friends in spirit, reached through gPage.
+// Handlers of the page's events.
 struct WebWindowEvents {
-    static Vector2 ToPixels(double clientX, double clientY) {
-        Vector2 local = gPage.box.ToBox({static_cast<float>(clientX), static_cast<float>(clientY)});
-        // Bottom-left origin, drawing buffer pixels.
-        return {local.x * gPage.pixelsPerCss, (gPage.box.height - local.y) * gPage.pixelsPerCss};
-    }
-
     static EM_BOOL Touch(int type, const EmscriptenTouchEvent* e, void*) {
         Window* w = gPage.window;
         if (!w) return EM_FALSE;
-        TouchPhase phase = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? TouchPhase::Began
-                           : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? TouchPhase::Moved
-                           : type == EMSCRIPTEN_EVENT_TOUCHEND  ? TouchPhase::Ended
-                                                                : TouchPhase::Canceled;
         for (int i = 0; i < e->numTouches; ++i) {
             const EmscriptenTouchPoint& t = e->touches[i];
             if (!t.isChanged) continue;
-            int slot = w->FingerSlot(static_cast<int64_t>(t.identifier));
-            if (slot < 0) continue;  // more fingers than the game tracks
-            Input::InjectTouch(slot, phase, ToPixels(t.clientX, t.clientY));
-            if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) w->fingerUsed_[slot] = false;
+            Vector2 p = w->ToPixels(static_cast<int>(t.clientX), static_cast<int>(t.clientY));
+            int64_t id = static_cast<int64_t>(t.identifier);
+            if (type == EMSCRIPTEN_EVENT_TOUCHSTART)
+                w->fingers_.TouchDown(id, p);
+            else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE)
+                w->fingers_.TouchMotion(id, p);
+            else
+                w->fingers_.TouchUp(id, p);  // lifted, or taken by the browser
         }
         // Handled: no scrolling, zooming or mouse events made up from the touch.
         return EM_TRUE;
     }
 
     static EM_BOOL Mouse(int type, const EmscriptenMouseEvent* e, void*) {
-        if (!gPage.window) return EM_FALSE;
-        Vector2 p = ToPixels(e->clientX, e->clientY);
+        Window* w = gPage.window;
+        if (!w) return EM_FALSE;
+        Vector2 p = w->ToPixels(static_cast<int>(e->clientX), static_cast<int>(e->clientY));
         switch (type) {
             case EMSCRIPTEN_EVENT_MOUSEDOWN:
             case EMSCRIPTEN_EVENT_MOUSEUP: {
                 bool down = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
                 if (e->button == 0)
-                    Input::InjectTouch(0, down ? TouchPhase::Began : TouchPhase::Ended, p);
+                    w->fingers_.MouseButton(down, p);
                 else if (e->button == 2)
                     Input::InjectMouseButton(1, down);
                 else if (e->button == 1)
@@ -113,15 +106,19 @@ struct WebWindowEvents {
                 break;
             }
             case EMSCRIPTEN_EVENT_MOUSEMOVE:
-                if (e->buttons & 1)
-                    Input::InjectTouch(0, TouchPhase::Moved, p);
-                else
-                    Input::InjectMousePosition(p);
+                w->fingers_.MouseMotion(p);
                 break;
             default:
                 break;
         }
         return EM_TRUE;
+    }
+
+    static EM_BOOL Key(int type, const EmscriptenKeyboardEvent* e, void*) {
+        Window* w = gPage.window;
+        if (!w || std::strcmp(e->code, "Space") != 0) return EM_FALSE;
+        w->fingers_.SpaceBar(type == EMSCRIPTEN_EVENT_KEYDOWN, e->repeat != 0);
+        return EM_TRUE;  // the page does not scroll
     }
 
     static EM_BOOL Resize(int, const EmscriptenUiEvent*, void*) {
@@ -134,48 +131,42 @@ struct WebWindowEvents {
         return EM_FALSE;
     }
 
-    // A hidden page is an application sent to the background: no focus, paused.
     static EM_BOOL Visibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
-        Application::SetFocus(!e->hidden);
-        Application::SetPaused(e->hidden != 0);
+        Window* w = gPage.window;
+        if (!w) return EM_FALSE;
+        w->minimized_ = e->hidden != 0;
+        FocusMapping::Apply(e->hidden ? WindowChange::Minimized : WindowChange::Restored, PageHasFocus() != 0,
+                            &w->fingers_);
         return EM_FALSE;
     }
 
     static EM_BOOL Focus(int type, const EmscriptenFocusEvent*, void*) {
-        Application::SetFocus(type == EMSCRIPTEN_EVENT_FOCUS);
+        Window* w = gPage.window;
+        if (!w) return EM_FALSE;
+        bool gained = type == EMSCRIPTEN_EVENT_FOCUS;
+        FocusMapping::Apply(gained ? WindowChange::FocusGained : WindowChange::FocusLost, gained,
+                            &w->fingers_);
         return EM_FALSE;
     }
 
-    static void Listen() {
+    // `on` false removes every handler again.
+    static void Listen(bool on) {
         const char* doc = EMSCRIPTEN_EVENT_TARGET_DOCUMENT;
-        emscripten_set_touchstart_callback(doc, nullptr, EM_TRUE, Touch);
-        emscripten_set_touchmove_callback(doc, nullptr, EM_TRUE, Touch);
-        emscripten_set_touchend_callback(doc, nullptr, EM_TRUE, Touch);
-        emscripten_set_touchcancel_callback(doc, nullptr, EM_TRUE, Touch);
-        emscripten_set_mousedown_callback(doc, nullptr, EM_TRUE, Mouse);
-        emscripten_set_mouseup_callback(doc, nullptr, EM_TRUE, Mouse);
-        emscripten_set_mousemove_callback(doc, nullptr, EM_TRUE, Mouse);
-        emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, Resize);
-        emscripten_set_orientationchange_callback(nullptr, EM_FALSE, Orientation);
-        emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, Visibility);
-        emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, Focus);
-        emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, Focus);
-    }
-
-    static void Unlisten() {
-        const char* doc = EMSCRIPTEN_EVENT_TARGET_DOCUMENT;
-        emscripten_set_touchstart_callback(doc, nullptr, EM_TRUE, nullptr);
-        emscripten_set_touchmove_callback(doc, nullptr, EM_TRUE, nullptr);
-        emscripten_set_touchend_callback(doc, nullptr, EM_TRUE, nullptr);
-        emscripten_set_touchcancel_callback(doc, nullptr, EM_TRUE, nullptr);
-        emscripten_set_mousedown_callback(doc, nullptr, EM_TRUE, nullptr);
-        emscripten_set_mouseup_callback(doc, nullptr, EM_TRUE, nullptr);
-        emscripten_set_mousemove_callback(doc, nullptr, EM_TRUE, nullptr);
-        emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
-        emscripten_set_orientationchange_callback(nullptr, EM_FALSE, nullptr);
-        emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
-        emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
-        emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
+        const char* win = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+        emscripten_set_touchstart_callback(doc, nullptr, EM_TRUE, on ? Touch : nullptr);
+        emscripten_set_touchmove_callback(doc, nullptr, EM_TRUE, on ? Touch : nullptr);
+        emscripten_set_touchend_callback(doc, nullptr, EM_TRUE, on ? Touch : nullptr);
+        emscripten_set_touchcancel_callback(doc, nullptr, EM_TRUE, on ? Touch : nullptr);
+        emscripten_set_mousedown_callback(doc, nullptr, EM_TRUE, on ? Mouse : nullptr);
+        emscripten_set_mouseup_callback(doc, nullptr, EM_TRUE, on ? Mouse : nullptr);
+        emscripten_set_mousemove_callback(doc, nullptr, EM_TRUE, on ? Mouse : nullptr);
+        emscripten_set_keydown_callback(win, nullptr, EM_TRUE, on ? Key : nullptr);
+        emscripten_set_keyup_callback(win, nullptr, EM_TRUE, on ? Key : nullptr);
+        emscripten_set_resize_callback(win, nullptr, EM_FALSE, on ? Resize : nullptr);
+        emscripten_set_orientationchange_callback(nullptr, EM_FALSE, on ? Orientation : nullptr);
+        emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, on ? Visibility : nullptr);
+        emscripten_set_focus_callback(win, nullptr, EM_FALSE, on ? Focus : nullptr);
+        emscripten_set_blur_callback(win, nullptr, EM_FALSE, on ? Focus : nullptr);
     }
 };
 
@@ -219,10 +210,11 @@ Window* Window::Open(Engine& engine, const WindowOptions& options, std::string* 
     }
     Window* self = engine.AddModule<Window>(PassKey{}, gw, nullptr, std::move(renderer), glName);
     gPage.window = self;
-    gPage.layoutWanted = true;
+    self->vsyncOn_ = true;  // animation frames follow the display
     self->UpdateDrawableSize();
-    WebWindowEvents::Listen();
-    Log::Info("canvas {}x{} pixels, GL: {}", self->pixelWidth_, self->pixelHeight_, self->glName_);
+    WebWindowEvents::Listen(true);
+    Log::Info("canvas {}x{} pixels, game {}x{}, GL: {}", self->pixelWidth_, self->pixelHeight_,
+              self->view_.width, self->view_.height, self->glName_);
     return self;
 }
 
@@ -236,7 +228,7 @@ Window::~Window() {
 void Window::Shutdown() {
     if (closed_ || !window_) return;
     closed_ = true;
-    WebWindowEvents::Unlisten();
+    WebWindowEvents::Listen(false);
     if (gPage.window == this) gPage.window = nullptr;
     renderer_.reset();
     glfwDestroyWindow(W(window_));
@@ -246,36 +238,43 @@ void Window::Shutdown() {
 }
 
 void Window::UpdateDrawableSize() {
-    double cssW = PageWidth(), cssH = PageHeight();
-    Letterbox box = Letterbox::Fit(static_cast<float>(cssW), static_cast<float>(cssH));
-    if (box.width < 1 || box.height < 1) box = {0, 0, 9, 16};  // a page with no size yet
-    double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 1.0, kMaxPixelRatio);
-    pixelWidth_ = std::max(1, static_cast<int>(std::lround(box.width * ratio)));
-    pixelHeight_ = std::max(1, static_cast<int>(std::lround(box.height * ratio)));
-    windowWidth_ = static_cast<int>(std::lround(box.width));
-    windowHeight_ = static_cast<int>(std::lround(box.height));
-    gPage.box = box;
-    gPage.pixelsPerCss = static_cast<float>(pixelWidth_) / box.width;
     gPage.layoutWanted = false;
-    PlaceCanvas(box.x, box.y, box.width, box.height, pixelWidth_, pixelHeight_);
-    // The UI lays out against the real screen.
-    Canvas::SetScreenSize({static_cast<float>(pixelWidth_), static_cast<float>(pixelHeight_)});
+    int cssWidth = PageWidth(), cssHeight = PageHeight();
+    if (cssWidth <= 0 || cssHeight <= 0) return;  // a page with no size yet keeps the last layout
+    double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 1.0, kMaxPixelRatio);
+    windowWidth_ = cssWidth;
+    windowHeight_ = cssHeight;
+    pixelWidth_ = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
+    pixelHeight_ = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
+    PlaceCanvas(cssWidth, cssHeight, pixelWidth_, pixelHeight_);
+    Letterbox::Rect view = Letterbox::Fit(pixelWidth_, pixelHeight_);
+    if (view.Empty()) return;
+    view_ = view;
+    fingers_.SetView(view_);
+    if (renderer_) renderer_->SetPresentation(view_.x, view_.y, pixelWidth_, pixelHeight_);
+    // The UI lays out against the game's rectangle.
+    Canvas::SetScreenSize({static_cast<float>(view_.width), static_cast<float>(view_.height)});
 }
 
 Vector2 Window::ToPixels(int x, int y) const {
-    return WebWindowEvents::ToPixels(x, y);
+    return Letterbox::WindowToSurface({static_cast<float>(x), static_cast<float>(y)},
+                                      {static_cast<float>(windowWidth_), static_cast<float>(windowHeight_)},
+                                      {static_cast<float>(pixelWidth_), static_cast<float>(pixelHeight_)});
 }
 
-int Window::FingerSlot(int64_t touchId) {
-    for (int i = 1; i < Input::kMaxTouches; ++i)
-        if (fingerUsed_[i] && fingers_[i] == touchId) return i;
-    for (int i = 1; i < Input::kMaxTouches; ++i)
-        if (!fingerUsed_[i]) {
-            fingerUsed_[i] = true;
-            fingers_[i] = touchId;
-            return i;
-        }
-    return -1;
+bool Window::IsFullscreen() const {
+    EmscriptenFullscreenChangeEvent status{};
+    return emscripten_get_fullscreen_status(&status) == EMSCRIPTEN_RESULT_SUCCESS && status.isFullscreen;
+}
+
+void Window::ToggleFullscreen() {
+    if (closed_) return;
+    // Browsers allow it from a gesture only; asked at another time it waits for the next one.
+    if (IsFullscreen())
+        emscripten_exit_fullscreen();
+    else
+        emscripten_request_fullscreen("#canvas", EM_TRUE);
+    gPage.layoutWanted = true;
 }
 
 void Window::Poll() {
@@ -287,12 +286,12 @@ void Window::Poll() {
 
 void Window::Render() {
     if (closed_) return;
-    renderer_->RenderFrame(pixelWidth_, pixelHeight_);
+    renderer_->RenderFrame(view_.width, view_.height);
     if (!screenshotPath_.empty()) {
         std::vector<uint8_t> rgba;
         int w = 0, h = 0;
         screenshotError_.clear();
-        if (!renderer_->ReadPixels(rgba, &w, &h))
+        if (!ReadWindowPixels(rgba, &w, &h))
             screenshotError_ = "nothing rendered yet";
         else if (ImageFile::WritePng(screenshotPath_, w, h, rgba, &screenshotError_))
             Log::Info("screenshot written: {} ({}x{})", screenshotPath_, w, h);
@@ -306,6 +305,23 @@ void Window::Render() {
 
 void Window::ReadLastFrame(std::vector<uint8_t>& rgba) const {
     if (renderer_) renderer_->ReadPixels(rgba, nullptr, nullptr);
+}
+
+bool Window::ReadWindowPixels(std::vector<uint8_t>& rgba, int* width, int* height) const {
+    std::vector<uint8_t> game;
+    int w = 0, h = 0;
+    if (!renderer_ || !renderer_->ReadPixels(game, &w, &h)) return false;
+    Letterbox::Rect shown = view_;
+    int surfaceWidth = pixelWidth_, surfaceHeight = pixelHeight_;
+    if (w != shown.width || h != shown.height) {
+        shown = {0, 0, w, h};
+        surfaceWidth = w;
+        surfaceHeight = h;
+    }
+    if (!Letterbox::Compose(shown, surfaceWidth, surfaceHeight, game, rgba)) return false;
+    if (width) *width = surfaceWidth;
+    if (height) *height = surfaceHeight;
+    return true;
 }
 
 }  // namespace engine

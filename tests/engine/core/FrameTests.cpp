@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -133,3 +134,39 @@ TEST_F(FrameTest, FailingRoutineIsLogged) {
     EXPECT_TRUE(log.Contains("routine broke", LogLevel::Error));
     EXPECT_EQ(engine->RunningRoutineCount(), 0);
 }
+
+namespace {
+
+// The measured frame time becomes the step, clamped so a stall does not teleport things.
+TEST(FrameDeltaTimeTest, TheMeasureIsTheStepUpToTheCeiling) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    EngineConfig real;  // real time, the default 0.1 s ceiling
+    EngineConfig fixed;
+    fixed.fixedDeltaTime = 0.02f;
+    EngineConfig noCeiling;
+    noCeiling.maxDeltaTime = 0;
+    struct Case {
+        const char* what;
+        float measured;
+        const EngineConfig& config;
+        bool firstFrame;
+        float step;
+    };
+    const Case cases[] = {
+        {"a 60 Hz frame", 1 / 60.0f, real, false, 1 / 60.0f},
+        {"a 144 Hz frame", 1 / 144.0f, real, false, 1 / 144.0f},
+        {"a slow frame under the ceiling", 0.09f, real, false, 0.09f},
+        {"a stall is cut to the ceiling", 3.5f, real, false, 0.1f},
+        {"two frames within the clock's resolution", 0, real, false, 0},
+        {"the first frame has nothing to measure", 2.0f, real, true, 1 / 60.0f},
+        {"a clock gone backwards", -0.5f, real, false, 0},
+        {"a clock reading nonsense", nan, real, false, 0},
+        {"an endless frame", inf, real, false, 0.1f},
+        {"the fixed step wins over any measure", 3.5f, fixed, false, 0.02f},
+        {"a ceiling of 0 would freeze time: 1/60 s instead", 0.5f, noCeiling, false, 1 / 60.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(Engine::FrameDeltaTime(c.measured, c.config, c.firstFrame), c.step) << c.what;
+}
+
+}  // namespace

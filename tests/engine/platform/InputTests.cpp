@@ -1,3 +1,4 @@
+#include "engine/platform/FingerMapping.h"
 #include "engine/platform/Input.h"
 #include "tests/support/TestWorld.h"
 
@@ -94,6 +95,27 @@ TEST_F(InputTest, OtherMouseButtons) {
     StepFrames(1);
     EXPECT_TRUE(Input::GetMouseButtonUp(1));
     EXPECT_FALSE(Input::GetMouseButton(7));
+}
+
+// The space bar's finger (the highest id) beside the mouse's: two touches,
+// and the mouse button reads only the mouse's.
+TEST_F(InputTest, TheKeyboardFingerAndTheMouseCountAsTwo) {
+    const int keyboard = FingerMapping::kSpaceBarFinger;
+    Input::InjectTouch(0, TouchPhase::Began, {10, 10});
+    Input::InjectTouch(keyboard, TouchPhase::Began, {270, 480});
+    StepFrames(1);
+    ASSERT_EQ(Input::TouchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 0);
+    EXPECT_EQ(Input::GetTouch(1).fingerId, keyboard);
+
+    Input::InjectTouch(0, TouchPhase::Ended, {10, 10});
+    StepFrames(1);
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    StepFrames(1);
+    ASSERT_EQ(Input::TouchCount(), 1) << "the keyboard's finger stays down";
+    EXPECT_EQ(Input::GetTouch(0).fingerId, keyboard);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
+    EXPECT_FALSE(Input::GetMouseButton(0));
 }
 
 }  // namespace

@@ -1,66 +1,151 @@
+// The portrait game's rectangle on windows of every shape, the UI scale in
+// it, and surface positions mapped into it (bars refused or clamped).
+#include "engine/core/GameObject.h"
 #include "engine/platform/Letterbox.h"
+#include "engine/ui/Canvas.h"
+#include "tests/support/TestWorld.h"
 
-#include <gtest/gtest.h>
-
+#include <cmath>
 #include <limits>
 
 using namespace engine;
 
 namespace {
 
-struct FitCase {
-    const char* what;
-    float outerWidth, outerHeight;
-    float x, y, width, height;
+class LetterboxTest : public curlwood::test::EngineFixture {
+protected:
+    void TearDown() override {
+        Canvas::SetScreenSize(kReferenceResolution);
+        EngineFixture::TearDown();
+    }
 };
 
-TEST(LetterboxTest, FitsTheGamesPortraitBoxCentred) {
-    const FitCase cases[] = {
-        {"exactly 9:16", 540, 960, 0, 0, 540, 960},
-        {"a tall phone: bars above and below", 390, 844, 0, 75.333f, 390, 693.333f},
-        {"a landscape desktop: bars left and right", 1280, 720, 437.5f, 0, 405, 720},
-        {"a square window", 800, 800, 175, 0, 450, 800},
-        {"a phone turned sideways", 844, 390, 312.3125f, 0, 219.375f, 390},
+TEST_F(LetterboxTest, EachWindowShapeGetsTheCentredPortraitAndItsScale) {
+    struct Case {
+        int surfaceWidth, surfaceHeight;
+        Letterbox::Rect view;
+        float scale;        // game pixels per design pixel (540 x 960)
+        float canvasScale;  // screen pixels per UI unit (1080 x 1920 layout)
     };
-    for (const FitCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        Letterbox box = Letterbox::Fit(c.outerWidth, c.outerHeight);
-        EXPECT_NEAR(box.x, c.x, 1e-3f);
-        EXPECT_NEAR(box.y, c.y, 1e-3f);
-        EXPECT_NEAR(box.width, c.width, 1e-3f);
-        EXPECT_NEAR(box.height, c.height, 1e-3f);
-        EXPECT_NEAR(box.width / box.height, Letterbox::kPortraitAspect, 1e-4f);
+    const Case cases[] = {
+        {1280, 720, {437, 0, 405, 720}, 0.75f, 0.375f},                   // landscape: bars left and right
+        {540, 960, {0, 0, 540, 960}, 1.0f, 0.5f},                         // the design itself: no bars
+        {1080, 1920, {0, 0, 1080, 1920}, 2.0f, 1.0f},                     // a full-HD phone: doubled
+        {1000, 1000, {218, 0, 563, 1000}, 1000 / 960.0f, 563 / 1080.0f},  // square: 562.5 rounds up
+        {300, 2000, {0, 733, 300, 533}, 300 / 540.0f, 300 / 1080.0f},     // very tall: bars above and below
+        {1, 1, {0, 0, 1, 1}, 1 / 960.0f, 1 / 1080.0f},  // the smallest surface keeps a pixel
+    };
+    Canvas* canvas = GameObject::Create("Form")->AddComponent<Canvas>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.surfaceWidth) + "x" + std::to_string(c.surfaceHeight));
+        Letterbox::Rect view = Letterbox::Fit(c.surfaceWidth, c.surfaceHeight);
+        EXPECT_EQ(view, c.view) << view.x << "," << view.y << " " << view.width << "x" << view.height;
+        EXPECT_NEAR(Letterbox::Scale(c.surfaceWidth, c.surfaceHeight), c.scale, 1e-5f);
+        // Centred: the two bars differ by a pixel at most.
+        int barsX = c.surfaceWidth - view.width, barsY = c.surfaceHeight - view.height;
+        EXPECT_LE(std::abs(barsX - 2 * view.x), 1);
+        EXPECT_LE(std::abs(barsY - 2 * view.y), 1);
+        // The UI laid out in the view: the whole 1080 x 1920 layout, scaled alike on both axes.
+        Canvas::SetScreenSize({static_cast<float>(view.width), static_cast<float>(view.height)});
+        EXPECT_NEAR(canvas->ScaleFactor(), c.canvasScale, 1e-5f);
+        if (view.width >= 100) {
+            EXPECT_NEAR(canvas->CanvasSize().y, 1920, 4.0f) << "never stretched";
+        }
     }
+    EXPECT_TRUE(Letterbox::Fit(0, 720).Empty());
+    EXPECT_TRUE(Letterbox::Fit(1280, -5).Empty());
+    EXPECT_EQ(Letterbox::Scale(0, 0), 0.0f);
 }
 
-TEST(LetterboxTest, AnAreaWithoutSizeGivesAnEmptyBox) {
+TEST_F(LetterboxTest, SurfacePositionsMapIntoTheViewAndBarsAreOutside) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const float inf = std::numeric_limits<float>::infinity();
-    const float areas[][3] = {{0, 960, 0.5625f},   {540, 0, 0.5625f}, {-5, 960, 0.5625f}, {nan, 960, 0.5625f},
-                              {inf, 960, 0.5625f}, {540, 960, 0},     {540, 960, nan}};
-    for (const auto& a : areas) {
-        Letterbox box = Letterbox::Fit(a[0], a[1], a[2]);
-        EXPECT_EQ(box.width, 0);
-        EXPECT_EQ(box.height, 0);
+    struct Case {
+        const char* what;
+        Letterbox::Rect view;
+        Vector2 surface;
+        bool inside;
+        Vector2 game;     // when inside
+        Vector2 clamped;  // the nearest game pixel centre
+    };
+    const Letterbox::Rect wide = Letterbox::Fit(1280, 720), tall = Letterbox::Fit(300, 2000);
+    const Case cases[] = {
+        {"first pixel of the view", wide, {437.5f, 0.5f}, true, {0.5f, 0.5f}, {0.5f, 0.5f}},
+        {"middle of the window", wide, {640, 360}, true, {203, 360}, {203, 360}},
+        {"left bar", wide, {436.5f, 360}, false, {}, {0.5f, 360}},
+        {"right bar, just past the view", wide, {842.5f, 100}, false, {}, {404.5f, 100}},
+        {"window corner", wide, {1279.5f, 719.5f}, false, {}, {404.5f, 719.5f}},
+        {"below the window", wide, {600, -20}, false, {}, {163, 0.5f}},
+        {"bottom bar", tall, {150, 100}, false, {}, {150, 0.5f}},
+        {"inside the tall view", tall, {150, 1000}, true, {150, 267}, {150, 267}},
+        {"top bar", tall, {10, 1999.5f}, false, {}, {10, 532.5f}},
+        {"not a number", wide, {nan, 360}, false, {}, {0.5f, 360}},
+        {"an empty view holds nothing", {}, {0, 0}, false, {}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Vector2 game{-1, -1};
+        EXPECT_EQ(Letterbox::ToGame(c.view, c.surface, game), c.inside);
+        if (c.inside) {
+            EXPECT_EQ(game, c.game);
+        }
+        EXPECT_EQ(Letterbox::ClampToGame(c.view, c.surface), c.clamped);
     }
 }
 
-TEST(LetterboxTest, APointOnABarActsOnTheNearestEdge) {
-    Letterbox box = Letterbox::Fit(390, 844);  // y from 75.33 to 768.67
-    struct {
-        Vector2 point, expected;
-    } cases[] = {
-        {{195, 500}, {195, 424.667f}},  // inside
-        {{195, 10}, {195, 0}},          // on the top bar
-        {{195, 840}, {195, 693.333f}},  // on the bottom bar
-        {{-20, 300}, {0, 224.667f}},    // left of the page
-        {{500, 300}, {390, 224.667f}},  // right of the page
+// Window systems report pointers in window units from the top; on a high-DPI
+// screen the game's pixels are finer, and the click must land on the same spot.
+TEST_F(LetterboxTest, WindowPointsBecomeSurfacePixelsOnEveryPixelDensity) {
+    struct Case {
+        const char* what;
+        Vector2 window, windowSize, surfaceSize;
+        Vector2 surface;
+        bool inGame;
+        Vector2 game;
     };
-    for (const auto& c : cases) {
-        Vector2 p = box.ToBox(c.point);
-        EXPECT_NEAR(p.x, c.expected.x, 1e-3f);
-        EXPECT_NEAR(p.y, c.expected.y, 1e-3f);
+    const Case cases[] = {
+        {"one pixel per unit", {320, 180}, {1280, 720}, {1280, 720}, {320.5f, 539.5f}, false, {}},
+        {"the middle at twice the density",
+         {320, 180},
+         {640, 360},
+         {1280, 720},
+         {641, 359},
+         true,
+         {204, 359}},
+        {"top-left unit at twice the density", {0, 0}, {270, 480}, {540, 960}, {1, 959}, true, {1, 959}},
+        {"a window of no size maps one to one", {5, 5}, {0, 0}, {540, 960}, {5.5f, -5.5f}, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Vector2 surface = Letterbox::WindowToSurface(c.window, c.windowSize, c.surfaceSize);
+        EXPECT_EQ(surface, c.surface);
+        Vector2 game;
+        Letterbox::Rect view =
+            Letterbox::Fit(static_cast<int>(c.surfaceSize.x), static_cast<int>(c.surfaceSize.y));
+        EXPECT_EQ(Letterbox::ToGame(view, surface, game), c.inGame);
+        if (c.inGame) {
+            EXPECT_EQ(game, c.game);
+        }
     }
+}
+
+TEST_F(LetterboxTest, TheShownPictureIsTheGameInBlackBars) {
+    // A 2 x 1 game (red, green) in the bottom row of a 4 x 2 surface, one pixel in from the left.
+    const Letterbox::Rect view{1, 0, 2, 1};
+    const std::vector<uint8_t> game = {255, 0, 0, 255, 0, 255, 0, 255};
+    std::vector<uint8_t> shown;
+    ASSERT_TRUE(Letterbox::Compose(view, 4, 2, game, shown));
+    const std::vector<uint8_t> black = {0, 0, 0, 255};
+    std::vector<uint8_t> expected;
+    for (int i = 0; i < 4; ++i) expected.insert(expected.end(), black.begin(), black.end());  // top row
+    expected.insert(expected.end(), black.begin(), black.end());
+    expected.insert(expected.end(), game.begin(), game.end());
+    expected.insert(expected.end(), black.begin(), black.end());
+    EXPECT_EQ(shown, expected);
+
+    std::vector<uint8_t> untouched = {7};
+    EXPECT_FALSE(Letterbox::Compose(view, 4, 2, {1, 2, 3}, untouched)) << "a picture of another size";
+    EXPECT_FALSE(Letterbox::Compose({3, 0, 2, 1}, 4, 2, game, untouched)) << "a view off the surface";
+    EXPECT_EQ(untouched, std::vector<uint8_t>{7});
 }
 
 }  // namespace

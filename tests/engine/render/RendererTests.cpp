@@ -2,6 +2,7 @@
 // and checks pixels. Skipped, with the reason, where no GL 3.3 exists.
 #include "engine/app/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/FingerMapping.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
@@ -597,6 +598,123 @@ TEST_F(RendererTest, AClickInTheWindowPressesAUiButton) {
     StepFrames(2);
     EXPECT_EQ(clicks, 1) << "a click above the button misses it";
     Input::Reset();
+}
+
+// A landscape window: the portrait game in the middle, black bars at the
+// sides, the UI laid out in the game's rectangle and clicks mapped into it.
+TEST_F(RendererTest, AResizedWindowPillarboxesTheGameAndMapsClicksIntoIt) {
+    Input::Reset();
+    SDL_Window* sdl = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(sdl, nullptr);
+    SDL_SetWindowSize(sdl, 480, 270);
+    SDL_Event resized{};
+    resized.type = SDL_WINDOWEVENT;
+    resized.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;  // in case the driver sends none for a hidden window
+    SDL_PushEvent(&resized);
+    AddCamera()->backgroundColor = Color(0, 0.5f, 1, 1);
+    StepFrames(1);
+    ASSERT_EQ(window->PixelWidth(), 480);
+    const Letterbox::Rect view = window->GameView();
+    EXPECT_EQ(view, (Letterbox::Rect{164, 0, 152, 270}));
+    EXPECT_EQ(Canvas::ScreenSize(), Vector2(152, 270)) << "the UI lays out in the game's rectangle";
+
+    int w = 0, h = 0;
+    ASSERT_TRUE(window->ReadWindowPixels(pixels, &w, &h));
+    width = w;
+    height = h;
+    ASSERT_EQ(w, 480);
+    ASSERT_EQ(h, 270);
+    EXPECT_EQ(At(0.05f, 0.5f), (Rgb{0, 0, 0})) << "left bar";
+    EXPECT_EQ(At(0.95f, 0.5f), (Rgb{0, 0, 0})) << "right bar";
+    EXPECT_TRUE(Near(At(0.5f, 0.5f), Rgb{0, 128, 255})) << "the game's camera in the middle";
+    Save("pillarbox.png");
+    std::vector<uint8_t> game;
+    window->ReadLastFrame(game);
+    EXPECT_EQ(game.size(), size_t{152} * 270 * 4) << "the game picture alone";
+
+    auto press = [](Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        SDL_PushEvent(&e);
+    };
+    press(SDL_MOUSEBUTTONDOWN, 20, 100);  // on the left bar: outside the game
+    StepFrames(1);
+    EXPECT_EQ(Input::TouchCount(), 0);
+    press(SDL_MOUSEBUTTONUP, 20, 100);
+    press(SDL_MOUSEBUTTONDOWN, 200, 100);
+    StepFrames(1);
+    ASSERT_EQ(Input::TouchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).position, Vector2(200.5f - 164, 270 - 100 - 0.5f));
+    press(SDL_MOUSEBUTTONUP, 200, 100);
+    StepFrames(2);
+    Input::Reset();
+}
+
+// The keyboard: the space bar is a finger beside the mouse (its auto-repeat
+// adds nothing), F11 switches full screen and back, Esc quits.
+TEST_F(RendererTest, SpaceBarIsASecondFingerF11SwitchesFullScreenAndEscQuits) {
+    Input::Reset();
+    auto key = [](Uint32 type, SDL_Keycode sym, bool repeat = false) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = sym;
+        e.key.repeat = repeat ? 1 : 0;
+        SDL_PushEvent(&e);
+    };
+    SDL_Event mouse{};
+    mouse.type = SDL_MOUSEBUTTONDOWN;
+    mouse.button.button = SDL_BUTTON_LEFT;
+    mouse.button.x = 50;
+    mouse.button.y = 50;
+    SDL_PushEvent(&mouse);
+    key(SDL_KEYDOWN, SDLK_SPACE);
+    key(SDL_KEYDOWN, SDLK_SPACE, true);
+    key(SDL_KEYDOWN, SDLK_SPACE, true);
+    StepFrames(1);
+    ASSERT_EQ(Input::TouchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(1).fingerId, FingerMapping::kSpaceBarFinger);
+    EXPECT_EQ(Input::GetTouch(1).position, Vector2(135, 240)) << "the middle of the game";
+    key(SDL_KEYUP, SDLK_SPACE);
+    StepFrames(1);
+    EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Ended);
+    StepFrames(1);
+    ASSERT_EQ(Input::TouchCount(), 1) << "the mouse stays down";
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 0);
+
+    const bool before = window->IsFullscreen();
+    key(SDL_KEYDOWN, SDLK_F11);
+    key(SDL_KEYUP, SDLK_F11);
+    StepFrames(1);
+    EXPECT_NE(window->IsFullscreen(), before);
+    key(SDL_KEYDOWN, SDLK_F11);
+    StepFrames(1);
+    EXPECT_EQ(window->IsFullscreen(), before);
+    EXPECT_FALSE(engine->QuitRequested());
+
+    key(SDL_KEYDOWN, SDLK_ESCAPE);
+    StepFrames(1);
+    EXPECT_TRUE(engine->QuitRequested());
+    Input::Reset();
+}
+
+// A minimised window idles until it comes back, but never past a quit.
+TEST_F(RendererTest, AMinimisedWindowPausesAndStillQuits) {
+    Application::ResetForTests();
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    SDL_PushEvent(&e);
+    SDL_Event q{};
+    q.type = SDL_QUIT;
+    SDL_PushEvent(&q);
+    StepFrames(1);
+    EXPECT_TRUE(Application::IsPaused());
+    EXPECT_FALSE(Application::IsFocused());
+    EXPECT_TRUE(engine->QuitRequested());
+    Application::ResetForTests();
 }
 
 }  // namespace

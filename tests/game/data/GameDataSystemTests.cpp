@@ -34,7 +34,7 @@ const SaveDataSetting kKey;
 
 bool Same(const GameData& a, const GameData& b) {
     return a.level == b.level && a.coinCount == b.coinCount && a.bestScore == b.bestScore &&
-           a.vibrationOn == b.vibrationOn;
+           a.vibrationOn == b.vibrationOn && a.soundOn == b.soundOn;
 }
 
 std::string Scrambled(std::string text) {
@@ -98,7 +98,7 @@ TEST_F(GameDataSystemTest, RoundTripsScrambledOnDevicesAndPlainInEditorMode) {
         std::string text = GameDataSystem::Serialize(record);
         EXPECT_EQ(text,
                   "{\n    \"level\": 7,\n    \"coinCount\": 123,\n    \"bestScore\": 4567,\n"
-                  "    \"vibrationOn\": false\n}");
+                  "    \"vibrationOn\": false,\n    \"soundOn\": true\n}");
         if (editor) {
             EXPECT_EQ(bytes, text);
         } else {

@@ -29,7 +29,7 @@ const char* kDamaged = "存档文件可能已损坏";
 
 bool Same(const GameData& a, const GameData& b) {
     return a.level == b.level && a.coinCount == b.coinCount && a.bestScore == b.bestScore &&
-           a.vibrationOn == b.vibrationOn;
+           a.vibrationOn == b.vibrationOn && a.soundOn == b.soundOn;
 }
 
 std::string Scrambled(std::string text) {
@@ -63,6 +63,12 @@ TEST_F(SaveBoundaryTest, MembersJustInsideAreKeptAndJustOutsideFallBack) {
         // a switch written as a number, a count written as a switch
         {R"({"level": 3, "vibrationOn": 0})", {3, 0, 0, true}, true},
         {R"({"level": 3, "coinCount": true})", {3, 0, 0, true}, true},
+        // the sound switch: a save from before it existed means on, and is sound
+        {R"({"level": 4, "coinCount": 9, "bestScore": 70, "vibrationOn": false})",
+         {4, 9, 70, false, true},
+         false},
+        {R"({"level": 4, "vibrationOn": true, "soundOn": false})", {4, 0, 0, true, false}, false},
+        {R"({"level": 4, "soundOn": "off"})", {4, 0, 0, true, true}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
@@ -71,7 +77,7 @@ TEST_F(SaveBoundaryTest, MembersJustInsideAreKeptAndJustOutsideFallBack) {
         auto system = Make();
         EXPECT_TRUE(Same(system->Data(), c.expected))
             << system->Data().level << " " << system->Data().coinCount << " " << system->Data().bestScore
-            << " " << system->Data().vibrationOn;
+            << " " << system->Data().vibrationOn << " " << system->Data().soundOn;
         EXPECT_EQ(log.Contains(kDamaged, LogLevel::Error), c.damaged);
     }
 }

@@ -48,6 +48,8 @@ protected:
         StartupOptions options;
         options.editorResourceMode = editorMode;  // the save is read as plain text
         options.assetRoot = assets.Root().string();
+        options.services = withServices;
+        options.ads.autoClose = true;  // nobody to press an advertisement's close button
         options.configureProcedures =
             playLevel > 0 ? GameProceduresAtLevel(playLevel) : ConfigureGameProcedures;
         BuildStartupScene(options);
@@ -72,6 +74,8 @@ protected:
         return s && s->ContainComponent(EntityComponentID::ShovelMovement);
     }
 
+    /// Boot with the ad and attribution services, which keep files in the data folder.
+    bool withServices = false;
     AssetFolder dataFolder;
     AssetFolder assets;
     std::string oldAssetRoot;

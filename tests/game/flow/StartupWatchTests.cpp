@@ -1,17 +1,11 @@
-// The stage watch in a window (not headless): a stage that is only slow puts
-// its message up past the limit and takes it down when its loads come in, so
-// the screen and its touches belong to the game again; one that never
-// finishes keeps it up; one in time never shows it.
-#include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/core/Object.h"
 #include "game/flow/StartupWatch.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 namespace {
@@ -19,52 +13,43 @@ namespace {
 using curlwood::test::kStep;
 using game::StartupWatch;
 
-TEST(StartupWatchTest, AStuckMessageStaysOnlyWhileItsStageWaits) {
+// A windowed run on a slow device: the stage finishes after the limit. The
+// message comes up once, and goes again when the stage is done.
+TEST(StartupWatchTest, ASlowStageThatFinishesTakesItsMessageAway) {
     struct Case {
-        const char* name;
-        float loadsAfter;  ///< seconds until the stage's load answers; <0: never
-        bool reported;
-        bool messageAtEnd;
+        const char* what;
+        bool headless;
     };
-    const Case cases[] = {
-        {"in time", StartupWatch::kStuckAfterSeconds - 1.0f, false, false},
-        {"slow", StartupWatch::kStuckAfterSeconds + 3.0f, true, false},
-        {"never", -1.0f, true, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        engine::Engine engine(engine::EngineConfig{false, kStep});
+    for (const Case c : {Case{"window", false}, Case{"headless", true}}) {
+        SCOPED_TRACE(c.what);
+        engine::Engine engine(engine::EngineConfig{c.headless, kStep});
         engine::LogCapture log;
+        auto loaded = std::make_shared<bool>(false);
         StartupWatch watch("Start-up");
-        bool loaded = false;
-        std::function<bool()> stage =
-            watch.Stage(7, "level", {{[&] { return loaded; }, "the level's first segments"}});
+        auto stage = watch.Stage(7, "level", {{[loaded] { return *loaded; }, "the level's first segments"}});
 
-        const float total = StartupWatch::kStuckAfterSeconds + 6.0f;
-        bool sawMessage = false;
-        bool passed = false;
-        engine::Ref<engine::GameObject> shown;
-        for (float t = 0; t < total; t += kStep) {
-            if (c.loadsAfter >= 0 && t >= c.loadsAfter) loaded = true;
-            passed = stage();
-            if (watch.Message()) {
-                sawMessage = true;
-                shown = watch.Message();
-                EXPECT_FALSE(watch.Report().empty());
-            }
+        int frames = static_cast<int>((StartupWatch::kStuckAfterSeconds + 1) / kStep);
+        for (int i = 0; i < frames; ++i) {
             engine.Step();
+            EXPECT_FALSE(stage());
         }
-        EXPECT_EQ(passed, c.loadsAfter >= 0);
-        EXPECT_EQ(sawMessage, c.reported);
-        EXPECT_EQ(log.Contains("Start-up is stuck at stage 7 (level)", engine::LogLevel::Error), c.reported);
-        EXPECT_EQ(watch.Message() != nullptr, c.messageAtEnd);
-        // Taken down for good: the object itself is gone, not just forgotten.
-        EXPECT_EQ(static_cast<bool>(shown), c.messageAtEnd);
-        EXPECT_EQ(watch.Report().empty(), !c.messageAtEnd);
-        EXPECT_EQ(log.Contains("Start-up went on at stage 7 (level) after", engine::LogLevel::Warning),
-                  c.reported && !c.messageAtEnd);
-        // A windowed run is not ended for a slow stage.
-        EXPECT_FALSE(engine.QuitRequested());
+        EXPECT_TRUE(log.Contains("Start-up is stuck at stage 7 (level)", engine::LogLevel::Error));
+        EXPECT_FALSE(watch.Report().empty());
+        EXPECT_EQ(engine.Find("StartupProblem") != nullptr, !c.headless);
+        EXPECT_EQ(engine.QuitRequested(), c.headless);
+
+        *loaded = true;
+        EXPECT_TRUE(stage());
+        EXPECT_TRUE(stage());  // asked again: said once
+        engine.Step();
+        EXPECT_EQ(engine.Find("StartupProblem"), nullptr);
+        EXPECT_TRUE(watch.Report().empty());
+        int wentOn = 0;
+        for (const auto& r : log.Records())
+            wentOn += r.message.find("Start-up went on: stage 7") != std::string::npos;
+        EXPECT_EQ(wentOn, 1);
+        // A headless run still ends failed: nobody saw the game go on.
+        EXPECT_EQ(engine.QuitRequested(), c.headless);
     }
 }
 

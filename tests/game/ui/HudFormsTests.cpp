@@ -220,20 +220,24 @@ protected:
         ASSERT_NE(settings, nullptr);
         ASSERT_TRUE(settings->settingButton && settings->toggleButtonParent &&
                     settings->vibrateButtonObject && settings->vibrateActiveObject &&
-                    settings->vibrateDeActiveObject);
+                    settings->vibrateDeActiveObject && settings->soundButtonObject &&
+                    settings->soundActiveObject && settings->soundDeActiveObject);
         StepFrames(1);
     }
     engine::Vector3 PanelScale() const { return settings->toggleButtonParent->transform()->LocalScale(); }
-    bool SavedVibration() const {
+    game::GameDataSystem::GameData Saved() const {
         game::GameDataSystem reader(saveFolder.Root());
         reader.LoadData();
-        return reader.Data().vibrationOn;
+        return reader.Data();
     }
+    bool SavedVibration() const { return Saved().vibrationOn; }
     SettingButtonForm* settings = nullptr;
 };
 
 TEST_F(SettingButtonFormTest, TheButtonUnfoldsThePanelAndASecondPressFoldsItAgain) {
-    EXPECT_NEAR(PanelScale().y, 0.29f, 1e-6f);
+    // The template folds its taller panel (two switches) further than the default.
+    const float folded = settings->collapseScale;
+    EXPECT_NEAR(PanelScale().y, folded, 1e-6f);
     Tap(settings->settingButton->gameObject());
     StepSeconds(0.25f);
     EXPECT_TRUE(settings->isButtonsExpand);
@@ -241,7 +245,7 @@ TEST_F(SettingButtonFormTest, TheButtonUnfoldsThePanelAndASecondPressFoldsItAgai
     Tap(settings->settingButton->gameObject());
     StepSeconds(0.25f);
     EXPECT_FALSE(settings->isButtonsExpand);
-    EXPECT_NEAR(PanelScale().y, 0.29f, 1e-4f);
+    EXPECT_NEAR(PanelScale().y, folded, 1e-4f);
     EXPECT_EQ(PanelScale().x, 1.0f);
 }
 
@@ -257,6 +261,31 @@ TEST_F(SettingButtonFormTest, EachVibrationClickIsSavedAtOnceAndTwoRestoreTheSta
         EXPECT_EQ(settings->vibrateActiveObject->ActiveSelf(), expected);
         EXPECT_EQ(settings->vibrateDeActiveObject->ActiveSelf(), !expected);
     }
+}
+
+TEST_F(SettingButtonFormTest, EachSoundClickIsSavedAtOnceLeavesVibrationAloneAndTwoRestoreTheState) {
+    Tap(settings->settingButton->gameObject());
+    StepSeconds(0.25f);
+    const bool vibration = gameData->Data().vibrationOn;
+    ASSERT_TRUE(gameData->Data().soundOn) << "a new record has sound on";
+    EXPECT_TRUE(settings->soundActiveObject->ActiveSelf());
+    EXPECT_FALSE(settings->soundDeActiveObject->ActiveSelf());
+    for (bool expected : {false, true}) {
+        Tap(settings->soundButtonObject);
+        EXPECT_EQ(gameData->Data().soundOn, expected);
+        EXPECT_EQ(Saved().soundOn, expected) << "the file holds it after the click";
+        EXPECT_EQ(Saved().vibrationOn, vibration);
+        EXPECT_EQ(settings->soundActiveObject->ActiveSelf(), expected);
+        EXPECT_EQ(settings->soundDeActiveObject->ActiveSelf(), !expected);
+    }
+    // Reopened, the form shows the saved switch.
+    Tap(settings->soundButtonObject);
+    game::UIUtility::CloseForm(game::FormType::SettingButtonForm);
+    StepFrames(2);
+    settings = Open<SettingButtonForm>(game::FormType::SettingButtonForm);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_FALSE(settings->soundActiveObject->ActiveSelf());
+    EXPECT_TRUE(settings->soundDeActiveObject->ActiveSelf());
 }
 
 TEST_F(SettingButtonFormTest, TheButtonHidesWhileRunningAndShowsOnTheReadyScreenFromLevelTwo) {

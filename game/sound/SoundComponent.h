@@ -1,0 +1,85 @@
+// What the player hears, as a component on the framework root: it listens to
+// the game's events and plays the effect each one calls for, and keeps the
+// paring scrape going while a roll grows.
+//
+//   OnRollStartGenerate   the scrape loop starts (fading in)
+//   every frame           the scrape's pitch follows the growing roll's outer
+//                         radius, read from the shovel's paring component
+//   OnRollGenerated       the scrape fades out; a whoosh, lower for a big roll
+//   OnShovelBroken        the scrape stops; the shovel breaks
+//   OnShovelRepair        revive
+//   OnPickCoin            coin clink; OnPickCoinFromBonusBox: the box opens
+//   OnLevelPassed         the jingle
+// Walls, blocks, bricks and form buttons know what they are and ask through
+// SoundUtility. Loose bricks land in a heap, so their knocks are spaced out
+// and capped, and never crowd out the other voices.
+//
+// Sound plays while the saved switch (soundOn) is on and the session is not
+// muted; switching it off stops what is playing. With no engine audio module
+// nothing plays at all.
+#pragma once
+
+#include "engine/audio/Mixer.h"
+#include "framework/core/FrameworkComponent.h"
+#include "framework/event/EventArgs.h"
+#include "game/core/SoundEffect.h"
+
+namespace game {
+
+class SoundBank;
+
+class SoundComponent : public framework::FrameworkComponent {
+public:
+    /// Each effect's own level before the caller's volume.
+    static float EffectVolume(SoundEffect effect);
+    /// The scrape's playback rate for a roll of this outer radius (world units).
+    static float ScrapePitch(float outerRadius);
+    /// The whoosh's playback rate for a roll of this outer radius.
+    static float ThrowPitch(float outerRadius);
+    /// Fewest seconds between two brick knocks, and most knocks sounding at once.
+    static constexpr float kBrickKnockSpacing = 0.045f;
+    static constexpr int kMaxBrickKnocks = 3;
+
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    /// Plays `effect` (when sound is on) and answers its voice.
+    engine::VoiceHandle PlayEffect(SoundEffect effect, float volume = 1.0f, float pitch = 1.0f);
+    void PlayBrickImpact(float speed);
+    bool SoundOn() const;
+    /// Stops everything when the switch went off.
+    void ApplySoundSwitch();
+
+    engine::VoiceHandle ScrapeVoice() const { return scrapeVoice; }
+    /// Print "sound <Effect>" for every effect started (the --trace-sound option).
+    bool traceSound = false;
+    const SoundBank& Bank() const;
+
+private:
+    void Subscribe(bool on);
+    void Trace(SoundEffect effect, engine::VoiceHandle voice) const;
+    void StopScrape(float fadeSeconds);
+    /// The growing roll's outer radius; false when no roll grows.
+    static bool GrowingRollRadius(float& radius);
+
+    void OnRollStartGenerate(void* sender, const framework::GameEventArgs& e);
+    void OnRollGenerated(void* sender, const framework::GameEventArgs& e);
+    void OnShovelBroken(void* sender, const framework::GameEventArgs& e);
+    void OnShovelRepair(void* sender, const framework::GameEventArgs& e);
+    void OnPickCoin(void* sender, const framework::GameEventArgs& e);
+    void OnPickCoinFromBonusBox(void* sender, const framework::GameEventArgs& e);
+    void OnLevelPassed(void* sender, const framework::GameEventArgs& e);
+
+    engine::VoiceHandle scrapeVoice;
+    float scrapePitch = 1;
+    float lastRollRadius = 0;
+    /// Seconds the scrape has sounded with no growing roll to follow.
+    float scrapeOrphanSeconds = 0;
+    engine::VoiceHandle brickVoices[kMaxBrickKnocks];
+    float lastBrickKnockTime = -1;
+    unsigned brickKnocks = 0;
+    bool subscribed = false;
+};
+
+}  // namespace game
