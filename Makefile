@@ -17,6 +17,7 @@ ASAN_BUILD ?= build-asan
 WEB_BUILD  ?= build-web
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+WEB_CMAKE_FLAGS ?=
 ARGS       ?=
 
 .PHONY: all deps web-packages web-deps fuzz-deps build build-asan web run test test-fast test-asan \
@@ -66,7 +67,7 @@ web-deps: web-packages
 	@if [ ! -f tests/web/node_modules/.package-lock.json ] || \
 	    ! cmp -s tests/web/package-lock.json tests/web/node_modules/.curlwood-lock; then \
 	  echo "web-deps: npm ci (tests/web)"; \
-	  cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund && \
+	  cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 timeout 300 npm ci --no-audit --no-fund && \
 	  cp package-lock.json node_modules/.curlwood-lock; \
 	fi
 	JOBS=$(JOBS) bash web/deps/build-deps.sh $(WEB_BUILD)
@@ -94,7 +95,7 @@ WEB_PREFIX = $(abspath $(WEB_BUILD))/deps/prefix
 $(WEB_BUILD)/build.ninja:
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCURLWOOD_WEB=ON \
 	  -DCURLWOOD_TESTS=OFF -DCURLWOOD_BENCH=OFF -DCMAKE_PREFIX_PATH=$(WEB_PREFIX) \
-	  -DCMAKE_FIND_ROOT_PATH=$(WEB_PREFIX) $(CMAKE_FLAGS)
+	  $(WEB_CMAKE_FLAGS)
 
 web: web-deps
 	@$(MAKE) --no-print-directory $(WEB_BUILD)/build.ninja

@@ -54,9 +54,9 @@ test('a phone player grows and throws a roll, passes level 1, and finds level 2 
       // One press and lift: a roll is grown, then thrown. On levels 1 and 2
       // the first touch also sets the run off; under the slow software GL a
       // touch in the first moments after ready can start no roll. A player
-      // presses again, and so does this test (a few times at most, reported).
+      // presses again, and so does this test (six times at most, reported).
       let { from, missed } = await phone.PressUntilLine(line.rollStarted,
-        { liftMs, what: '"curlwood: roll started" after a touch' });
+        { tries: 6, timeoutMs: 6000, liftMs, what: '"curlwood: roll started" after a touch' });
       if (missed) t.diagnostic(`${missed} press(es) started no roll before one did`);
       await Sleep(1500);
       await phone.TouchUp();

@@ -39,7 +39,7 @@ try {
     await phone.Screenshot(path.join(out, 'ready.png'));
     console.log(`wrote ${path.join(out, 'ready.png')}`);
 
-    await phone.PressUntilLine(/curlwood: roll started/, { what: '"curlwood: roll started"' });
+    await phone.PressUntilLine(/curlwood: roll started/, { tries: 6, timeoutMs: 6000, what: '"curlwood: roll started"' });
     await Sleep(2000);
     await phone.Screenshot(path.join(out, 'paring.png'));
     console.log(`wrote ${path.join(out, 'paring.png')}`);
