@@ -21,7 +21,7 @@ WEB_CMAKE_FLAGS ?=
 ARGS       ?=
 
 .PHONY: all deps web-packages web-deps fuzz-deps build build-asan web run test test-fast test-asan \
-  test-web web-screenshots bench fuzz clean
+  test-web web-screenshots bench fuzz sound-capture clean
 
 all: build
 
@@ -144,6 +144,15 @@ fuzz: deps fuzz-deps $(FUZZ_BUILD)/build.ninja
 
 bench: build
 	./$(BUILD)/curlwood-bench
+
+# Only the sound capture measures with sox; nothing else needs it.
+SOUND_PACKAGES := sox
+
+# A window run under Xvfb recorded through SDL's disk audio driver, then
+# measured (tools/capture_sound.sh; FRAMES and ARGS pass through).
+sound-capture: build
+	$(call install_missing,$(SOUND_PACKAGES))
+	bash tools/capture_sound.sh $(BUILD) $(BUILD)/sound-capture
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

@@ -7,7 +7,8 @@
 namespace engine {
 
 std::unique_ptr<AudioDevice> AudioDevice::Open(Mixer& mixer, std::string* why) {
-    if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    // Counted by SDL: each device holds the subsystem once and lets it go once.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (why) *why = std::string("no audio driver: ") + SDL_GetError();
         return nullptr;
     }

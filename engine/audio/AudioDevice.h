@@ -1,7 +1,8 @@
 // The sound card: an SDL audio device (float32 stereo, 48 kHz asked for)
 // whose callback thread pulls the mixer's output. SDL converts when the
-// hardware wants another format. The mixer itself knows nothing of SDL, so
-// another back-end (a browser's audio callback, platform/web/) drives the same Mix().
+// hardware wants another format. The mixer itself knows nothing of SDL, and
+// neither does this header: the browser's back-end (platform/web/) implements
+// the same class in its own .cpp and drives the same Mix().
 #pragma once
 
 #include <cstdint>

@@ -16,6 +16,10 @@ float SaneVolume(float v) {
 float SanePitch(float p) {
     return p >= kMinPitch ? std::min(p, kMaxPitch) : kMinPitch;
 }
+float SanePan(float p) {
+    if (p < -1.0f) return -1.0f;
+    return p >= -1.0f ? std::min(p, 1.0f) : 0.0f;
+}
 float SaneSeconds(float s) {
     return s >= 0 ? std::min(s, 60.0f) : 0.0f;
 }
@@ -69,7 +73,7 @@ VoiceHandle Mixer::Play(const std::shared_ptr<const Sound>& sound, const PlayPar
     c.loop = params.loop;
     c.a = SaneVolume(params.volume);
     c.b = SanePitch(params.pitch);
-    c.c = params.pan >= -1.0f ? std::min(params.pan, 1.0f) : (params.pan < -1.0f ? -1.0f : 0.0f);
+    c.c = SanePan(params.pan);
     c.d = SaneSeconds(params.fadeInSeconds);
     if (!Push(c)) return {};
     if (std::find(retained_.begin(), retained_.end(), sound) == retained_.end()) retained_.push_back(sound);
@@ -300,6 +304,7 @@ void Mixer::Mix(float* out, int frames) {
             s = std::clamp(s * masterGain_, -1.0f, 1.0f);
         }
     }
+    mixedFrames_.fetch_add(static_cast<uint64_t>(frames), std::memory_order_relaxed);
 }
 
 }  // namespace engine

@@ -91,6 +91,9 @@ public:
     bool IsPlaying(VoiceHandle voice) const;
     VoiceInfo Voice(int index) const;
     int PlayingVoiceCount() const;
+    /// Output frames mixed since the start (read on the main side: the
+    /// position in the stream a sound played now will start near).
+    uint64_t MixedFrames() const { return mixedFrames_.load(std::memory_order_relaxed); }
     /// Commands lost to a full ring since the start.
     int DroppedCommands() const { return droppedCommands_; }
 
@@ -157,6 +160,7 @@ private:
     std::atomic<uint32_t> head_{0};  // written by the main side
     std::atomic<uint32_t> tail_{0};  // written by the mixing side
     std::array<std::atomic<uint32_t>, kVoiceCount> endedGeneration_{};
+    std::atomic<uint64_t> mixedFrames_{0};
 
     // Mixing side.
     std::array<MixVoice, kVoiceCount> voices_{};

@@ -43,7 +43,8 @@ float SoundComponent::EffectVolume(SoundEffect effect) {
         case SoundEffect::Throw:
             return 0.6f;
         case SoundEffect::WallSmash:
-            return 0.9f;
+            // Its crack lands on a scrape and a whoosh; any louder and the sum clips.
+            return 0.8f;
         case SoundEffect::BlockSmash:
             return 0.75f;
         case SoundEffect::BrickClatter:
@@ -91,6 +92,11 @@ void SoundComponent::OnDestroy() {
     framework::FrameworkComponent::OnDestroy();
 }
 
+void SoundComponent::OnApplicationPause(bool paused) {
+    engine::Audio* audio = engine::Audio::Current();
+    if (audio) audio->GetMixer().SetMasterVolume(paused || audio->Muted() ? 0.0f : 1.0f);
+}
+
 void SoundComponent::Subscribe(bool on) {
     auto* ev = Framework::Event();
     if (!ev || on == subscribed) return;
@@ -134,17 +140,25 @@ void SoundComponent::ApplySoundSwitch() {
 engine::VoiceHandle SoundComponent::PlayEffect(SoundEffect effect, float volume, float pitch) {
     engine::Mixer* mixer = CurrentMixer();
     if (!mixer || !SoundOn() || effect == SoundEffect::Count) return {};
+    // Frame numbers start at 1 once stepping, so 0 never matches a real frame.
+    uint64_t frame = engine::Time::FrameCount() + 1;
+    uint64_t& last = lastStartFrame[static_cast<int>(effect)];
+    if (last == frame) return {};
     engine::PlayParams p;
     p.volume = EffectVolume(effect) * volume;
     p.pitch = pitch;
     engine::VoiceHandle v = mixer->Play(Bank().Get(effect), p);
+    if (v.Valid()) last = frame;
     Trace(effect, v);
     return v;
 }
 
 void SoundComponent::Trace(SoundEffect effect, engine::VoiceHandle voice) const {
-    if (!traceSound || !voice.Valid()) return;
-    std::printf("sound %s\n", SoundBank::Name(effect));
+    engine::Mixer* mixer = CurrentMixer();
+    if (!traceSound || !voice.Valid() || !mixer) return;
+    // Where in the mixed stream it starts (a recording of it, for one).
+    double at = static_cast<double>(mixer->MixedFrames()) / mixer->SampleRate();
+    std::printf("sound %s at %.3f s\n", SoundBank::Name(effect), at);
     std::fflush(stdout);
 }
 

@@ -15,7 +15,8 @@
 // and capped, and never crowd out the other voices.
 //
 // Sound plays while the saved switch (soundOn) is on and the session is not
-// muted; switching it off stops what is playing. With no engine audio module
+// muted; switching it off stops what is playing. While the application is
+// paused the whole mix is silent. With no engine audio module
 // nothing plays at all.
 #pragma once
 
@@ -43,8 +44,11 @@ public:
     void Start() override;
     void Update() override;
     void OnDestroy() override;
+    /// A paused (minimised) game goes quiet, and comes back as it was.
+    void OnApplicationPause(bool paused) override;
 
-    /// Plays `effect` (when sound is on) and answers its voice.
+    /// Plays `effect` (when sound is on) and answers its voice; the same
+    /// effect asked again in the same frame plays once.
     engine::VoiceHandle PlayEffect(SoundEffect effect, float volume = 1.0f, float pitch = 1.0f);
     void PlayBrickImpact(float speed);
     bool SoundOn() const;
@@ -52,7 +56,8 @@ public:
     void ApplySoundSwitch();
 
     engine::VoiceHandle ScrapeVoice() const { return scrapeVoice; }
-    /// Print "sound <Effect>" for every effect started (the --trace-sound option).
+    /// Print "sound <Effect> at <seconds into the mixed stream> s" for every
+    /// effect started (the --trace-sound option).
     bool traceSound = false;
     const SoundBank& Bank() const;
 
@@ -76,6 +81,9 @@ private:
     float lastRollRadius = 0;
     /// Seconds the scrape has sounded with no growing roll to follow.
     float scrapeOrphanSeconds = 0;
+    /// Frame each effect last started in: copies started together are in
+    /// phase, so they would only add up to a louder (clipping) one.
+    uint64_t lastStartFrame[kSoundEffectCount] = {};
     engine::VoiceHandle brickVoices[kMaxBrickKnocks];
     float lastBrickKnockTime = -1;
     unsigned brickKnocks = 0;

@@ -135,6 +135,16 @@ TEST_F(SoundComponentTest, AThrowEndsTheScrapeAndAScrapeWithNoRollStopsByItself)
     EXPECT_FALSE(Mixer().IsPlaying(scrape));
 }
 
+TEST_F(SoundComponentTest, ThreeCoinsInOneFrameClinkOnceAndTheNextFrameAgain) {
+    for (int i = 0; i < 3; ++i) Fire<OnPickCoinEventArgs>();
+    StepFrames(1);
+    EXPECT_EQ(Playing(), std::vector<SoundEffect>{SoundEffect::CoinPick})
+        << "copies in phase would only clip";
+    Fire<OnPickCoinEventArgs>();
+    StepFrames(1);
+    EXPECT_EQ(Playing().size(), 2u);
+}
+
 TEST_F(SoundComponentTest, BrickKnocksAreSpacedAndCapped) {
     SoundComponent* sound = Framework::Sound();
     for (int i = 0; i < 10; ++i) sound->PlayBrickImpact(6);
@@ -173,6 +183,17 @@ TEST_F(SoundComponentTest, NothingPlaysWhileTheSwitchIsOffOrTheSessionIsMuted) {
     StepFrames(1);
     EXPECT_EQ(Mixer().PlayingVoiceCount(), 0);
     EXPECT_TRUE(data->Data().soundOn) << "--mute leaves the saved switch alone";
+}
+
+TEST_F(SoundComponentTest, APausedApplicationIsSilentAndComesBackAsItWas) {
+    Framework::Sound()->OnApplicationPause(true);
+    EXPECT_EQ(Mixer().MasterVolume(), 0.0f);
+    Framework::Sound()->OnApplicationPause(false);
+    EXPECT_EQ(Mixer().MasterVolume(), 1.0f);
+    audio->SetMuted(true);
+    Framework::Sound()->OnApplicationPause(true);
+    Framework::Sound()->OnApplicationPause(false);
+    EXPECT_EQ(Mixer().MasterVolume(), 0.0f) << "a muted session stays muted";
 }
 
 TEST(SoundUtilityTest, WithoutASoundComponentNothingHappens) {
