@@ -5,13 +5,23 @@ DEB_PACKAGES := g++ cmake ninja-build pkg-config \
   libbullet-dev libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 \
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core xvfb xauth
 
+# The browser build: Debian's emscripten (it pulls in clang, lld, binaryen and
+# node), dpkg-dev to unpack Debian's sources of the libraries it links, and
+# chromium for the test that plays the page (tests/web); the header-only
+# libraries and the font the page packs come from Debian as on the desktop.
+WEB_PACKAGES := emscripten dpkg-dev chromium python3 cmake ninja-build \
+  libglm-dev nlohmann-json3-dev libfmt-dev libstb-dev fonts-dejavu-core
+
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+WEB_BUILD  ?= build-web
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+WEB_CMAKE_FLAGS ?=
 ARGS       ?=
 
-.PHONY: all deps fuzz-deps build build-asan run test test-fast test-asan bench fuzz sound-capture clean
+.PHONY: all deps web-packages web-deps fuzz-deps build build-asan web run test test-fast test-asan \
+  test-web web-screenshots bench fuzz sound-capture clean
 
 all: build
 
@@ -42,8 +52,25 @@ define install_missing
 	fi
 endef
 
-deps:
+deps: web-packages
 	$(call install_missing,$(DEB_PACKAGES))
+
+# Node's own packages may already bring npm (it then provides and conflicts
+# with Debian's npm); Debian's npm is installed only when there is none.
+web-packages:
+	$(call install_missing,$(WEB_PACKAGES) $(if $(shell command -v npm),,npm))
+
+# The test's browser driver (pinned in tests/web/package-lock.json), without a
+# browser download: it drives Debian's chromium. Then the C libraries of the
+# browser build, from Debian's sources (a second run builds nothing).
+web-deps: web-packages
+	@if [ ! -f tests/web/node_modules/.package-lock.json ] || \
+	    ! cmp -s tests/web/package-lock.json tests/web/node_modules/.curlwood-lock; then \
+	  echo "web-deps: npm ci (tests/web)"; \
+	  cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 timeout 300 npm ci --no-audit --no-fund && \
+	  cp package-lock.json node_modules/.curlwood-lock; \
+	fi
+	JOBS=$(JOBS) bash web/deps/build-deps.sh $(WEB_BUILD)
 
 fuzz-deps:
 	$(call install_missing,$(FUZZ_PACKAGES))
@@ -59,6 +86,20 @@ $(ASAN_BUILD)/build.ninja:
 
 build-asan: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+# The page, its .js, .wasm and packed assets in $(WEB_BUILD)/. The toolchain's
+# JavaScript half finds its node modules only through NODE_PATH.
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+WEB_PREFIX = $(abspath $(WEB_BUILD))/deps/prefix
+
+$(WEB_BUILD)/build.ninja:
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCURLWOOD_WEB=ON \
+	  -DCURLWOOD_TESTS=OFF -DCURLWOOD_BENCH=OFF -DCMAKE_PREFIX_PATH=$(WEB_PREFIX) \
+	  $(WEB_CMAKE_FLAGS)
+
+web: web-deps
+	@$(MAKE) --no-print-directory $(WEB_BUILD)/build.ninja
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 # Without a display the game plays itself headless and prints what happened.
 run: build
@@ -76,7 +117,21 @@ test-asan: build-asan
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
-test: test-fast test-asan
+# Plays the page in headless Chromium at phone size with touch (tests/web).
+# It runs once, outside CTest, so neither native pass repeats it; the outer
+# timeout is the last guard against a hang.
+WEB_TEST_TIMEOUT ?= 900
+test-web: web
+	cd tests/web && CURLWOOD_WEB_ROOT=$(abspath $(WEB_BUILD)) \
+	  timeout --kill-after=10 $(WEB_TEST_TIMEOUT) node --test DebSrcList.test.mjs PhonePlay.test.mjs
+
+test: test-fast test-asan test-web
+
+# The ready screen and paring at phone size into OUT (never committed), and
+# the page's frame-time line under software GL.
+OUT ?= build-web/screenshots
+web-screenshots: web
+	timeout --kill-after=10 300 node tests/web/Screenshots.mjs $(OUT) $(WEB_BUILD)
 
 $(FUZZ_BUILD)/build.ninja:
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -119,4 +174,4 @@ balance-screenshot:
 	  --screenshot=$(abspath $(BALANCE_OUT))/balance.png file://$(abspath $(BALANCE_OUT))/balance.html
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

@@ -9,6 +9,18 @@
 
 namespace engine {
 
+namespace {
+FileWrittenListener gFileWritten = nullptr;
+}  // namespace
+
+void SetFileWrittenListener(FileWrittenListener listener) {
+    gFileWritten = listener;
+}
+
+void NotifyFileWritten(const std::string& path) {
+    if (gFileWritten) gFileWritten(path);
+}
+
 bool WriteAll(int fd, const char* data, size_t size) {
     while (size > 0) {
         ssize_t n = ::write(fd, data, size);
@@ -54,6 +66,7 @@ bool ReplaceFileAtomically(const std::string& path, const std::string& temporary
         ::fsync(dir);
         ::close(dir);
     }
+    NotifyFileWritten(path);
     return true;
 }
 

@@ -28,4 +28,12 @@ bool WriteAll(int fd, const char* data, size_t size);
 bool ReplaceFileAtomically(const std::string& path, const std::string& temporaryPrefix,
                            std::string_view bytes, FileWriteError& error);
 
+/// Told of every file the game's own writers replaced or appended to, after
+/// the write succeeded (the browser copies its data folder to lasting
+/// storage then). One listener; null removes it.
+using FileWrittenListener = void (*)(const std::string& path);
+void SetFileWrittenListener(FileWrittenListener listener);
+/// Writers call this after a successful write.
+void NotifyFileWritten(const std::string& path);
+
 }  // namespace engine

@@ -40,7 +40,7 @@ void Audio::SetMuted(bool muted) {
 }
 
 void Audio::EndFrame() {
-    if (device_) return;
+    if (device_ && device_->Pulling()) return;
     Engine* engine = Engine::Instance();
     if (!engine) return;
     // A stall (or a debugger) must not make one frame mix minutes.

@@ -1,11 +1,12 @@
 // Sound as an engine module: the mixer, and what pulls its output.
 //
 // With a device (a window run), SDL's audio thread pulls the mix in real
-// time. Without one (headless runs, tests, CI, a machine with no sound card,
-// --mute) the module pulls it itself at the end of every frame, as many
-// frames as the frame's unscaled time is long, and drops them: voices then
-// start, run and end on the game's clock just as they would be heard, and
-// nothing is reported above info level.
+// time; in the browser Web Audio does, once the page has had a gesture.
+// Without one pulling (headless runs, tests, CI, a machine with no sound
+// card, --mute, a page not touched yet) the module pulls it itself at the
+// end of every frame, as many frames as the frame's unscaled time is long,
+// and drops them: voices then start, run and end on the game's clock just as
+// they would be heard, and nothing is reported above info level.
 //
 // The game finds it through Audio::Current(); null means no sound at all.
 #pragma once

@@ -44,6 +44,10 @@ AudioDevice::~AudioDevice() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+bool AudioDevice::Pulling() const {
+    return true;  // SDL's device runs from Open on
+}
+
 void AudioDevice::Callback(void* user, uint8_t* stream, int bytes) {
     auto* mixer = static_cast<Mixer*>(user);
     int frames = bytes / static_cast<int>(sizeof(float) * Mixer::kChannels);

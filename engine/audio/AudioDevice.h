@@ -1,8 +1,8 @@
 // The sound card: an SDL audio device (float32 stereo, 48 kHz asked for)
 // whose callback thread pulls the mixer's output. SDL converts when the
 // hardware wants another format. The mixer itself knows nothing of SDL, and
-// neither does this header: another back-end (a browser's audio callback)
-// implements the same class in its own .cpp and drives the same Mix().
+// neither does this header: the browser's back-end (platform/web/) implements
+// the same class in its own .cpp and drives the same Mix().
 #pragma once
 
 #include <cstdint>
@@ -28,6 +28,9 @@ public:
 
     /// SDL's name of the audio driver in use ("pulseaudio", "alsa", "disk", ...).
     const std::string& DriverName() const { return driver_; }
+    /// Whether the device is pulling the mix now. A browser's stays still
+    /// until the page's first gesture; the engine's pump runs meanwhile.
+    bool Pulling() const;
 
 private:
     static void Callback(void* user, uint8_t* stream, int bytes);

@@ -1,7 +1,11 @@
 #include "engine/core/Log.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <cstdio>
+#else
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
+#endif
 
 #include <algorithm>
 
@@ -12,7 +16,9 @@ struct LogState {
     std::vector<LogCapture*> captures;
     LogLevel consoleLevel = LogLevel::Info;
     int errorCount = 0;
+#if !defined(__EMSCRIPTEN__)
     std::shared_ptr<spdlog::logger> console;
+#endif
 };
 
 LogState& State() {
@@ -20,7 +26,17 @@ LogState& State() {
     return state;
 }
 
-spdlog::logger& Console() {
+#if defined(__EMSCRIPTEN__)
+// The browser's console is the terminal: stdout lines become its log
+// entries, stderr lines its warnings, so failures stand out there.
+void Console(LogLevel level, std::string_view message) {
+    static constexpr const char* kNames[] = {"debug", "info", "warning", "error"};
+    std::FILE* out = level >= LogLevel::Warning ? stderr : stdout;
+    std::fprintf(out, "[%s] %.*s\n", kNames[static_cast<int>(level)], static_cast<int>(message.size()),
+                 message.data());
+}
+#else
+spdlog::logger& ConsoleLogger() {
     auto& s = State();
     if (!s.console) {
         s.console = spdlog::stderr_color_mt("curlwood");
@@ -32,13 +48,22 @@ spdlog::logger& Console() {
 
 spdlog::level::level_enum ToSpd(LogLevel l) {
     switch (l) {
-        case LogLevel::Debug: return spdlog::level::debug;
-        case LogLevel::Info: return spdlog::level::info;
-        case LogLevel::Warning: return spdlog::level::warn;
-        case LogLevel::Error: return spdlog::level::err;
+        case LogLevel::Debug:
+            return spdlog::level::debug;
+        case LogLevel::Info:
+            return spdlog::level::info;
+        case LogLevel::Warning:
+            return spdlog::level::warn;
+        case LogLevel::Error:
+            return spdlog::level::err;
     }
     return spdlog::level::info;
 }
+
+void Console(LogLevel level, std::string_view message) {
+    ConsoleLogger().log(ToSpd(level), "{}", message);
+}
+#endif
 }  // namespace
 
 void Log::Write(LogLevel level, std::string_view message) {
@@ -49,14 +74,22 @@ void Log::Write(LogLevel level, std::string_view message) {
         c->records_.push_back({level, std::string(message)});
         echo = echo || c->echo_;
     }
-    if (echo && level >= s.consoleLevel) Console().log(ToSpd(level), "{}", message);
+    if (echo && level >= s.consoleLevel) Console(level, message);
 }
 
-void Log::SetConsoleLevel(LogLevel level) { State().consoleLevel = level; }
-LogLevel Log::ConsoleLevel() { return State().consoleLevel; }
-int Log::ErrorCount() { return State().errorCount; }
+void Log::SetConsoleLevel(LogLevel level) {
+    State().consoleLevel = level;
+}
+LogLevel Log::ConsoleLevel() {
+    return State().consoleLevel;
+}
+int Log::ErrorCount() {
+    return State().errorCount;
+}
 
-LogCapture::LogCapture(bool echoToConsole) : echo_(echoToConsole) { State().captures.push_back(this); }
+LogCapture::LogCapture(bool echoToConsole) : echo_(echoToConsole) {
+    State().captures.push_back(this);
+}
 
 LogCapture::~LogCapture() {
     auto& v = State().captures;

@@ -11,7 +11,10 @@
 // canvases render into that rectangle's own pixels, and input positions are
 // pixels of it too (bottom-left origin). While minimised the window idles:
 // frames wait for it to come back instead of playing on unseen.
-// Headless runs add no window at all (see Window::Open).
+// Headless runs add no window at all (see Window::Open). The browser build
+// has its own back-end of this class (platform/web/WebWindow.cpp): the page's
+// canvas, WebGL 2 through GLFW, and the page's touch, mouse, key and focus
+// events, through the same letterbox and finger mapping.
 #pragma once
 
 #include "engine/core/Engine.h"
@@ -34,8 +37,12 @@ struct WindowOptions {
     bool hidden = false;  ///< tests and screenshot runs need no visible window
 };
 
+struct WebWindowEvents;
+
 class Window : public EngineModule {
     struct PassKey {};
+    // The browser back-end's page event handlers feed the finger mapping.
+    friend struct WebWindowEvents;
 
 public:
     /// Use Open; the key keeps construction there.
@@ -82,8 +89,8 @@ private:
     Vector2 ToPixels(int windowX, int windowY) const;
     void HandleEvent(const void* sdlEvent);
 
-    void* window_ = nullptr;   // SDL_Window*
-    void* context_ = nullptr;  // SDL_GLContext
+    void* window_ = nullptr;   // SDL_Window* (GLFWwindow* in the browser)
+    void* context_ = nullptr;  // SDL_GLContext (none in the browser)
     std::unique_ptr<Renderer> renderer_;
     int pixelWidth_ = 0, pixelHeight_ = 0, windowWidth_ = 0, windowHeight_ = 0;
     Letterbox::Rect view_;

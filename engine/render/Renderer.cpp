@@ -6,6 +6,7 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Frustum.h"
+#include "engine/render/GlApi.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -15,7 +16,6 @@
 #include "engine/render/TextMesh.h"
 #include "engine/render/Texture.h"
 
-#include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -46,8 +46,7 @@ namespace {
 /// Position, normal, uv: 8 floats per vertex in the mesh buffers.
 constexpr size_t kVertexBytes = 8 * sizeof(float);
 
-const char* kMeshVs = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+const char* kMeshVs = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
@@ -68,8 +67,7 @@ void main() {
 }
 )";
 
-const char* kMeshFs = R"(#version 330 core
-in vec3 vWorld;
+const char* kMeshFs = R"(in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vLightPos;
@@ -118,19 +116,16 @@ void main() {
 }
 )";
 
-const char* kShadowVs = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+const char* kShadowVs = R"(layout(location = 0) in vec3 aPos;
 uniform mat4 uModel;
 uniform mat4 uLightViewProj;
 void main() { gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0); }
 )";
 
-const char* kShadowFs = R"(#version 330 core
-void main() {}
+const char* kShadowFs = R"(void main() {}
 )";
 
-const char* kSpriteVs = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+const char* kSpriteVs = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
@@ -144,8 +139,7 @@ void main() {
 )";
 
 // Modes: 0 glyph coverage in the red channel, 1 rgba texture, 2 soft round dot.
-const char* kSpriteFs = R"(#version 330 core
-in vec2 vUv;
+const char* kSpriteFs = R"(in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
 uniform int uMode;
@@ -165,7 +159,8 @@ void main() {
 
 GLuint Compile(GLenum type, const char* src, std::string* error) {
     GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
+    const char* parts[2] = {kShaderPrefix, src};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -269,8 +264,9 @@ bool Renderer::Init(std::string* error) {
 
     glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    // GLES pairs a 24-bit depth format with unsigned ints only; desktop GL takes them too.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
-                 GL_FLOAT, nullptr);
+                 GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -280,7 +276,8 @@ bool Renderer::Init(std::string* error) {
     glGenFramebuffers(1, &shadowFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
-    glDrawBuffer(GL_NONE);
+    const GLenum noColour = GL_NONE;
+    glDrawBuffers(1, &noColour);
     glReadBuffer(GL_NONE);
     bool shadowOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -364,11 +361,11 @@ Renderer::GpuMesh* Renderer::Upload(Mesh& mesh) {
         const size_t keptI =
             carry ? std::min(static_cast<size_t>(g->indexCount), icount) * sizeof(int32_t) : 0;
         if (vbytes > g->vboBytes) {
-            GrowBuffer(g->vbo, g->vboBytes, vbytes + vbytes / 2, keptV);
+            GrowBuffer(GL_ARRAY_BUFFER, g->vbo, g->vboBytes, vbytes + vbytes / 2, keptV);
             if (!carry) vr = {0, vcount};
         }
         if (ibytes > g->eboBytes) {
-            GrowBuffer(g->ebo, g->eboBytes, ibytes + ibytes / 2, keptI);
+            GrowBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ebo, g->eboBytes, ibytes + ibytes / 2, keptI);
             if (!carry) ir = {0, icount};
         }
         BindMeshBuffers(*g);  // the vertex array keeps the buffers it was set up with
@@ -403,18 +400,20 @@ void Renderer::BindMeshBuffers(const GpuMesh& g) {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
 }
 
-void Renderer::GrowBuffer(unsigned& buffer, size_t& capacity, size_t newCapacity, size_t keptBytes) {
+void Renderer::GrowBuffer(unsigned target, unsigned& buffer, size_t& capacity, size_t newCapacity,
+                          size_t keptBytes) {
     unsigned fresh = 0;
     glGenBuffers(1, &fresh);
-    glBindBuffer(GL_COPY_WRITE_BUFFER, fresh);
-    glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(newCapacity), nullptr, GL_DYNAMIC_DRAW);
+    // WebGL fixes a buffer's kind (indices or anything else) at its first
+    // binding, so the new buffer is first bound where it serves. The mesh's
+    // vertex array is bound: an index buffer lands in it at once.
+    glBindBuffer(target, fresh);
+    glBufferData(target, static_cast<GLsizeiptr>(newCapacity), nullptr, GL_DYNAMIC_DRAW);
     if (keptBytes > 0) {
         glBindBuffer(GL_COPY_READ_BUFFER, buffer);
-        glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, 0, 0,
-                            static_cast<GLsizeiptr>(keptBytes));
+        glCopyBufferSubData(GL_COPY_READ_BUFFER, target, 0, 0, static_cast<GLsizeiptr>(keptBytes));
         glBindBuffer(GL_COPY_READ_BUFFER, 0);
     }
-    glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
     glDeleteBuffers(1, &buffer);
     buffer = fresh;
     capacity = newCapacity;
@@ -976,9 +975,18 @@ void Renderer::RenderFrame(int width, int height) {
 
     if (frame_ % 120 == 0) CollectGarbage();
     // One report is enough to find the draw that broke; repeating it every frame helps nobody.
-    if (GLenum err = glGetError(); err != GL_NO_ERROR && !glErrorLogged_) {
-        glErrorLogged_ = true;
-        Log::Error("OpenGL error 0x{:x} during frame {}", static_cast<unsigned>(err), frame_);
+    // A browser answers glGetError only after its GPU process caught up, a stall
+    // per frame, so there it looks now and then: an error waits to be read.
+#if defined(__EMSCRIPTEN__)
+    constexpr uint64_t kErrorCheckEvery = 60;
+#else
+    constexpr uint64_t kErrorCheckEvery = 1;
+#endif
+    if (!glErrorLogged_ && frame_ % kErrorCheckEvery == 0) {
+        if (GLenum err = glGetError(); err != GL_NO_ERROR) {
+            glErrorLogged_ = true;
+            Log::Error("OpenGL error 0x{:x} by frame {}", static_cast<unsigned>(err), frame_);
+        }
     }
     stats_.cachedMeshes = static_cast<int>(meshes_.size());
 }

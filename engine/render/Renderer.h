@@ -162,8 +162,10 @@ private:
     /// Interleaves vertices [first, first + count) into scratch_ and sends them.
     void UploadVertices(const Mesh& mesh, size_t first, size_t count);
     static void BindMeshBuffers(const GpuMesh& g);
-    /// A larger buffer in place of `buffer`, holding its first `keptBytes` (copied on the GPU).
-    static void GrowBuffer(unsigned& buffer, size_t& capacity, size_t newCapacity, size_t keptBytes);
+    /// A larger buffer in place of `buffer` (bound to `target`), holding its
+    /// first `keptBytes` (copied on the GPU).
+    static void GrowBuffer(unsigned target, unsigned& buffer, size_t& capacity, size_t newCapacity,
+                           size_t keptBytes);
     unsigned TextureId(const std::shared_ptr<Texture>& tex);
     unsigned FontTexture();
     void AppendText(const Font& font, std::string_view text, TextAlignment align, const Matrix4x4& m,

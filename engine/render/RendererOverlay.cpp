@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/AssetPath.h"
+#include "engine/render/GlApi.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
@@ -13,7 +14,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
-#include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <cmath>

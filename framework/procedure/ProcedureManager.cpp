@@ -6,7 +6,9 @@
 
 namespace framework {
 
-ProcedureManager::~ProcedureManager() { Shutdown(); }
+ProcedureManager::~ProcedureManager() {
+    Shutdown();
+}
 
 void ProcedureManager::Initialize(std::vector<std::unique_ptr<ProcedureBase>> procedures) {
     procedures_ = std::move(procedures);
@@ -14,8 +16,10 @@ void ProcedureManager::Initialize(std::vector<std::unique_ptr<ProcedureBase>> pr
 }
 
 ProcedureBase* ProcedureManager::Find(const std::type_info& type) const {
-    for (auto& p : procedures_)
-        if (typeid(*p) == type) return p.get();
+    for (auto& p : procedures_) {
+        const ProcedureBase& procedure = *p;  // typeid of a plain reference: no call inside it
+        if (typeid(procedure) == type) return p.get();
+    }
     return nullptr;
 }
 

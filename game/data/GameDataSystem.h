@@ -82,6 +82,8 @@ public:
     void PlayLevel(int level);
     /// The level PlayLevel put in place of the saved one, while it is in place; else 0.
     int PlayedLevel() const { return playedLevel; }
+    /// The level the file holds (or will hold at the next save), whatever PlayLevel put in place.
+    int SavedLevel() const { return playedLevel != 0 ? savedLevel : data.level; }
 
     /// Removes temporary files that an interrupted save left in `folder`
     /// (only names SaveData makes, only regular files); answers how many.

@@ -28,7 +28,7 @@ engine::RectTransform* FullScreen(engine::GameObject* go) {
     return rt;
 }
 
-void ShowOnScreen(const std::string& message) {
+engine::GameObject* ShowOnScreen(const std::string& message) {
     engine::GameObject* go = engine::GameObject::Create("StartupProblem");
     engine::GameObject::DontDestroyOnLoad(go);
     go->SetLayer(kUiLayer);
@@ -46,6 +46,7 @@ void ShowOnScreen(const std::string& message) {
     text->fontSize = 44;
     text->color = engine::Color(1, 0.9f, 0.75f, 1);
     text->raycastTarget = false;
+    return go;
 }
 
 }  // namespace
@@ -56,6 +57,7 @@ struct StartupWatch::StageState {
     std::vector<Load> loads;
     double since = -1;  ///< unscaled time of the first question
     bool reported = false;
+    bool wentOn = false;
 };
 
 std::function<bool()> StartupWatch::Stage(int number, std::string name, std::vector<Load> loads) {
@@ -67,9 +69,16 @@ std::function<bool()> StartupWatch::Stage(int number, std::string name, std::vec
         bool done = true;
         for (const Load& l : stage->loads)
             if (!l.done()) done = false;
-        if (done || stage->reported) return done;
         engine::Engine* e = engine::Engine::Instance();
         double now = e ? e->UnscaledTimeSinceStart() : 0;
+        if (done) {
+            if (stage->reported && !stage->wentOn) {
+                stage->wentOn = true;
+                WentOn(*stage, now - stage->since);
+            }
+            return true;
+        }
+        if (stage->reported) return false;
         if (stage->since < 0) stage->since = now;
         if (now - stage->since > kStuckAfterSeconds) {
             stage->reported = true;
@@ -96,9 +105,18 @@ void StartupWatch::Stuck(const StageState& stage) {
         engine::Log::Error("Headless run ends: start-up cannot finish");
         e->RequestQuit(kStuckExitCode);
     } else {
-        ShowOnScreen(fmt::format("{} is stuck at stage {}\n({}).\n\nStill waiting for:{}", sequence,
-                                 stage.number, stage.name, missingLines));
+        message = engine::Ref<engine::GameObject>(
+            ShowOnScreen(fmt::format("{} is stuck at stage {}\n({}).\n\nStill waiting for:{}", sequence,
+                                     stage.number, stage.name, missingLines)));
     }
+}
+
+void StartupWatch::WentOn(const StageState& stage, double waited) {
+    engine::Log::Info("{} went on: stage {} ({}) finished after {:.1f} s", sequence, stage.number, stage.name,
+                      waited);
+    report.clear();
+    if (engine::GameObject* go = message.Get()) engine::Object::Destroy(go);
+    message = {};
 }
 
 }  // namespace game

@@ -5,13 +5,21 @@
 // which sequence, which stage and which of its loads are still missing; a
 // headless run then ends with a failing exit status, since nobody is there
 // to see it, and a window shows the same message on screen. The stage itself
-// goes on waiting, as the sequence always has.
+// goes on waiting, as the sequence always has; a stage that was only slow (a
+// busy phone, a browser drawing in software) and finishes after all takes the
+// message away again and says so in the log, and the game goes on.
 #pragma once
+
+#include "engine/core/Object.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace engine {
+class GameObject;
+}
 
 namespace game {
 
@@ -41,9 +49,11 @@ public:
 private:
     struct StageState;
     void Stuck(const StageState& stage);
+    void WentOn(const StageState& stage, double waited);
 
     std::string sequence;
     std::string report;
+    engine::Ref<engine::GameObject> message;  ///< the on-screen report, while shown
 };
 
 }  // namespace game

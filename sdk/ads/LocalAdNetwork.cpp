@@ -206,10 +206,13 @@ void LocalAdNetwork::Update() {
     size_t keep = 0;
     for (size_t i = 0; i < deliveries.size(); ++i) {
         Delivery& d = deliveries[i];
-        if (d.frame < frame && now + 1e-9 >= d.due)
+        if (d.frame < frame && now + 1e-9 >= d.due) {
             due.push_back(std::move(d));
-        else
-            deliveries[keep++] = std::move(d);
+        } else {
+            // A std::function moved onto itself may come out empty (libc++ does so).
+            if (keep != i) deliveries[keep] = std::move(d);
+            ++keep;
+        }
     }
     deliveries.resize(keep);
     for (Delivery& d : due) {

@@ -109,7 +109,10 @@ bool LocalAttributionService::Append(const std::string& line) {
         ok = false;
         err = errno;
     }
-    if (!ok) Log::Error("Attribution: cannot write the outbox '{}': {}", path, std::strerror(err));
+    if (!ok)
+        Log::Error("Attribution: cannot write the outbox '{}': {}", path, std::strerror(err));
+    else
+        engine::NotifyFileWritten(path);
     return ok;
 }
 

@@ -1,0 +1,50 @@
+// The page's status lines: one line each on the browser's console, prefixed
+// "curlwood: ", saying what a watcher of the page (a person, the browser
+// test) wants to know: the save that was read, the game ready, a roll
+// started and thrown, a save that reached lasting storage, frame times.
+// It reads only the game's events and public state.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "framework/event/EventArgs.h"
+
+#include <cstdint>
+
+namespace curlwood {
+
+class WebStatus : public engine::Behaviour {
+public:
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    /// Listens to the writers of the data folder and to its copies out:
+    /// every write asks for a copy, and a copy that covers a save prints it.
+    static void WatchDataFolder();
+
+private:
+    void OnGameReady(void* sender, const framework::GameEventArgs& e);
+    void OnRollStartGenerate(void* sender, const framework::GameEventArgs& e);
+    void OnRollGenerated(void* sender, const framework::GameEventArgs& e);
+    void Unsubscribe();
+
+    bool subscribed = false;
+    bool loadedPrinted = false;
+};
+
+/// Frame times of the page: `Add` after every frame; every `kFrames` frames
+/// it prints the stats line.
+class FrameStats {
+public:
+    static constexpr int kFrames = 120;
+    /// `stepMs`: the frame's own time; `nowMs`: the page clock at its start.
+    void Add(double stepMs, double nowMs);
+
+private:
+    uint64_t frames = 0;
+    int inWindow = 0;
+    double sumMs = 0, maxMs = 0;
+    double windowStartMs = -1;
+};
+
+}  // namespace curlwood

@@ -1,0 +1,327 @@
+// The game window in the browser: the page's canvas with a WebGL 2 context
+// made through emscripten's GLFW, and the page's events through its HTML5
+// API. The canvas fills the page and follows resizes and rotations; its
+// drawing buffer is the page in device pixels (at most two per CSS pixel,
+// sharp on a phone and affordable for software GL). As on the desktop, the
+// game keeps its 9:16 portrait in the largest centred rectangle (Letterbox),
+// black bars around it.
+//
+// Page events feed the shared finger mapping: each browser touch identifier
+// is a finger of its own from 1, the mouse's left button is finger 0, the
+// space bar finger 9. They arrive between frames and take effect in the
+// next one, as the desktop's polled events do. A hidden page counts as a
+// minimised window: unfocused and paused.
+#include "engine/platform/Window.h"
+
+#include "engine/app/Application.h"
+#include "engine/core/Log.h"
+#include "engine/platform/FocusMapping.h"
+#include "engine/render/GlApi.h"
+#include "engine/render/ImageFile.h"
+#include "engine/ui/Canvas.h"
+
+#include <GLFW/glfw3.h>
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+// clang-format off
+// The page's size in CSS pixels.
+EM_JS(int, PageWidth, (), { return Math.floor(window.innerWidth || 0); });
+EM_JS(int, PageHeight, (), { return Math.floor(window.innerHeight || 0); });
+EM_JS(int, PageHasFocus, (), { return document.hasFocus() ? 1 : 0; });
+
+// The canvas covers the page (CSS pixels) with a drawing buffer of
+// pixelWidth x pixelHeight.
+EM_JS(void, PlaceCanvas, (int width, int height, int pixelWidth, int pixelHeight), {
+    var c = Module["canvas"];
+    if (!c) return;
+    c.style.position = "absolute";
+    c.style.left = "0px";
+    c.style.top = "0px";
+    c.style.width = width + "px";
+    c.style.height = height + "px";
+    if (c.width != pixelWidth) c.width = pixelWidth;
+    if (c.height != pixelHeight) c.height = pixelHeight;
+});
+// clang-format on
+
+constexpr double kMaxPixelRatio = 2.0;
+
+// One page, one window: what the page's callbacks reach between frames.
+struct PageState {
+    Window* window = nullptr;
+    bool layoutWanted = true;
+};
+PageState gPage;
+
+GLFWwindow* W(void* p) {
+    return static_cast<GLFWwindow*>(p);
+}
+
+}  // namespace
+
+// Handlers of the page's events.
+struct WebWindowEvents {
+    static EM_BOOL Touch(int type, const EmscriptenTouchEvent* e, void*) {
+        Window* w = gPage.window;
+        if (!w) return EM_FALSE;
+        for (int i = 0; i < e->numTouches; ++i) {
+            const EmscriptenTouchPoint& t = e->touches[i];
+            if (!t.isChanged) continue;
+            Vector2 p = w->ToPixels(static_cast<int>(t.clientX), static_cast<int>(t.clientY));
+            int64_t id = static_cast<int64_t>(t.identifier);
+            if (type == EMSCRIPTEN_EVENT_TOUCHSTART)
+                w->fingers_.TouchDown(id, p);
+            else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE)
+                w->fingers_.TouchMotion(id, p);
+            else
+                w->fingers_.TouchUp(id, p);  // lifted, or taken by the browser
+        }
+        // Handled: no scrolling, zooming or mouse events made up from the touch.
+        return EM_TRUE;
+    }
+
+    static EM_BOOL Mouse(int type, const EmscriptenMouseEvent* e, void*) {
+        Window* w = gPage.window;
+        if (!w) return EM_FALSE;
+        Vector2 p = w->ToPixels(static_cast<int>(e->clientX), static_cast<int>(e->clientY));
+        switch (type) {
+            case EMSCRIPTEN_EVENT_MOUSEDOWN:
+            case EMSCRIPTEN_EVENT_MOUSEUP: {
+                bool down = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
+                if (e->button == 0)
+                    w->fingers_.MouseButton(down, p);
+                else if (e->button == 2)
+                    Input::InjectMouseButton(1, down);
+                else if (e->button == 1)
+                    Input::InjectMouseButton(2, down);
+                break;
+            }
+            case EMSCRIPTEN_EVENT_MOUSEMOVE:
+                w->fingers_.MouseMotion(p);
+                break;
+            default:
+                break;
+        }
+        return EM_TRUE;
+    }
+
+    static EM_BOOL Key(int type, const EmscriptenKeyboardEvent* e, void*) {
+        Window* w = gPage.window;
+        if (!w || std::strcmp(e->code, "Space") != 0) return EM_FALSE;
+        w->fingers_.SpaceBar(type == EMSCRIPTEN_EVENT_KEYDOWN, e->repeat != 0);
+        return EM_TRUE;  // the page does not scroll
+    }
+
+    static EM_BOOL Resize(int, const EmscriptenUiEvent*, void*) {
+        gPage.layoutWanted = true;
+        return EM_FALSE;
+    }
+
+    static EM_BOOL Orientation(int, const EmscriptenOrientationChangeEvent*, void*) {
+        gPage.layoutWanted = true;
+        return EM_FALSE;
+    }
+
+    static EM_BOOL Visibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+        Window* w = gPage.window;
+        if (!w) return EM_FALSE;
+        w->minimized_ = e->hidden != 0;
+        FocusMapping::Apply(e->hidden ? WindowChange::Minimized : WindowChange::Restored, PageHasFocus() != 0,
+                            &w->fingers_);
+        return EM_FALSE;
+    }
+
+    static EM_BOOL Focus(int type, const EmscriptenFocusEvent*, void*) {
+        Window* w = gPage.window;
+        if (!w) return EM_FALSE;
+        bool gained = type == EMSCRIPTEN_EVENT_FOCUS;
+        FocusMapping::Apply(gained ? WindowChange::FocusGained : WindowChange::FocusLost, gained,
+                            &w->fingers_);
+        return EM_FALSE;
+    }
+
+    // `on` false removes every handler again.
+    static void Listen(bool on) {
+        const char* doc = EMSCRIPTEN_EVENT_TARGET_DOCUMENT;
+        const char* win = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+        emscripten_set_touchstart_callback(doc, nullptr, EM_TRUE, on ? Touch : nullptr);
+        emscripten_set_touchmove_callback(doc, nullptr, EM_TRUE, on ? Touch : nullptr);
+        emscripten_set_touchend_callback(doc, nullptr, EM_TRUE, on ? Touch : nullptr);
+        emscripten_set_touchcancel_callback(doc, nullptr, EM_TRUE, on ? Touch : nullptr);
+        emscripten_set_mousedown_callback(doc, nullptr, EM_TRUE, on ? Mouse : nullptr);
+        emscripten_set_mouseup_callback(doc, nullptr, EM_TRUE, on ? Mouse : nullptr);
+        emscripten_set_mousemove_callback(doc, nullptr, EM_TRUE, on ? Mouse : nullptr);
+        emscripten_set_keydown_callback(win, nullptr, EM_TRUE, on ? Key : nullptr);
+        emscripten_set_keyup_callback(win, nullptr, EM_TRUE, on ? Key : nullptr);
+        emscripten_set_resize_callback(win, nullptr, EM_FALSE, on ? Resize : nullptr);
+        emscripten_set_orientationchange_callback(nullptr, EM_FALSE, on ? Orientation : nullptr);
+        emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, on ? Visibility : nullptr);
+        emscripten_set_focus_callback(win, nullptr, EM_FALSE, on ? Focus : nullptr);
+        emscripten_set_blur_callback(win, nullptr, EM_FALSE, on ? Focus : nullptr);
+    }
+};
+
+Window* Window::Open(Engine& engine, const WindowOptions& options, std::string* error) {
+    if (gPage.window) {
+        if (error) *error = "the page has one canvas, and it is in use";
+        return nullptr;
+    }
+    if (!glfwInit()) {
+        if (error) *error = "GLFW did not start";
+        return nullptr;
+    }
+    // WebGL 2 without its own depth, stencil, alpha or multisampling: the
+    // renderer draws into a target of its own and copies it over, which a
+    // multisampled page buffer would refuse.
+    glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    glfwWindowHint(GLFW_ALPHA_BITS, 0);
+    glfwWindowHint(GLFW_DEPTH_BITS, 0);
+    glfwWindowHint(GLFW_STENCIL_BITS, 0);
+    glfwWindowHint(GLFW_SAMPLES, 0);
+    int w = options.width > 0 ? options.width : 540, h = options.height > 0 ? options.height : 960;
+    GLFWwindow* gw = glfwCreateWindow(w, h, options.title.c_str(), nullptr, nullptr);
+    if (!gw) {
+        if (error) *error = "this browser gives the page no WebGL 2 context";
+        glfwTerminate();
+        return nullptr;
+    }
+    glfwMakeContextCurrent(gw);
+    const GLubyte* name = glGetString(GL_RENDERER);
+    std::string glName = name ? reinterpret_cast<const char*>(name) : "unknown";
+    auto renderer = std::make_unique<Renderer>();
+    std::string why;
+    if (!renderer->Init(&why)) {
+        if (error) *error = "renderer (" + glName + "): " + why;
+        renderer.reset();
+        glfwDestroyWindow(gw);
+        glfwTerminate();
+        return nullptr;
+    }
+    Window* self = engine.AddModule<Window>(PassKey{}, gw, nullptr, std::move(renderer), glName);
+    gPage.window = self;
+    self->vsyncOn_ = true;  // animation frames follow the display
+    self->UpdateDrawableSize();
+    WebWindowEvents::Listen(true);
+    Log::Info("canvas {}x{} pixels, game {}x{}, GL: {}", self->pixelWidth_, self->pixelHeight_,
+              self->view_.width, self->view_.height, self->glName_);
+    return self;
+}
+
+Window::Window(PassKey, void* window, void* context, std::unique_ptr<Renderer> renderer, std::string glName)
+    : window_(window), context_(context), renderer_(std::move(renderer)), glName_(std::move(glName)) {}
+
+Window::~Window() {
+    Shutdown();
+}
+
+void Window::Shutdown() {
+    if (closed_ || !window_) return;
+    closed_ = true;
+    WebWindowEvents::Listen(false);
+    if (gPage.window == this) gPage.window = nullptr;
+    renderer_.reset();
+    glfwDestroyWindow(W(window_));
+    glfwTerminate();
+    window_ = context_ = nullptr;  // GLFW owns the page's one context
+    Canvas::SetScreenSize(kReferenceResolution);
+}
+
+void Window::UpdateDrawableSize() {
+    gPage.layoutWanted = false;
+    int cssWidth = PageWidth(), cssHeight = PageHeight();
+    if (cssWidth <= 0 || cssHeight <= 0) return;  // a page with no size yet keeps the last layout
+    double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 1.0, kMaxPixelRatio);
+    windowWidth_ = cssWidth;
+    windowHeight_ = cssHeight;
+    pixelWidth_ = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
+    pixelHeight_ = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
+    PlaceCanvas(cssWidth, cssHeight, pixelWidth_, pixelHeight_);
+    Letterbox::Rect view = Letterbox::Fit(pixelWidth_, pixelHeight_);
+    if (view.Empty()) return;
+    view_ = view;
+    fingers_.SetView(view_);
+    if (renderer_) renderer_->SetPresentation(view_.x, view_.y, pixelWidth_, pixelHeight_);
+    // The UI lays out against the game's rectangle.
+    Canvas::SetScreenSize({static_cast<float>(view_.width), static_cast<float>(view_.height)});
+}
+
+Vector2 Window::ToPixels(int x, int y) const {
+    return Letterbox::WindowToSurface({static_cast<float>(x), static_cast<float>(y)},
+                                      {static_cast<float>(windowWidth_), static_cast<float>(windowHeight_)},
+                                      {static_cast<float>(pixelWidth_), static_cast<float>(pixelHeight_)});
+}
+
+bool Window::IsFullscreen() const {
+    EmscriptenFullscreenChangeEvent status{};
+    return emscripten_get_fullscreen_status(&status) == EMSCRIPTEN_RESULT_SUCCESS && status.isFullscreen;
+}
+
+void Window::ToggleFullscreen() {
+    if (closed_) return;
+    // Browsers allow it from a gesture only; asked at another time it waits for the next one.
+    if (IsFullscreen())
+        emscripten_exit_fullscreen();
+    else
+        emscripten_request_fullscreen("#canvas", EM_TRUE);
+    gPage.layoutWanted = true;
+}
+
+void Window::Poll() {
+    if (closed_) return;
+    // Events came in between frames and are queued already; a resize or a
+    // turn of the phone lays the canvas out again before this frame draws.
+    if (gPage.layoutWanted) UpdateDrawableSize();
+}
+
+void Window::Render() {
+    if (closed_) return;
+    renderer_->RenderFrame(view_.width, view_.height);
+    if (!screenshotPath_.empty()) {
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        screenshotError_.clear();
+        if (!ReadWindowPixels(rgba, &w, &h))
+            screenshotError_ = "nothing rendered yet";
+        else if (ImageFile::WritePng(screenshotPath_, w, h, rgba, &screenshotError_))
+            Log::Info("screenshot written: {} ({}x{})", screenshotPath_, w, h);
+        screenshotWritten_ = screenshotError_.empty();
+        if (!screenshotWritten_)
+            Log::Error("screenshot \"{}\" failed: {}", screenshotPath_, screenshotError_);
+        screenshotPath_.clear();
+    }
+    // The browser shows the frame when this animation frame's callback returns.
+}
+
+void Window::ReadLastFrame(std::vector<uint8_t>& rgba) const {
+    if (renderer_) renderer_->ReadPixels(rgba, nullptr, nullptr);
+}
+
+bool Window::ReadWindowPixels(std::vector<uint8_t>& rgba, int* width, int* height) const {
+    std::vector<uint8_t> game;
+    int w = 0, h = 0;
+    if (!renderer_ || !renderer_->ReadPixels(game, &w, &h)) return false;
+    Letterbox::Rect shown = view_;
+    int surfaceWidth = pixelWidth_, surfaceHeight = pixelHeight_;
+    if (w != shown.width || h != shown.height) {
+        shown = {0, 0, w, h};
+        surfaceWidth = w;
+        surfaceHeight = h;
+    }
+    if (!Letterbox::Compose(shown, surfaceWidth, surfaceHeight, game, rgba)) return false;
+    if (width) *width = surfaceWidth;
+    if (height) *height = surfaceHeight;
+    return true;
+}
+
+}  // namespace engine

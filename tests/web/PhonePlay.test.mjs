@@ -1,0 +1,104 @@
+// Plays the browser build as a phone player would: opens the page in headless
+// Chromium at phone size with touch, presses and lifts a finger, plays level 1
+// through and reloads to find level 2 kept. Everything is read from the
+// game's "curlwood: ..." console lines.
+//
+//   make test-web                     (builds the page first)
+//   CURLWOOD_WEB_ROOT=dir             the served folder (default build-web)
+//   CURLWOOD_WEB_LEVEL_SECONDS=s      how long level 1 may take (default 240)
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { StartStaticServer } from './lib/StaticServer.mjs';
+import { PhoneBrowser, Sleep } from './lib/PhoneBrowser.mjs';
+
+const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const root = path.resolve(process.env.CURLWOOD_WEB_ROOT || path.join(repo, 'build-web'));
+const levelSeconds = Number(process.env.CURLWOOD_WEB_LEVEL_SECONDS || 240);
+
+const line = {
+  ready: /curlwood: ready level=(\d+)/,
+  rollStarted: /curlwood: roll started/,
+  rollThrown: /curlwood: roll thrown radius=([0-9.eE+-]+)/,
+  saved: /curlwood: saved level=(\d+) coins=(\d+)/,
+  savedLevel2: /curlwood: saved level=2 coins=\d+/,
+  loadedLevel2: /curlwood: loaded save level=2 coins=\d+/,
+  stats: /curlwood: stats .*/,
+};
+
+// What the bot does on the desktop: long presses so the rolls grow, short
+// lifts between them. Level 1 asks for about 60 units of paring at 5 units a
+// second, so a dozen presses with the end of the level make it.
+const holdMs = 3000;
+const liftMs = 400;
+
+test('a phone player grows and throws a roll, passes level 1, and finds level 2 kept after a reload',
+  { timeout: (levelSeconds + 240) * 1000 }, async (t) => {
+    const page = path.join(root, 'index.html');
+    assert.ok(existsSync(page), `${page} is missing: build the page first (make web)`);
+
+    const server = await StartStaticServer(root);
+    let phone;
+    try {
+      phone = await PhoneBrowser.Launch();
+      const seconds = () => ((Date.now() - phone.started) / 1000).toFixed(1);
+
+      await phone.Open(server.url);
+      t.diagnostic(`WebGL 2: ${await phone.GlRenderer()}`);
+      const ready = await phone.WaitForLine(line.ready, { timeoutMs: 120000, what: '"curlwood: ready"' });
+      t.diagnostic(`ready at level ${ready[1]} after ${seconds()} s`);
+      assert.equal(ready[1], '1', 'a fresh profile starts at level 1');
+
+      // One press and lift: a roll is grown, then thrown. On levels 1 and 2
+      // the first touch also sets the run off; under the slow software GL a
+      // touch in the first moments after ready can start no roll. A player
+      // presses again, and so does this test (six times at most, reported).
+      let { from, missed } = await phone.PressUntilLine(line.rollStarted,
+        { tries: 6, timeoutMs: 6000, liftMs, what: '"curlwood: roll started" after a touch' });
+      if (missed) t.diagnostic(`${missed} press(es) started no roll before one did`);
+      await Sleep(1500);
+      await phone.TouchUp();
+      const thrown = await phone.WaitForLine(line.rollThrown,
+        { from, timeoutMs: 15000, what: '"curlwood: roll thrown" after the finger lifted' });
+      const radius = Number(thrown[1]);
+      assert.ok(Number.isFinite(radius) && radius > 0, `a thrown roll has a radius, not "${thrown[1]}"`);
+      t.diagnostic(`roll thrown radius=${thrown[1]}`);
+
+      // Play on until level 1 is passed and saved.
+      from = phone.Mark();
+      const deadline = Date.now() + levelSeconds * 1000;
+      let presses = 0;
+      while (!phone.Seen(line.savedLevel2, from)) {
+        if (Date.now() > deadline) {
+          const saves = phone.log.slice(from).filter((l) => line.saved.test(l.text)).map((l) => l.text);
+          assert.fail(`no "curlwood: saved level=2" within ${levelSeconds} s of play (${presses} presses;` +
+            ` saves seen: ${saves.length ? saves.join(', ') : 'none'})`);
+        }
+        await phone.TouchDown();
+        await Sleep(holdMs);
+        await phone.TouchUp();
+        await Sleep(liftMs);
+        presses++;
+      }
+      t.diagnostic(`level 2 saved after ${presses} presses, ${seconds()} s in`);
+      // A save that is still being written to the page's storage must not be cut by the reload.
+      await Sleep(1000);
+
+      from = phone.Mark();
+      await phone.Reload();
+      await phone.WaitForLine(line.loadedLevel2,
+        { from, timeoutMs: 120000, what: '"curlwood: loaded save level=2" after the reload' });
+      const again = await phone.WaitForLine(line.ready, { from, timeoutMs: 120000, what: '"curlwood: ready" after the reload' });
+      assert.equal(again[1], '2', 'the reloaded page goes on at level 2');
+      const stats = phone.log.filter((l) => line.stats.test(l.text)).at(-1);
+      if (stats) t.diagnostic(stats.text);
+    } catch (e) {
+      e.message += `\n${phone ? phone.Dump() : '(the browser did not start)'}`;
+      throw e;
+    } finally {
+      if (phone) await phone.Close();
+      await server.Stop();
+    }
+  });

@@ -1,0 +1,180 @@
+// Headless Chromium (Debian's) dressed as a phone: a 390x844 portrait
+// viewport at three device pixels per CSS pixel, touch and the mobile flag.
+// Keeps every console line of the page, so a test can wait for the game's
+// status lines and print the whole log when something goes wrong.
+import { chromium } from 'playwright-core';
+import { existsSync } from 'node:fs';
+
+export const Phone = { width: 390, height: 844, deviceScaleFactor: 3 };
+
+// WebGL 2 without a GPU: ANGLE over SwiftShader, which this Chromium only
+// allows for WebGL when told the software path is wanted.
+const softwareGl = ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+  '--ignore-gpu-blocklist'];
+
+export function ChromiumPath() {
+  const path = process.env.CURLWOOD_CHROMIUM || '/usr/bin/chromium';
+  if (!existsSync(path)) {
+    throw new Error(`${path} not found: install Debian's chromium (make web-deps), or set CURLWOOD_CHROMIUM`);
+  }
+  return path;
+}
+
+export class PhoneBrowser {
+  static async Launch({ timeoutMs = 60000 } = {}) {
+    const browser = await chromium.launch({
+      executablePath: ChromiumPath(),
+      headless: true,
+      timeout: timeoutMs,
+      // Root in a container has no user namespace for Chromium's sandbox.
+      chromiumSandbox: false,
+      args: [...softwareGl, '--disable-dev-shm-usage', '--autoplay-policy=no-user-gesture-required'],
+    });
+    const context = await browser.newContext({
+      viewport: { width: Phone.width, height: Phone.height },
+      screen: { width: Phone.width, height: Phone.height },
+      deviceScaleFactor: Phone.deviceScaleFactor,
+      isMobile: true,
+      hasTouch: true,
+    });
+    const page = await context.newPage();
+    const self = new PhoneBrowser(browser, context, page);
+    await self.AttachCdp();
+    return self;
+  }
+
+  constructor(browser, context, page) {
+    this.browser = browser;
+    this.context = context;
+    this.page = page;
+    this.started = Date.now();
+    /** Every console line and page error, in order: { t (ms since launch), text }. */
+    this.log = [];
+    this.waiters = new Set();
+    page.on('console', (m) => this.Record(m.type() === 'log' || m.type() === 'info' ? m.text() : `[${m.type()}] ${m.text()}`));
+    page.on('pageerror', (e) => this.Record(`[pageerror] ${e.message}`));
+    page.on('crash', () => this.Record('[crash] the page crashed'));
+    page.on('requestfailed', (r) => this.Record(`[requestfailed] ${r.url()} ${r.failure()?.errorText ?? ''}`));
+    page.on('response', (r) => { if (r.status() >= 400) this.Record(`[http ${r.status()}] ${r.url()}`); });
+  }
+
+  async AttachCdp() {
+    this.cdp = await this.context.newCDPSession(this.page);
+  }
+
+  Record(text) {
+    const line = { t: Date.now() - this.started, text };
+    this.log.push(line);
+    for (const w of this.waiters) w(line);
+  }
+
+  /** Index of the next log line; WaitForLine(re, { from }) looks only at lines from there. */
+  Mark() {
+    return this.log.length;
+  }
+
+  /**
+   * Resolves with the regex match of the first console line matching `re`
+   * (at or after `from`), or rejects after `timeoutMs` naming what it waited for.
+   */
+  WaitForLine(re, { from = 0, timeoutMs = 30000, what = String(re) } = {}) {
+    for (let i = from; i < this.log.length; i++) {
+      const m = re.exec(this.log[i].text);
+      if (m) return Promise.resolve(m);
+    }
+    return new Promise((resolve, reject) => {
+      const done = (fn, v) => { clearTimeout(timer); this.waiters.delete(watch); fn(v); };
+      const watch = (line) => {
+        const m = re.exec(line.text);
+        if (m) done(resolve, m);
+        else if (/^\[crash\]/.test(line.text)) done(reject, new Error(`the page crashed while waiting for ${what}`));
+      };
+      const timer = setTimeout(() => done(reject, new Error(`no console line ${what} within ${timeoutMs} ms`)),
+        timeoutMs);
+      this.waiters.add(watch);
+    });
+  }
+
+  /** True once a line matching `re` has been seen (at or after `from`). */
+  Seen(re, from = 0) {
+    for (let i = from; i < this.log.length; i++) if (re.test(this.log[i].text)) return true;
+    return false;
+  }
+
+  async Open(url, { timeoutMs = 60000 } = {}) {
+    await this.page.goto(url, { waitUntil: 'load', timeout: timeoutMs });
+  }
+
+  async Reload({ timeoutMs = 60000 } = {}) {
+    await this.page.reload({ waitUntil: 'load', timeout: timeoutMs });
+  }
+
+  // Raw touch events, as a finger makes them: one touch point down, held, up.
+  // CSS pixels of the viewport.
+  async TouchDown(x = Phone.width / 2, y = Phone.height * 0.6, id = 0) {
+    await this.cdp.send('Input.dispatchTouchEvent', {
+      type: 'touchStart', touchPoints: [{ x, y, id, radiusX: 8, radiusY: 8, force: 1 }],
+    });
+  }
+
+  async TouchUp() {
+    await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  }
+
+  /**
+   * Puts a finger down and keeps it there until a console line matches `re`;
+   * a press that brings none within `timeoutMs` is lifted and tried again, as
+   * a player taps again, `tries` times in all. Resolves with the log mark of
+   * the press that worked and how many did not; the finger stays down.
+   */
+  async PressUntilLine(re, { tries = 3, timeoutMs = 8000, liftMs = 400, what = String(re) } = {}) {
+    for (let missed = 0; ; ) {
+      const from = this.Mark();
+      await this.TouchDown();
+      try {
+        await this.WaitForLine(re, { from, timeoutMs, what });
+        return { from, missed };
+      } catch (e) {
+        await this.TouchUp();
+        if (++missed === tries) throw new Error(`${missed} presses in a row: ${e.message}`);
+        await Sleep(liftMs);
+      }
+    }
+  }
+
+  /** The WebGL 2 renderer the page gets (the software one here). */
+  async GlRenderer() {
+    return this.page.evaluate(() => {
+      const gl = document.createElement('canvas').getContext('webgl2');
+      if (!gl) return 'no WebGL 2';
+      const info = gl.getExtension('WEBGL_debug_renderer_info');
+      return info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : gl.getParameter(gl.RENDERER);
+    });
+  }
+
+  async Screenshot(path) {
+    await this.page.screenshot({ path, timeout: 30000 });
+  }
+
+  /** The whole console log, for a failure message. */
+  Dump(last = 400) {
+    const lines = this.log.slice(-last).map((l) => `  ${(l.t / 1000).toFixed(2).padStart(8)}s  ${l.text}`);
+    const cut = this.log.length > last ? `  ... ${this.log.length - last} earlier lines left out\n` : '';
+    return `page console (${this.log.length} lines):\n${cut}${lines.join('\n')}`;
+  }
+
+  async Close() {
+    await this.browser.close().catch(() => {});
+  }
+}
+
+export const Sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+/** Rejects with `message` once `ms` have passed, unless `promise` settles first. */
+export function Within(promise, ms, message) {
+  let timer;
+  return Promise.race([
+    promise.finally(() => clearTimeout(timer)),
+    new Promise((_, reject) => { timer = setTimeout(() => reject(new Error(message)), ms); }),
+  ]);
+}

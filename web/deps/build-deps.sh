@@ -1,0 +1,240 @@
+#!/usr/bin/env bash
+# Builds the C libraries the browser build links (Bullet's dynamics, collision
+# and math, FreeType, libpng, zlib) from Debian's own source packages with the
+# emscripten toolchain, as static release libraries under
+# <web build>/deps/prefix. Each library leaves a stamp there, so a second run
+# builds nothing; a changed recipe (this script) rebuilds.
+#
+#   build-deps.sh [WEB_BUILD_DIR]      (default build-web)
+#   JOBS=N                             parallel compile jobs (default 4)
+#   APT_ETC=DIR                        apt configuration to mirror (default /etc/apt)
+#
+# Debian's sources come from the machine's own apt mirrors: the deb-src list is
+# derived at run time into <web build>/apt/, with apt's lists and cache there
+# too, so the system's apt state is never touched.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+web=${1:-build-web}
+mkdir -p "$web"
+web=$(cd "$web" && pwd)
+jobs=${JOBS:-4}
+apt_etc=${APT_ETC:-/etc/apt}
+
+apt_dir=$web/apt
+deps=$web/deps
+src_root=$deps/src
+work_root=$deps/build
+prefix=$deps/prefix
+
+# Source package names and the order they build in (libpng needs zlib).
+libs=(zlib libpng1.6 freetype bullet)
+
+say() { printf 'web-deps: %s\n' "$*" >&2; }
+die() { printf 'web-deps: error: %s\n' "$*" >&2; exit 1; }
+
+need_tool() {
+  command -v "$1" >/dev/null 2>&1 || die "'$1' not found: run 'make web-deps' (it installs $2)"
+}
+need_tool emcc "Debian's emscripten"
+need_tool emcmake "Debian's emscripten"
+need_tool emconfigure "Debian's emscripten"
+need_tool emmake "Debian's emscripten"
+need_tool cmake "cmake"
+need_tool ninja "ninja-build"
+need_tool apt-get "apt"
+need_tool dpkg-source "dpkg-dev"
+# The toolchain's JavaScript half finds its modules only through this.
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+
+# A recipe change is anything in this folder; the stamp records its hash.
+recipe=$(cat "$here"/*.sh | sha256sum | cut -c1-16)
+stamp_of() { echo "$prefix/.stamp-$1"; }
+is_built() { [ -f "$(stamp_of "$1")" ] && [ "$(head -n1 "$(stamp_of "$1")")" = "$recipe" ]; }
+
+todo=()
+for lib in "${libs[@]}"; do
+  if is_built "$lib"; then
+    say "$lib: up to date ($(sed -n 2p "$(stamp_of "$lib")"))"
+  else
+    todo+=("$lib")
+  fi
+done
+if [ ${#todo[@]} -eq 0 ]; then
+  exit 0
+fi
+
+# --- Debian sources --------------------------------------------------------
+
+apt_opts=(
+  -o "Dir::Etc::SourceList=$apt_dir/sources.list"
+  -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
+  -o "Dir::Etc::Preferences=$apt_dir/preferences"
+  -o "Dir::Etc::PreferencesParts=$apt_dir/preferences.d"
+  -o "Dir::State::Lists=$apt_dir/lists"
+  -o "Dir::Cache=$apt_dir/cache"
+  -o "Debug::NoLocking=1"
+  -o "APT::Sandbox::User=$(id -un)"
+  -o "Acquire::Retries=2"
+  -o "Acquire::http::Timeout=30"
+  -o "Acquire::https::Timeout=30"
+  -q
+)
+
+prepare_sources() {
+  say "sources: deriving a deb-src list from the machine's apt sources"
+  mkdir -p "$apt_dir/sources.list.d" "$apt_dir/preferences.d" "$apt_dir/lists/partial" \
+    "$apt_dir/cache/archives/partial"
+  : >"$apt_dir/preferences"
+  "$here/deb-src-list.sh" "$apt_etc" >"$apt_dir/sources.list"
+  [ -s "$apt_dir/sources.list" ] ||
+    die "no enabled 'deb' entry in $apt_etc/sources.list or $apt_etc/sources.list.d/: nothing to take Debian's sources from"
+  say "sources: apt-get update (own lists in $apt_dir)"
+  # A mirror without sources only warns here; what counts is whether each
+  # package can be fetched below.
+  if ! timeout 300 apt-get "${apt_opts[@]}" update >"$apt_dir/update.log" 2>&1; then
+    sed 's/^/  /' "$apt_dir/update.log" >&2
+    say "sources: apt-get update reported errors (above); trying with what it fetched"
+  fi
+}
+
+# src/<name>/.version holds the fetched version and the unpacked folder's
+# name (relative, so a moved build folder keeps its sources).
+has_source() { [ -f "$src_root/$1/.version" ] && [ -d "$src_root/$1/$(sed -n 2p "$src_root/$1/.version")" ]; }
+
+# Every version apt knows for a source package, newest first.
+versions_of() {
+  apt-cache "${apt_opts[@]}" showsrc "$1" 2>/dev/null |
+    awk -v want="$1" '/^Package:/ { pkg = $2 } /^Version:/ && pkg == want { print $2 }' |
+    sort -u | sort -r -V
+}
+
+# Downloads and unpacks (with Debian's patches) one source package into
+# src/<name>/ and prints the unpacked tree's path (prepare_sources first). An index can name a
+# version whose files the mirror does not carry (a security update not yet
+# mirrored): the next older version is tried then.
+fetch_source() {
+  local name=$1 dir=$src_root/$1 version tree
+  if has_source "$name"; then
+    echo "$dir/$(sed -n 2p "$dir/.version")"
+    return 0
+  fi
+  local versions
+  versions=$(versions_of "$name")
+  [ -n "$versions" ] || {
+    grep -E '^(W|E|Err):' "$apt_dir/update.log" | head -n 8 | sed 's/^/  /' >&2
+    die "apt knows no source package '$name': Debian's source archive is not reachable from this machine's apt sources (see $apt_dir/update.log)"
+  }
+  for version in $versions; do
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    say "$name: fetching Debian source $version"
+    if (cd "$dir" && timeout 600 apt-get "${apt_opts[@]}" source "$name=$version") >"$dir/../$name.fetch.log" 2>&1; then
+      tree=$(find "$dir" -mindepth 1 -maxdepth 1 -type d | head -n1)
+      [ -n "$tree" ] || die "$name: apt-get source unpacked nothing (see $src_root/$name.fetch.log)"
+      printf '%s\n%s\n' "$version" "$(basename "$tree")" >"$dir/.version"
+      echo "$tree"
+      return 0
+    fi
+    say "$name: $version could not be fetched; trying an older version"
+  done
+  sed 's/^/  /' "$src_root/$name.fetch.log" >&2
+  die "$name: no version of Debian's source could be fetched (apt-get source failed; log above)"
+}
+
+# --- builds ----------------------------------------------------------------
+
+cmake_release=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix"
+  -DCMAKE_INSTALL_LIBDIR=lib -DBUILD_SHARED_LIBS=OFF
+  -DCMAKE_POLICY_DEFAULT_CMP0077=NEW)
+
+cmake_build() {
+  local lib=$1 tree=$2
+  shift 2
+  local bdir=$work_root/$lib
+  rm -rf "$bdir"
+  say "$lib: configure"
+  emcmake cmake -S "$tree" -B "$bdir" "${cmake_release[@]}" "$@" >"$bdir.configure.log" 2>&1 ||
+    { tail -n 40 "$bdir.configure.log" >&2; die "$lib: configure failed (log: $bdir.configure.log)"; }
+  say "$lib: build"
+  cmake --build "$bdir" -j "$jobs" >"$bdir.build.log" 2>&1 ||
+    { tail -n 40 "$bdir.build.log" >&2; die "$lib: build failed (log: $bdir.build.log)"; }
+  say "$lib: install"
+  cmake --install "$bdir" >"$bdir.install.log" 2>&1 ||
+    { tail -n 40 "$bdir.install.log" >&2; die "$lib: install failed (log: $bdir.install.log)"; }
+}
+
+build_zlib() {
+  local tree=$1 bdir=$work_root/zlib
+  # zlib's configure builds in its tree; a copy keeps the unpacked source clean.
+  rm -rf "$bdir"
+  mkdir -p "$work_root"
+  cp -a "$tree" "$bdir"
+  say "zlib: configure"
+  (cd "$bdir" && CFLAGS="-O2" emconfigure ./configure --static --prefix="$prefix") \
+    >"$bdir.configure.log" 2>&1 ||
+    { tail -n 40 "$bdir.configure.log" >&2; die "zlib: configure failed (log: $bdir.configure.log)"; }
+  say "zlib: build"
+  (cd "$bdir" && emmake make -j "$jobs" libz.a) >"$bdir.build.log" 2>&1 ||
+    { tail -n 40 "$bdir.build.log" >&2; die "zlib: build failed (log: $bdir.build.log)"; }
+  say "zlib: install"
+  (cd "$bdir" && emmake make install) >"$bdir.install.log" 2>&1 ||
+    { tail -n 40 "$bdir.install.log" >&2; die "zlib: install failed (log: $bdir.install.log)"; }
+  # Shared objects mean nothing in the browser; only the archive is linked.
+  rm -f "$prefix"/lib/libz.so*
+}
+
+build_libpng() {
+  cmake_build libpng1.6 "$1" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
+    -DPNG_EXECUTABLES=OFF -DPNG_HARDWARE_OPTIMIZATIONS=OFF -Dld-version-script=OFF \
+    -DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a"
+}
+
+build_freetype() {
+  # No shaping, no colour bitmaps, no bzip2 or brotli fonts. Without a zlib
+  # given, FreeType compiles its own copy into the archive, whose symbols
+  # clash with zlib's at link time: it is pointed at the one built above.
+  cmake_build freetype "$1" -DFT_DISABLE_ZLIB=OFF -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
+    -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
+    -DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a"
+}
+
+build_bullet() {
+  local tree=$1
+  # Only rigid bodies and collision are linked: the soft-body, inverse
+  # dynamics and Bullet 3 libraries stay out of the build.
+  sed -i 's/^\([[:space:]]*SUBDIRS(\).*BulletCollision.*$/\1 BulletCollision BulletDynamics LinearMath )/' \
+    "$tree/src/CMakeLists.txt"
+  grep -q 'SUBDIRS( BulletCollision BulletDynamics LinearMath )' "$tree/src/CMakeLists.txt" ||
+    die "bullet: the library list in src/CMakeLists.txt has an unexpected form"
+  cmake_build bullet "$tree" -DBUILD_BULLET3=OFF -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF \
+    -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF \
+    -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF -DUSE_GLUT=OFF \
+    -DINSTALL_LIBS=ON -DINSTALL_CMAKE_FILES=OFF -DUSE_DOUBLE_PRECISION=OFF \
+    -DUSE_SOFT_BODY_MULTI_BODY_DYNAMICS_WORLD=OFF
+  # Its pkg-config file names every library of a full build.
+  sed -i 's/ -lBulletSoftBody//' "$prefix/lib/pkgconfig/bullet.pc"
+}
+
+
+mkdir -p "$src_root" "$work_root" "$prefix"
+for lib in "${todo[@]}"; do
+  if ! has_source "$lib"; then
+    prepare_sources
+    break
+  fi
+done
+for lib in "${todo[@]}"; do
+  start=$(date +%s)
+  tree=$(fetch_source "$lib")
+  version=$(head -n1 "$src_root/$lib/.version")
+  case $lib in
+    zlib) build_zlib "$tree" ;;
+    libpng1.6) build_libpng "$tree" ;;
+    freetype) build_freetype "$tree" ;;
+    bullet) build_bullet "$tree" ;;
+  esac
+  printf '%s\n%s\n' "$recipe" "$version" >"$(stamp_of "$lib")"
+  say "$lib: done ($version, $(($(date +%s) - start)) s)"
+done
+say "all libraries in $prefix"
