@@ -51,10 +51,10 @@ test('a phone player grows and throws a roll, passes level 1, and finds level 2 
       t.diagnostic(`ready at level ${ready[1]} after ${seconds()} s`);
       assert.equal(ready[1], '1', 'a fresh profile starts at level 1');
 
-      // One press and lift: a roll is grown, then thrown. On levels 1 and 2
-      // the first touch also sets the run off; under the slow software GL a
-      // touch in the first moments after ready can start no roll. A player
-      // presses again, and so does this test (six times at most, reported).
+      // One press and lift: a roll is grown, then thrown. The black mask over
+      // the switch from the loading form still fades for 0.2 s after ready and
+      // takes a touch that lands on it, so a press at once can start no roll.
+      // A player presses again, and so does this test (six times at most, reported).
       let { from, missed } = await phone.PressUntilLine(line.rollStarted,
         { tries: 6, timeoutMs: 6000, liftMs, what: '"curlwood: roll started" after a touch' });
       if (missed) t.diagnostic(`${missed} press(es) started no roll before one did`);
