@@ -113,7 +113,7 @@ def main():
     write("Utf8", "seed-bad", b"\xc0\xaf\xe0\x80\xaf\xed\xa0\x80\xf4\x90\x80\x80\xe2\x82\xff\xfe\x80x")
     # A replay as --record writes it (a bot's short run), then hand-edited and damaged ones.
     replay = (b"curlwood replay 1\nseed 4\nfixed-dt 0.0166667\nscreen 1080 1920\nprocedure game\n"
-              b"level 3 chosen\nsave level 1 coinCount 0 bestScore 0 vibrationOn true\nads ok auto-close\n"
+              b'level 3 chosen\nsave {"level":1,"coinCount":0,"bestScore":0,"vibrationOn":true}\nads ok auto-close\n'
               b"editor-mode off\nlast-frame 1500\nframes\n59 pointer 0 down 540 576\n239 pointer 0 up 540 576\n"
               b"263 touch 0 began 540 576; touch 0 moved 541.5 570\n443 touch 0 ended 541.5 570\n"
               b"600 focus off; pause on\n640 pause off; focus on\n1441 pointer 0 cancel 540 576\nend\n")
@@ -126,6 +126,8 @@ def main():
     write("Replay", "seed-cut-in-a-line", replay[:len(replay) // 2])
     write("Replay", "seed-huge-numbers", replay.replace(b"540 576", b"1e38 -1e38").replace(b"seed 4", b"seed 4294967296"))
     write("Replay", "seed-many-events", replay.replace(b"59 pointer 0 down 540 576", b"; ".join([b"59 focus on"] + [b"focus off"] * 70)))
+    write("Replay", "seed-save-members", replay.replace(b'"coinCount":0', b'"coinCount":"0","soundOn":false'))
+    write("Replay", "seed-save-not-json", replay.replace(b'{"level":1', b'{level:1'))
     write("Replay", "seed-test-procedure", replay.replace(b"procedure game", b"procedure test").replace(b"chosen", b"saved"))
     for name in ["Save", "ReportData", "LevelTable", "RollSetting", "ShovelSetting", "CameraSetting", "GameSetting",
                  "LevelSegmentNames", "Template", "Material", "Texture", "Font", "AnimatorController", "Utf8",

@@ -5,6 +5,7 @@
 #include "sdk/ads/AdFaultMode.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <array>
 #include <charconv>
@@ -205,20 +206,23 @@ public:
         if ((*w)[2] != "chosen" && (*w)[2] != "saved") return Fail(at, "the level is 'chosen' or 'saved'");
         r.levelChosen = (*w)[2] == "chosen";
 
-        if (!(w = header("save", 9, "save level N coinCount N bestScore N vibrationOn true|false")))
-            return false;
-        constexpr int kMaxInt = std::numeric_limits<int>::max();
-        if ((*w)[1] != "level" || (*w)[3] != "coinCount" || (*w)[5] != "bestScore" ||
-            (*w)[7] != "vibrationOn")
-            return Fail(at, "expected 'save level N coinCount N bestScore N vibrationOn true|false'");
-        if (!ReadInt((*w)[2], 1, kMaxInt, r.save.level))
-            return Fail(at, "the saved level is not a number from 1");
-        if (!ReadInt((*w)[4], 0, kMaxInt, r.save.coinCount))
-            return Fail(at, "the saved coin count is not a whole number from 0");
-        if (!ReadInt((*w)[6], 0, kMaxInt, r.save.bestScore))
-            return Fail(at, "the saved best score is not a whole number from 0");
-        if ((*w)[8] != "true" && (*w)[8] != "false") return Fail(at, "vibrationOn is 'true' or 'false'");
-        r.save.vibrationOn = (*w)[8] == "true";
+        // The save as the game writes it, on one line: whatever members the save holds.
+        if (at >= lines_.size()) return Fail(lines_.size(), "the file ends before 'save {...}' (truncated)");
+        {
+            std::string_view line = lines_[at++];
+            std::vector<std::string_view> words = Words(line);
+            if (words.empty() || words[0] != "save")
+                return Fail(at, "expected 'save {...}', the saved game as JSON");
+            std::string json(
+                line.substr(static_cast<size_t>(words[0].data() + words[0].size() - line.data())));
+            std::string why;
+            switch (GameDataSystem::DecodeSave(json, false, {}, r.save, why)) {
+                case GameDataSystem::SaveState::Sound:
+                    break;
+                default:
+                    return Fail(at, "the saved game is not a sound save record: " + why);
+            }
+        }
 
         if (!(w = header("ads", 3, "ads MODE auto-close|manual"))) return false;
         sdk::AdFaultMode mode;
@@ -321,8 +325,7 @@ std::string ReplayFile::Write() const {
     out += fmt::format("screen {} {}\n", screen.x, screen.y);
     out += fmt::format("procedure {}\n", testProcedure ? "test" : "game");
     out += fmt::format("level {} {}\n", level, levelChosen ? "chosen" : "saved");
-    out += fmt::format("save level {} coinCount {} bestScore {} vibrationOn {}\n", save.level, save.coinCount,
-                       save.bestScore, save.vibrationOn ? "true" : "false");
+    out += "save " + nlohmann::ordered_json::parse(GameDataSystem::Serialize(save)).dump() + "\n";
     out += fmt::format("ads {} {}\n", ads, adsAutoClose ? "auto-close" : "manual");
     out += fmt::format("editor-mode {}\n", OnOff(editorMode));
     out += fmt::format("last-frame {}\n", lastFrame);

@@ -13,7 +13,7 @@
 //   screen 1080 1920
 //   procedure game
 //   level 3 chosen              (chosen with --level, or saved: the save's own)
-//   save level 1 coinCount 0 bestScore 0 vibrationOn true
+//   save {"level":1,"coinCount":0,"bestScore":0,"vibrationOn":true}
 //   ads ok auto-close           (or manual: a person closes the house ads)
 //   editor-mode off
 //   last-frame 1500
@@ -22,7 +22,8 @@
 //   241 pointer 0 up 540 576; pointer 0 down 540 576
 //   end
 //
-// Events: "touch F began|moved|stationary|ended|canceled X Y" (queued for
+// The save is the record as the game writes it, on one line, so it carries
+// whatever the save holds. Events: "touch F began|moved|stationary|ended|canceled X Y" (queued for
 // Input), "pointer F down|move|up|cancel X Y" (fed to the event system),
 // "focus on|off", "pause on|off". Numbers are written so they read back to
 // the same bits.

@@ -29,9 +29,12 @@ void ReplayRecorder::OnInput(uint64_t frame, const engine::InputEvent& event) {
     if (pointerLike && (event.finger < 0 || event.finger > ReplayFile::kMaxFinger ||
                         !(std::fabs(event.position.x) <= m) || !(std::fabs(event.position.y) <= m))) {
         // The game never sees it (the event system takes ids 0 to 9); written down it would spoil the file.
-        engine::Log::Warning(
-            "Replay: finger {} at ({}, {}) in frame {} is outside what a replay holds; not recorded",
-            event.finger, event.position.x, event.position.y, frame);
+        if (!warnedFinger_)
+            engine::Log::Warning(
+                "Replay: finger {} at ({}, {}) in frame {} is outside what a replay holds; such "
+                "inputs are not recorded",
+                event.finger, event.position.x, event.position.y, frame);
+        warnedFinger_ = true;
         return;
     }
     if (event.kind == engine::InputEvent::Kind::Pointer && !warnedStage_) {

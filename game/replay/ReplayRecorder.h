@@ -27,8 +27,9 @@ public:
 
 private:
     ReplayFile file_;
-    bool dropped_ = false;      ///< a frame had more events than a replay holds
-    bool warnedStage_ = false;  ///< a pointer came outside the update phase
+    bool dropped_ = false;       ///< a frame had more events than a replay holds
+    bool warnedStage_ = false;   ///< a pointer came outside the update phase
+    bool warnedFinger_ = false;  ///< a finger or position no replay holds came
 };
 
 }  // namespace game

@@ -43,8 +43,8 @@ bool ReplaySave::Write(const fs::path& folder, const GameDataSystem::GameData& r
 }
 
 bool ReplaySave::Same(const GameDataSystem::GameData& a, const GameDataSystem::GameData& b) {
-    return a.level == b.level && a.coinCount == b.coinCount && a.bestScore == b.bestScore &&
-           a.vibrationOn == b.vibrationOn;
+    // Every member the save holds, as it is written.
+    return GameDataSystem::Serialize(a) == GameDataSystem::Serialize(b);
 }
 
 }  // namespace game

@@ -41,6 +41,13 @@ out=$(run --replay "$work/g" --digest --trace-events 2>&1)
 check "the long run replays to its digest" '[ -n "$recorded" ] && [ "$(digest "$out")" = "$recorded" ]'
 check "the replay passes the same levels" 'grep -q "event OnLevelPassed" <<<"$out"'
 
+# On screen (SDL's offscreen driver stands in for a display): the window is half the recorded
+# screen, so every touch is scaled to it and still lands on the same spot of the UI.
+out=$(run --headless --autoplay --level 2 --seed 3 --frames 400 --record "$work/w" --digest --data-dir "$work/data3" 2>&1)
+recorded=$(digest "$out")
+out=$(SDL_VIDEODRIVER=offscreen "$bin" --replay "$work/w" --digest 2>&1)
+check "a replay in a window plays to the recorded digest" '[ -n "$recorded" ] && [ "$(digest "$out")" = "$recorded" ]'
+
 # Damaged replays: refused whole, naming the file and the line.
 sed 's/^curlwood replay 1$/curlwood replay 9/' "$work/f" >"$work/v9"
 head -c 400 "$work/f" >"$work/cut"

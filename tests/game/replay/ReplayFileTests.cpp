@@ -46,7 +46,8 @@ bool SameEvent(const InputEvent& a, const InputEvent& b) {
 // The header of Sample() as text, for damaging one line at a time.
 const std::string kHeader =
     "curlwood replay 1\nseed 4\nfixed-dt 0.0166667\nscreen 1080 1920\nprocedure game\nlevel 3 chosen\n"
-    "save level 1 coinCount 0 bestScore 0 vibrationOn true\nads ok auto-close\neditor-mode off\n"
+    "save {\"level\":1,\"coinCount\":0,\"bestScore\":0,\"vibrationOn\":true}\nads ok auto-close\neditor-mode "
+    "off\n"
     "last-frame 100\nframes\n";
 
 }  // namespace
@@ -112,7 +113,12 @@ TEST(ReplayFile, DamagedFilesAreRefusedWithTheLineAndTheReason) {
         {"a fixed step of 0", replace(kHeader, "fixed-dt 0.0166667", "fixed-dt 0") + "end\n", "line 3"},
         {"a NaN step", replace(kHeader, "fixed-dt 0.0166667", "fixed-dt nan") + "end\n", "line 3"},
         {"an unknown ad mode", replace(kHeader, "ads ok", "ads sometimes") + "end\n", "line 8: 'sometimes'"},
-        {"a negative coin count", replace(kHeader, "coinCount 0", "coinCount -1") + "end\n", "line 7"},
+        {"a negative coin count", replace(kHeader, "\"coinCount\":0", "\"coinCount\":-1") + "end\n",
+         "line 7: the saved game is not a sound save record"},
+        {"a save member of the wrong type", replace(kHeader, "true}", "\"yes\"}") + "end\n", "line 7"},
+        {"a save that is not JSON", replace(kHeader, "{\"level\"", "{level") + "end\n", "line 7"},
+        {"a save that is no record", replace(kHeader, "{\"level\":1,", "[1,") + "end\n", "line 7"},
+        {"no save", replace(kHeader, "save {", "saved {") + "end\n", "line 7: expected 'save {...}'"},
         {"no last frame", replace(kHeader, "last-frame 100", "last-frame 0") + "end\n", "line 10"},
         {"frames out of order", kHeader + "9 focus on\n5 focus off\nend\n",
          "line 13: frame 5 comes after frame 9"},
