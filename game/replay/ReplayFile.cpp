@@ -8,9 +8,11 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -85,11 +87,31 @@ bool ReadInt(std::string_view s, T lo, T hi, T& out) {
     return true;
 }
 
+// The whole text as one decimal number, nothing before or after it.
+bool ParseFloat(std::string_view s, float& v) {
+#if defined(__cpp_lib_to_chars)
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    return ec == std::errc() && end == s.data() + s.size();
+#else
+    // The browser's C++ library reads no floats with from_chars. strtof takes
+    // more than from_chars does (spaces, '+', hex, "inf"), so those are refused
+    // first; the game never changes the C locale, so '.' is the decimal point.
+    char buffer[64];
+    if (s.empty() || s.size() >= sizeof buffer) return false;
+    for (char c : s)
+        if (!((c >= '0' && c <= '9') || c == '-' || c == '.' || c == 'e' || c == 'E')) return false;
+    s.copy(buffer, s.size());
+    buffer[s.size()] = '\0';
+    char* end = nullptr;
+    errno = 0;
+    v = std::strtof(buffer, &end);
+    return errno == 0 && end == buffer + s.size();
+#endif
+}
+
 bool ReadFloat(std::string_view s, float lo, float hi, float& out) {
     float v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v) || v < lo || v > hi)
-        return false;
+    if (!ParseFloat(s, v) || !std::isfinite(v) || v < lo || v > hi) return false;
     out = v;
     return true;
 }
