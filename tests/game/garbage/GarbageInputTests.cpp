@@ -847,7 +847,7 @@ TEST_F(GarbageInput, PieColliderSteps) {
 TEST_F(GarbageInput, ReplayFile) {
     const std::string valid =
         "curlwood replay 1\nseed 4\nfixed-dt 0.0166667\nscreen 1080 1920\nprocedure game\nlevel 3 chosen\n"
-        "save {\"level\":1,\"coinCount\":0,\"bestScore\":0,\"vibrationOn\":true}\nads ok auto-close\neditor-mode off\n"
+        "save {\"level\":1,\"coinCount\":0,\"bestScore\":0,\"vibrationOn\":true,\"soundOn\":true}\nads ok auto-close\neditor-mode off\n"
         "last-frame 1500\nframes\n59 pointer 0 down 540 576\n239 pointer 0 up 540 576; focus off\nend\n";
     game::ReplayFile sound;
     std::string error;

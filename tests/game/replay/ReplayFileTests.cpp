@@ -46,7 +46,7 @@ bool SameEvent(const InputEvent& a, const InputEvent& b) {
 // The header of Sample() as text, for damaging one line at a time.
 const std::string kHeader =
     "curlwood replay 1\nseed 4\nfixed-dt 0.0166667\nscreen 1080 1920\nprocedure game\nlevel 3 chosen\n"
-    "save {\"level\":1,\"coinCount\":0,\"bestScore\":0,\"vibrationOn\":true}\nads ok auto-close\neditor-mode "
+    "save {\"level\":1,\"coinCount\":0,\"bestScore\":0,\"vibrationOn\":true,\"soundOn\":true}\nads ok auto-close\neditor-mode "
     "off\n"
     "last-frame 100\nframes\n";
 
