@@ -28,6 +28,15 @@ Letterbox::Rect Letterbox::Fit(int surfaceWidth, int surfaceHeight, int designWi
     return {(surfaceWidth - width) / 2, (surfaceHeight - height) / 2, width, height};
 }
 
+Letterbox::Rect Letterbox::FitTall(int surfaceWidth, int surfaceHeight, int tallestDesignHeight) {
+    if (surfaceWidth <= 0 || surfaceHeight <= 0) return {};
+    const int64_t sw = surfaceWidth, sh = surfaceHeight;
+    // The surface's own height at the design width, kept between 9:16 and the tallest.
+    int64_t height = (sh * kDesignWidth + sw / 2) / sw;
+    height = std::clamp<int64_t>(height, kDesignHeight, std::max(kDesignHeight, tallestDesignHeight));
+    return Fit(surfaceWidth, surfaceHeight, kDesignWidth, static_cast<int>(height));
+}
+
 Vector2 Letterbox::WindowToSurface(Vector2 window, Vector2 windowSize, Vector2 surfaceSize) {
     const float sx = windowSize.x > 0 ? surfaceSize.x / windowSize.x : 1.0f;
     const float sy = windowSize.y > 0 ? surfaceSize.y / windowSize.y : 1.0f;

@@ -32,6 +32,16 @@ public:
     static Rect Fit(int surfaceWidth, int surfaceHeight, int designWidth = kDesignWidth,
                     int designHeight = kDesignHeight);
 
+    /// The tallest shape a phone screen gets filled to, as a design height at
+    /// the design width: 540x1200 is 9:20, the tallest phones sold.
+    static constexpr int kTallestDesignHeight = 1200;
+
+    /// Like Fit, for phones: a screen taller than 9:16 is filled up to 9:20
+    /// instead of barred, the game showing more of the level ahead and its UI
+    /// anchored to the taller rectangle (the HUD at the top, buttons at the
+    /// bottom); a wider screen is pillarboxed as Fit does.
+    static Rect FitTall(int surfaceWidth, int surfaceHeight, int tallestDesignHeight = kTallestDesignHeight);
+
     /// Game pixels per design pixel: 1 at 540x960, 0.75 in a 1280x720 window.
     static float Scale(int surfaceWidth, int surfaceHeight, int designWidth = kDesignWidth,
                        int designHeight = kDesignHeight);

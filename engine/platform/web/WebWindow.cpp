@@ -247,7 +247,8 @@ void Window::UpdateDrawableSize() {
     pixelWidth_ = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
     pixelHeight_ = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
     PlaceCanvas(cssWidth, cssHeight, pixelWidth_, pixelHeight_);
-    Letterbox::Rect view = Letterbox::Fit(pixelWidth_, pixelHeight_);
+    // A phone's screen is filled, however tall it is (up to 9:20).
+    Letterbox::Rect view = Letterbox::FitTall(pixelWidth_, pixelHeight_);
     if (view.Empty()) return;
     view_ = view;
     fingers_.SetView(view_);

@@ -57,6 +57,35 @@ TEST_F(LetterboxTest, EachWindowShapeGetsTheCentredPortraitAndItsScale) {
     EXPECT_EQ(Letterbox::Scale(0, 0), 0.0f);
 }
 
+TEST_F(LetterboxTest, APhoneScreenIsFilledUpToNineByTwentyAndBarredBeyond) {
+    struct Case {
+        const char* what;
+        int surfaceWidth, surfaceHeight;
+        Letterbox::Rect view;
+    };
+    const Case cases[] = {
+        {"390x844 at 3x (9:19.5): filled", 1170, 2532, {0, 0, 1170, 2532}},
+        {"9:16 as designed", 1080, 1920, {0, 0, 1080, 1920}},
+        {"9:20 exactly", 1080, 2400, {0, 0, 1080, 2400}},
+        {"taller than 9:20: bars above and below", 300, 2000, {0, 666, 300, 667}},
+        {"landscape: pillarboxed as on the desktop", 1280, 720, {437, 0, 405, 720}},
+        {"square", 1000, 1000, {218, 0, 563, 1000}},
+        {"the smallest surface keeps a pixel", 1, 1, {0, 0, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Letterbox::Rect view = Letterbox::FitTall(c.surfaceWidth, c.surfaceHeight);
+        EXPECT_EQ(view, c.view) << view.x << "," << view.y << " " << view.width << "x" << view.height;
+        // Never stretched: the view is between 9:16 and 9:20 (or a pixel from it).
+        if (view.width >= 100) {
+            float aspect = static_cast<float>(view.height) / static_cast<float>(view.width);
+            EXPECT_GE(aspect, 16.0f / 9.0f - 0.01f);
+            EXPECT_LE(aspect, 20.0f / 9.0f + 0.01f);
+        }
+    }
+    EXPECT_TRUE(Letterbox::FitTall(0, 844).Empty());
+}
+
 TEST_F(LetterboxTest, SurfacePositionsMapIntoTheViewAndBarsAreOutside) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
