@@ -92,9 +92,15 @@ void SoundComponent::OnDestroy() {
     framework::FrameworkComponent::OnDestroy();
 }
 
-void SoundComponent::OnApplicationPause(bool paused) {
+void SoundComponent::OnApplicationPause(bool isPaused) {
+    paused = isPaused;
     engine::Audio* audio = engine::Audio::Current();
-    if (audio) audio->GetMixer().SetMasterVolume(paused || audio->Muted() ? 0.0f : 1.0f);
+    if (audio) audio->GetMixer().SetMasterVolume(paused || unfocused || audio->Muted() ? 0.0f : 1.0f);
+}
+
+void SoundComponent::OnApplicationFocus(bool hasFocus) {
+    unfocused = !hasFocus;
+    OnApplicationPause(paused);
 }
 
 void SoundComponent::Subscribe(bool on) {

@@ -46,6 +46,9 @@ public:
     void OnDestroy() override;
     /// A paused (minimised) game goes quiet, and comes back as it was.
     void OnApplicationPause(bool paused) override;
+    /// An advertisement over the game, or another window in front, has the
+    /// player's attention: the game goes quiet until it is back.
+    void OnApplicationFocus(bool hasFocus) override;
 
     /// Plays `effect` (when sound is on) and answers its voice; the same
     /// effect asked again in the same frame plays once.
@@ -88,6 +91,8 @@ private:
     float lastBrickKnockTime = -1;
     unsigned brickKnocks = 0;
     bool subscribed = false;
+    bool paused = false;
+    bool unfocused = false;
 };
 
 }  // namespace game

@@ -2,6 +2,7 @@
 // module: each game event starts its effect (read back from the mixer's
 // voices), the scrape follows a real growing roll and stops with it, brick
 // knocks are spaced and capped, and nothing plays while sound is off.
+#include "engine/app/Application.h"
 #include "engine/audio/Audio.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "framework/event/EventComponent.h"
@@ -194,6 +195,33 @@ TEST_F(SoundComponentTest, APausedApplicationIsSilentAndComesBackAsItWas) {
     Framework::Sound()->OnApplicationPause(true);
     Framework::Sound()->OnApplicationPause(false);
     EXPECT_EQ(Mixer().MasterVolume(), 0.0f) << "a muted session stays muted";
+}
+
+TEST_F(SoundComponentTest, LosingTheFocusSilencesTheGameUntilItComesBack) {
+    // An advertisement takes the focus through the engine, as a window in front does.
+    struct Step {
+        const char* what;
+        bool pause, focus;
+        float master;
+    };
+    const Step steps[] = {
+        {"focus lost (an advertisement is up)", false, false, 0.0f},
+        {"paused as well", true, false, 0.0f},
+        {"unpaused, still without focus", false, false, 0.0f},
+        {"focus back", false, true, 1.0f},
+        {"paused with focus", true, true, 0.0f},
+        {"all back", false, true, 1.0f},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        Framework::Sound()->OnApplicationPause(s.pause);
+        Framework::Sound()->OnApplicationFocus(s.focus);
+        EXPECT_EQ(Mixer().MasterVolume(), s.master);
+    }
+    engine::Application::SetFocusHeldElsewhere(true);
+    EXPECT_EQ(Mixer().MasterVolume(), 0.0f) << "told through the engine's focus notice";
+    engine::Application::SetFocusHeldElsewhere(false);
+    EXPECT_EQ(Mixer().MasterVolume(), 1.0f);
 }
 
 TEST(SoundUtilityTest, WithoutASoundComponentNothingHappens) {
