@@ -28,7 +28,8 @@ LogState& State() {
 
 #if defined(__EMSCRIPTEN__)
 // The browser's console is the terminal: stdout lines become its log
-// entries, stderr lines its warnings, so failures stand out there.
+// entries, stderr lines its warnings and errors (the page tells them apart
+// by the "[error]" in front), so failures stand out there.
 void Console(LogLevel level, std::string_view message) {
     static constexpr const char* kNames[] = {"debug", "info", "warning", "error"};
     std::FILE* out = level >= LogLevel::Warning ? stderr : stdout;
