@@ -107,6 +107,7 @@ std::string WorkerFarm::RunName(const RunJob& job) {
 std::vector<std::string> WorkerFarm::Arguments(const FarmConfig& c, const RunJob& job,
                                                const fs::path& dataDir, const fs::path& summary,
                                                const fs::path& record) {
+    // Nobody listens to a worker: --mute spares the sound's synthesis and mixing.
     std::vector<std::string> args = {c.worker,         "--headless",
                                      "--autoplay",     "--autoplay-revive",
                                      "--level",        std::to_string(job.level),
@@ -115,7 +116,7 @@ std::vector<std::string> WorkerFarm::Arguments(const FarmConfig& c, const RunJob
                                      "--frames",       std::to_string(c.framesLimit),
                                      "--data-dir",     dataDir.string(),
                                      "--until-result", "--summary",
-                                     summary.string()};
+                                     summary.string(), "--mute"};
     if (!c.assets.empty()) {
         args.push_back("--assets");
         args.push_back(c.assets);

@@ -123,8 +123,8 @@ int main(int argc, char** argv) {
         headless = true;
     }
 
-    // A window plays through the sound card; headless runs and --mute mix
-    // on the game's clock and hear nothing.
+    // A window plays through the sound card; headless runs mix on the game's
+    // clock and hear nothing.
     auto* audio = engine.AddModule<engine::Audio>(!headless && !o.mute);
     if (o.mute) audio->SetMuted(true);
 
@@ -168,7 +168,9 @@ int main(int argc, char** argv) {
     startup.editorResourceMode = editorMode;
     startup.traceEvents = o.traceEvents;
     startup.assetRoot = o.assetsDir;
-    startup.sound = true;
+    // A muted session makes no sound at all: nothing synthesised, nothing played
+    // (the settings' sound switch still saves; it just has nothing to switch).
+    startup.sound = !o.mute;
     startup.traceSound = o.traceSound;
     const bool testScene = replay ? replay->testProcedure : o.testScene;
     const int chosenLevel = replay ? (replay->levelChosen ? replay->level : 0) : o.level;
