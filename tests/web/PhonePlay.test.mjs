@@ -1,7 +1,7 @@
 // Plays the browser build as a phone player would: opens the page in headless
-// Chromium at phone size with touch, presses and lifts a finger, plays level 1
-// through and reloads to find level 2 kept. Everything is read from the
-// game's "curlwood: ..." console lines.
+// Chromium at phone size with touch, presses and lifts one finger, then two (the roll
+// flies only when the last is up), plays level 1 through and reloads to find level 2
+// kept. Everything is read from the game's "curlwood: ..." console lines.
 //
 //   make test-web                     (builds the page first)
 //   CURLWOOD_WEB_ROOT=dir             the served folder (default build-web)
@@ -34,7 +34,7 @@ const line = {
 const holdMs = 3000;
 const liftMs = 400;
 
-test('a phone player grows and throws a roll, passes level 1, and finds level 2 kept after a reload',
+test('a phone player grows and throws a roll, with one finger and two, passes level 1, and finds level 2 kept after a reload',
   { timeout: (levelSeconds + 240) * 1000 }, async (t) => {
     const page = path.join(root, 'index.html');
     assert.ok(existsSync(page), `${page} is missing: build the page first (make web)`);
@@ -65,6 +65,23 @@ test('a phone player grows and throws a roll, passes level 1, and finds level 2 
       const radius = Number(thrown[1]);
       assert.ok(Number.isFinite(radius) && radius > 0, `a thrown roll has a radius, not "${thrown[1]}"`);
       t.diagnostic(`roll thrown radius=${thrown[1]}`);
+
+      // Two fingers: the roll keeps growing while either is down and flies
+      // only when the last one lifts, as the game counts fingers.
+      const a = { x: 150, y: 520, id: 1 }, b = { x: 240, y: 560, id: 2 };
+      from = phone.Mark();
+      await phone.Touches('touchStart', [a]);
+      await phone.WaitForLine(line.rollStarted, { from, timeoutMs: 6000, what: '"curlwood: roll started" under the first finger' });
+      await phone.Touches('touchStart', [a, b]);
+      await Sleep(800);
+      const oneUp = phone.Mark();
+      await phone.Touches('touchEnd', [b]);  // the first finger lifts, the second stays
+      await Sleep(1200);
+      assert.ok(!phone.Seen(line.rollThrown, oneUp), 'a roll is thrown while a second finger is still down');
+      await phone.Touches('touchEnd', []);
+      await phone.WaitForLine(line.rollThrown,
+        { from: oneUp, timeoutMs: 15000, what: '"curlwood: roll thrown" once both fingers are up' });
+      t.diagnostic('two fingers: the roll flew only when both were up');
 
       // Play on until level 1 is passed and saved.
       from = phone.Mark();

@@ -122,6 +122,17 @@ export class PhoneBrowser {
   }
 
   /**
+   * Several fingers: `type` is touchStart, touchMove or touchEnd and `points`
+   * the fingers still on the screen afterwards ({ x, y, id }), so a touchEnd
+   * that leaves one point lifts every other.
+   */
+  async Touches(type, points) {
+    await this.cdp.send('Input.dispatchTouchEvent', {
+      type, touchPoints: points.map((p) => ({ radiusX: 8, radiusY: 8, force: 1, ...p })),
+    });
+  }
+
+  /**
    * Puts a finger down and keeps it there until a console line matches `re`;
    * a press that brings none within `timeoutMs` is lifted and tried again, as
    * a player taps again, `tries` times in all. Resolves with the log mark of
