@@ -168,9 +168,8 @@ int main(int argc, char** argv) {
     startup.editorResourceMode = editorMode;
     startup.traceEvents = o.traceEvents;
     startup.assetRoot = o.assetsDir;
-    // A muted session makes no sound at all: nothing synthesised, nothing played
-    // (the settings' sound switch still saves; it just has nothing to switch).
-    startup.sound = !o.mute;
+    // Muted or not, the same objects: a replay recorded muted plays back alike.
+    startup.sound = true;
     startup.traceSound = o.traceSound;
     const bool testScene = replay ? replay->testProcedure : o.testScene;
     const int chosenLevel = replay ? (replay->levelChosen ? replay->level : 0) : o.level;

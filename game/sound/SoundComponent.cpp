@@ -82,7 +82,10 @@ const SoundBank& SoundComponent::Bank() const {
 }
 
 void SoundComponent::Start() {
-    Bank();  // made before the first effect is asked for, not in the middle of play
+    // Made before the first effect is asked for, not in the middle of play; a
+    // muted session plays nothing, so it spares the synthesis.
+    engine::Audio* audio = engine::Audio::Current();
+    if (audio && !audio->Muted()) Bank();
     Subscribe(true);
 }
 

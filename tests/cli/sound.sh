@@ -28,6 +28,14 @@ check "muted run exits 0" '[ $rc -eq 0 ]'
 check "--mute plays nothing" '! grep -q "^sound " <<<"$out"'
 check "--help names --mute" '"$bin" --help | grep -q -- "--mute"'
 
+# Muting changes what is heard, never what happens: a run recorded muted (as
+# the balance workers record theirs) replays to the same end with sound.
+mkdir -p "$tmp/muted"
+d1=$("$bin" --headless --autoplay --level 4 --seed 7 --frames 2500 --record "$tmp/muted.txt" --digest --mute \
+  --data-dir "$tmp/muted" 2>/dev/null | grep '^digest')
+d2=$("$bin" --replay "$tmp/muted.txt" --digest 2>/dev/null | grep '^digest')
+check "a muted recording replays alike with sound ($d1 / $d2)" '[ -n "$d1" ] && [ "$d1" = "$d2" ]'
+
 # A window (offscreen, no X needed) through the disk driver: real time, so short.
 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/sound.raw" \
   "$bin" --test-scene --frames 240 --autoplay --trace-sound --data-dir "$tmp" >"$tmp/out" 2>"$tmp/log"; rc=$?
