@@ -85,6 +85,10 @@ public:
 
 private:
     void UpdateDrawableSize();
+    /// The game's rectangle in the drawable area: fingers, renderer and UI follow it.
+    void ApplyView(const Letterbox::Rect& view);
+    /// Writes the screenshot asked for, if any, from the frame just rendered.
+    void WriteRequestedScreenshot();
     /// Window units (y down) to drawable pixels (y up).
     Vector2 ToPixels(int windowX, int windowY) const;
     void HandleEvent(const void* sdlEvent);

@@ -17,7 +17,6 @@
 #include "engine/core/Log.h"
 #include "engine/platform/FocusMapping.h"
 #include "engine/render/GlApi.h"
-#include "engine/render/ImageFile.h"
 #include "engine/ui/Canvas.h"
 
 #include <GLFW/glfw3.h>
@@ -250,17 +249,7 @@ void Window::UpdateDrawableSize() {
     // A phone's screen is filled, however tall it is (up to 9:20).
     Letterbox::Rect view = Letterbox::FitTall(pixelWidth_, pixelHeight_);
     if (view.Empty()) return;
-    view_ = view;
-    fingers_.SetView(view_);
-    if (renderer_) renderer_->SetPresentation(view_.x, view_.y, pixelWidth_, pixelHeight_);
-    // The UI lays out against the game's rectangle.
-    Canvas::SetScreenSize({static_cast<float>(view_.width), static_cast<float>(view_.height)});
-}
-
-Vector2 Window::ToPixels(int x, int y) const {
-    return Letterbox::WindowToSurface({static_cast<float>(x), static_cast<float>(y)},
-                                      {static_cast<float>(windowWidth_), static_cast<float>(windowHeight_)},
-                                      {static_cast<float>(pixelWidth_), static_cast<float>(pixelHeight_)});
+    ApplyView(view);
 }
 
 bool Window::IsFullscreen() const {
@@ -288,41 +277,8 @@ void Window::Poll() {
 void Window::Render() {
     if (closed_) return;
     renderer_->RenderFrame(view_.width, view_.height);
-    if (!screenshotPath_.empty()) {
-        std::vector<uint8_t> rgba;
-        int w = 0, h = 0;
-        screenshotError_.clear();
-        if (!ReadWindowPixels(rgba, &w, &h))
-            screenshotError_ = "nothing rendered yet";
-        else if (ImageFile::WritePng(screenshotPath_, w, h, rgba, &screenshotError_))
-            Log::Info("screenshot written: {} ({}x{})", screenshotPath_, w, h);
-        screenshotWritten_ = screenshotError_.empty();
-        if (!screenshotWritten_)
-            Log::Error("screenshot \"{}\" failed: {}", screenshotPath_, screenshotError_);
-        screenshotPath_.clear();
-    }
+    WriteRequestedScreenshot();
     // The browser shows the frame when this animation frame's callback returns.
-}
-
-void Window::ReadLastFrame(std::vector<uint8_t>& rgba) const {
-    if (renderer_) renderer_->ReadPixels(rgba, nullptr, nullptr);
-}
-
-bool Window::ReadWindowPixels(std::vector<uint8_t>& rgba, int* width, int* height) const {
-    std::vector<uint8_t> game;
-    int w = 0, h = 0;
-    if (!renderer_ || !renderer_->ReadPixels(game, &w, &h)) return false;
-    Letterbox::Rect shown = view_;
-    int surfaceWidth = pixelWidth_, surfaceHeight = pixelHeight_;
-    if (w != shown.width || h != shown.height) {
-        shown = {0, 0, w, h};
-        surfaceWidth = w;
-        surfaceHeight = h;
-    }
-    if (!Letterbox::Compose(shown, surfaceWidth, surfaceHeight, game, rgba)) return false;
-    if (width) *width = surfaceWidth;
-    if (height) *height = surfaceHeight;
-    return true;
 }
 
 }  // namespace engine
