@@ -1,5 +1,7 @@
 #include "app/balance/TextFile.h"
 
+#include "engine/app/FileWrite.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -8,29 +10,17 @@
 namespace balance {
 
 bool TextFile::Replace(const std::filesystem::path& path, std::string_view text, std::string& error) {
-    std::filesystem::path temp = path;
-    temp += ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            error = "cannot write '" + temp.string() + "': " + std::strerror(errno);
-            return false;
-        }
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        if (!out) {
-            error = "cannot write '" + temp.string() + "' (disk full?)";
-            return false;
-        }
-    }
+    // The report goes into the folder the tool made; a missing one is an error, not made here.
+    std::filesystem::path folder = path.parent_path();
     std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        error = "cannot move '" + temp.string() + "' to '" + path.string() + "': " + ec.message();
-        std::filesystem::remove(temp, ec);
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+        error = "cannot write '" + path.string() + "': no folder '" + folder.string() + "'";
         return false;
     }
-    return true;
+    engine::FileWriteError why;
+    if (engine::ReplaceFileAtomically(path.string(), path.string() + ".part.", text, why)) return true;
+    error = "cannot write '" + path.string() + "': " + why.what + ": " + std::strerror(why.err);
+    return false;
 }
 
 bool TextFile::Read(const std::filesystem::path& path, std::string& text, std::string& error, size_t limit) {

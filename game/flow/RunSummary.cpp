@@ -1,5 +1,7 @@
 #include "game/flow/RunSummary.h"
 
+#include "engine/app/FileWrite.h"
+
 #include "engine/core/Engine.h"
 #include "framework/event/EventComponent.h"
 #include "game/core/CommonUtility.h"
@@ -12,9 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <system_error>
 
 namespace game {
@@ -164,29 +164,18 @@ std::string RunSummary::ToJson(const RunSummaryData& d) {
 }
 
 bool RunSummary::WriteFile(const std::filesystem::path& path, const RunSummaryData& d, std::string& error) {
-    std::filesystem::path temp = path;
-    temp += ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            error = "cannot write '" + temp.string() + "': " + std::strerror(errno);
-            return false;
-        }
-        out << ToJson(d) << '\n';
-        out.flush();
-        if (!out) {
-            error = "cannot write '" + temp.string() + "'";
-            return false;
-        }
-    }
+    // A summary goes where the caller asked or nowhere: no folder is made for it.
+    std::filesystem::path folder = path.parent_path();
     std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        error = "cannot move '" + temp.string() + "' to '" + path.string() + "': " + ec.message();
-        std::filesystem::remove(temp, ec);
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+        error = "cannot write '" + path.string() + "': no folder '" + folder.string() + "'";
         return false;
     }
-    return true;
+    engine::FileWriteError why;
+    if (engine::ReplaceFileAtomically(path.string(), path.string() + ".part.", ToJson(d) + "\n", why))
+        return true;
+    error = "cannot write '" + path.string() + "': " + why.what + ": " + std::strerror(why.err);
+    return false;
 }
 
 }  // namespace game
