@@ -43,8 +43,8 @@ define install_missing
 	if [ -z "$$missing" ]; then exit 0; fi; \
 	echo "Missing Debian packages:$$missing"; \
 	if [ "$$(id -u)" = "0" ]; then \
-	  DEBIAN_FRONTEND=noninteractive apt-get update -qq && \
-	  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing; \
+	  DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update -qq && \
+	  DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends $$missing; \
 	else \
 	  echo "Install them with:"; \
 	  echo "  sudo apt-get install -y$$missing"; \
