@@ -1,11 +1,13 @@
 #include "tween/Ease.h"
 
+#include "engine/core/Math.h"
+
 #include <cmath>
 
 namespace tween {
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
+using engine::kPi;
 constexpr float kBack = 1.70158f;
 constexpr float kElasticPeriod = 0.3f;
 

@@ -1,12 +1,14 @@
 // How a roll grows with the distance pared: see RollGrowth.h.
 #include "app/curlwood/RollGrowth.h"
 
+#include "engine/core/Math.h"
+
 #include <algorithm>
 
 namespace curlwood {
 
 namespace {
-constexpr float kTwoPi = 6.2831855f;
+using engine::kTwoPi;
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 /// Integration step of the growth model; finer changes nothing a bot can use.
 constexpr float kStepDegrees = 2.0f;

@@ -1,12 +1,14 @@
 #include "engine/audio/Biquad.h"
 
+#include "engine/core/Math.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace engine {
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
+using engine::kPi;
 
 // The angle of `hz`, kept below Nyquist so a sweep cannot blow the filter up.
 float Omega(float hz, int sampleRate) {

@@ -1,12 +1,14 @@
 #include "engine/audio/SampleEdit.h"
 
+#include "engine/core/Math.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace engine {
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
+using engine::kPi;
 }
 
 int SampleEdit::Frames(float seconds, int sampleRate) {

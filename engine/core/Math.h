@@ -37,6 +37,7 @@ inline constexpr Vector3 back{0, 0, -1};
 }  // namespace vec3
 
 inline constexpr float kPi = 3.14159265358979f;
+inline constexpr float kTwoPi = 2 * kPi;
 inline constexpr float kDeg2Rad = kPi / 180.0f;
 inline constexpr float kRad2Deg = 180.0f / kPi;
 inline constexpr float kEpsilon = 1e-5f;

@@ -46,7 +46,7 @@ class Roll;
 class RollMeshGenerator {
 public:
     /// 2π as the 32-bit constant the arc lengths are computed with.
-    static constexpr float kTwoPi = 6.2831855f;
+    static constexpr float kTwoPi = engine::kTwoPi;
     /// Most cross-sections one roll may have (a 720 degree roll every degree has 721).
     static constexpr float kMaxFaces = 200000;
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
@@ -156,7 +157,7 @@ void ShovelPare::GrowCurrentRoll(float elapseSeconds) {
         }
     }
 
-    float alpha = shovelSetting->RollBottomTangentToHorizontalAngle() * (3.14159265f / 180.0f);
+    float alpha = shovelSetting->RollBottomTangentToHorizontalAngle() * engine::kDeg2Rad;
     Vector3 to(0, -std::cos(alpha), -std::sin(alpha));
     if (engine::Transform* root = g.MeshRoot()) {
         Vector3 from = g.CurrentTermianalFaceTangent();

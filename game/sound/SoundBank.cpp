@@ -3,6 +3,7 @@
 #include "engine/audio/Biquad.h"
 #include "engine/audio/Noise.h"
 #include "engine/audio/SampleEdit.h"
+#include "engine/core/Math.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,8 +18,8 @@ using engine::Biquad;
 using engine::Noise;
 using engine::SampleEdit;
 
-constexpr float kTwoPi = 6.28318530717959f;
-constexpr float kPi = 3.14159265358979f;
+using engine::kPi;
+using engine::kTwoPi;
 
 enum class Filter { Band, Low, High };
 
