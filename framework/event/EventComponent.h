@@ -15,6 +15,11 @@ public:
     bool Check(int id, const EventHandler& h) const { return pool_.Check(id, h); }
     void Subscribe(int id, const EventHandler& h) { pool_.Subscribe(id, h); }
     void Unsubscribe(int id, const EventHandler& h) { pool_.Unsubscribe(id, h); }
+    /// Typed and scoped: see framework/event/Subscription.h.
+    template <auto Method, typename C>
+    [[nodiscard]] Subscription Subscribe(C* receiver) {
+        return pool_.template Subscribe<Method>(receiver);
+    }
     /// Queued: handlers run at the next dispatch.
     void Fire(void* sender, GameEventArgs* e) { pool_.Fire(sender, e); }
     /// At once, before returning.

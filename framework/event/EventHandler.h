@@ -29,6 +29,17 @@ public:
                              [](void* r, void* s, const TArgs& e) { (static_cast<C*>(r)->*Method)(s, e); });
     }
 
+    /// Member function `void C::M(void* sender, const TRecord& e)` for one
+    /// record type delivered under its own id: the pool's id picks the record,
+    /// so the downcast is the pool's, not every handler's.
+    template <auto Method, typename C, typename TRecord>
+    static EventHandlerT BindRecord(C* receiver) {
+        return EventHandlerT(static_cast<void*>(receiver), &detail::kMethodTag<Method>,
+                             [](void* r, void* s, const TArgs& e) {
+                                 (static_cast<C*>(r)->*Method)(s, static_cast<const TRecord&>(e));
+                             });
+    }
+
     /// Free function `void F(void* sender, const TArgs& e)`.
     template <auto Function>
     static EventHandlerT Bind() {

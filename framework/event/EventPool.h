@@ -13,11 +13,13 @@
 
 #include "engine/core/Log.h"
 #include "framework/event/EventHandler.h"
+#include "framework/event/Subscription.h"
 
 #include <algorithm>
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -36,8 +38,17 @@ inline bool HasFlag(EventPoolMode m, EventPoolMode f) {
     return (static_cast<unsigned>(m) & static_cast<unsigned>(f)) != 0;
 }
 
+namespace detail {
+template <typename>
+struct RecordOf;
+template <typename C, typename R>
+struct RecordOf<void (C::*)(void*, const R&)> {
+    using type = R;
+};
+}  // namespace detail
+
 template <typename TArgs>
-class EventPool {
+class EventPool : public SubscriptionOwner {
 public:
     using Handler = EventHandlerT<TArgs>;
 
@@ -80,6 +91,18 @@ public:
         }
         list.push_back(h);
         return true;
+    }
+
+    /// Subscribes `void C::M(void* sender, const TRecord& e)` under
+    /// `TRecord::EventID`, with the same refusals as above (a refused one
+    /// comes back empty); it lasts as long as the returned subscription.
+    template <auto Method, typename C>
+    [[nodiscard]] Subscription Subscribe(C* receiver) {
+        using TRecord = typename detail::RecordOf<decltype(Method)>::type;
+        static_assert(std::is_base_of_v<TArgs, TRecord>, "the handler's record is not one of this pool's");
+        const Handler h = Handler::template BindRecord<Method, C, TRecord>(receiver);
+        if (!Subscribe(TRecord::EventID, h)) return {};
+        return MakeSubscription(TRecord::EventID, h, &CancelSubscription);
     }
 
     bool Unsubscribe(int id, const Handler& h) {
@@ -156,6 +179,7 @@ public:
     void Shutdown() {
         Clear();
         handlers_.clear();
+        DetachAll();
     }
 
 private:
@@ -163,6 +187,10 @@ private:
         void* sender;
         TArgs* args;
     };
+
+    static void CancelSubscription(SubscriptionOwner* owner, int id, const void* handler) {
+        static_cast<EventPool*>(owner)->Unsubscribe(id, *static_cast<const Handler*>(handler));
+    }
 
     void Deliver(void* sender, const TArgs& e) {
         int id = e.Id();
