@@ -8,7 +8,7 @@
 // skipped with the reason.
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/platform/Window.h"
+#include "engine/host/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "game/data/RollGenerateSetting.h"

@@ -14,7 +14,7 @@
 #include "engine/core/Random.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/platform/Input.h"
-#include "engine/platform/Window.h"
+#include "engine/host/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ImageFile.h"
 #include "engine/render/Light.h"

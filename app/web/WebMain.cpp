@@ -8,8 +8,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/platform/Window.h"
-#include "engine/platform/web/WebStorage.h"
+#include "engine/host/Window.h"
+#include "engine/host/web/WebStorage.h"
 #include "game/data/DataFolder.h"
 #include "game/flow/StartupScene.h"
 

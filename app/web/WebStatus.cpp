@@ -1,7 +1,7 @@
 #include "app/web/WebStatus.h"
 
 #include "engine/app/FileWrite.h"
-#include "engine/platform/web/WebStorage.h"
+#include "engine/host/web/WebStorage.h"
 #include "framework/event/EventComponent.h"
 #include "framework/event/EventHandler.h"
 #include "game/core/Framework.h"

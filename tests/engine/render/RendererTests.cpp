@@ -5,7 +5,7 @@
 #include "engine/platform/FingerMapping.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/InputRecording.h"
-#include "engine/platform/Window.h"
+#include "engine/host/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ImageFile.h"
 #include "engine/render/Light.h"

@@ -3,7 +3,7 @@
 // casters outside the view (culling) included.
 #include "engine/core/GameObject.h"
 #include "engine/particles/ParticleSystem.h"
-#include "engine/platform/Window.h"
+#include "engine/host/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshFilter.h"

@@ -4,7 +4,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/FingerMapping.h"
-#include "engine/platform/FocusMapping.h"
+#include "engine/host/FocusMapping.h"
 #include "tests/support/TestWorld.h"
 
 #include <string>

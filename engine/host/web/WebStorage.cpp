@@ -1,4 +1,4 @@
-#include "engine/platform/web/WebStorage.h"
+#include "engine/host/web/WebStorage.h"
 
 #include "engine/core/Log.h"
 

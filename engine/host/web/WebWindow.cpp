@@ -11,11 +11,11 @@
 // space bar finger 9. They arrive between frames and take effect in the
 // next one, as the desktop's polled events do. A hidden page counts as a
 // minimised window: unfocused and paused.
-#include "engine/platform/Window.h"
+#include "engine/host/Window.h"
 
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
-#include "engine/platform/FocusMapping.h"
+#include "engine/host/FocusMapping.h"
 #include "engine/render/GlApi.h"
 #include "engine/ui/Canvas.h"
 

@@ -12,7 +12,7 @@
 // pixels of it too (bottom-left origin). While minimised the window idles:
 // frames wait for it to come back instead of playing on unseen.
 // Headless runs add no window at all (see Window::Open). The browser build
-// has its own back-end of this class (platform/web/WebWindow.cpp): the page's
+// has its own back-end of this class (host/web/WebWindow.cpp): the page's
 // canvas, WebGL 2 through GLFW, and the page's touch, mouse, key and focus
 // events, through the same letterbox and finger mapping.
 #pragma once

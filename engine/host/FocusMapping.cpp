@@ -1,4 +1,4 @@
-#include "engine/platform/FocusMapping.h"
+#include "engine/host/FocusMapping.h"
 
 #include "engine/app/Application.h"
 #include "engine/platform/FingerMapping.h"

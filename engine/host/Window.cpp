@@ -1,9 +1,9 @@
-#include "engine/platform/Window.h"
+#include "engine/host/Window.h"
 
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
-#include "engine/platform/FocusMapping.h"
+#include "engine/host/FocusMapping.h"
 #include "engine/platform/InputRecording.h"
 #include "engine/ui/Canvas.h"
 

@@ -1,7 +1,7 @@
 // The parts of the window that do not depend on the window system: where the
 // game sits in it, pointer positions, and the pictures read back from it. The
 // desktop (Window.cpp, SDL) and the browser (web/WebWindow.cpp) both build it.
-#include "engine/platform/Window.h"
+#include "engine/host/Window.h"
 
 #include "engine/core/Log.h"
 #include "engine/render/ImageFile.h"
