@@ -6,7 +6,7 @@
 #include "engine/template/Template.h"
 #include "engine/template/TemplateInstantiator.h"
 #include "fuzz/FuzzSupport.h"
-#include "game/entities/GameTemplateComponents.h"
+#include "game/flow/GameTemplateComponents.h"
 
 #include <memory>
 

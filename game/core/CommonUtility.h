@@ -23,7 +23,13 @@ public:
     static int CoinCount();
     static int BestScore();
     static int CurrentLevel();
+    /// How far the run is through this level, 0 at its start, 1 at its distance.
+    static float CurrentLevelProgress();
     static void RestartGame();
+    /// The shovel broke: the revive-or-restart choice begins.
+    static void BeginReviveChoice();
+    /// A rewarded ad is ready, so a revive can be offered.
+    static bool CanShowRewardAd();
 
     static engine::RoutineHandle StartCoroutine(engine::Routine routine);
     static void StopCoroutine(engine::RoutineHandle handle);

@@ -4,7 +4,7 @@
 #include "framework/resource/ResourceComponent.h"
 #include "game/core/Framework.h"
 #include "game/data/SettingLoaders.h"
-#include "game/entities/ResourceUtility.h"
+#include "game/core/ResourceUtility.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "framework/resource/ResourceComponent.h"
 #include "game/core/Framework.h"
-#include "game/entities/ResourceUtility.h"
+#include "game/core/ResourceUtility.h"
 #include "game/data/LevelDistanceTable.h"
 
 namespace game {

@@ -5,7 +5,7 @@
 #include "framework/scene/SceneEventArgs.h"
 #include "game/core/Framework.h"
 #include "engine/core/Log.h"
-#include "game/entities/AssetPathUtility.h"
+#include "game/core/AssetPathUtility.h"
 
 namespace game {
 

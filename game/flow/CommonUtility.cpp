@@ -11,6 +11,9 @@
 #include "game/data/TableSystem.h"
 #include "game/flow/ProcedureGame.h"
 #include "game/flow/ProcedureTest.h"
+#include "game/rules/LevelProgressSystem.h"
+#include "game/rules/ReviveSystem.h"
+#include "game/services/AdvertisementUtility.h"
 
 namespace game {
 
@@ -79,9 +82,20 @@ int CommonUtility::CurrentLevel() {
     return d ? d->level : 0;
 }
 
+float CommonUtility::CurrentLevelProgress() {
+    auto* progress = SystemEntry::GetSystem<LevelProgressSystem>(SystemID::LevelProgressSystem);
+    return progress ? progress->CurrentLevelProgress() : 0.0f;
+}
+
 void CommonUtility::RestartGame() {
     if (ProcedureGame* p = CurrentGameProcedure()) p->RestartGame();
 }
+
+void CommonUtility::BeginReviveChoice() {
+    SystemEntry::AddSystem(std::make_shared<ReviveSystem>());
+}
+
+bool CommonUtility::CanShowRewardAd() { return AdvertisementUtility::CanShowRewardAd(); }
 
 engine::RoutineHandle CommonUtility::StartCoroutine(engine::Routine routine) {
     return Runner()->StartRoutine(std::move(routine));

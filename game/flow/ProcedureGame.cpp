@@ -18,7 +18,7 @@
 #include "game/entities/EntityGroupName.h"
 #include "game/entities/EntitySystem.h"
 #include "game/entities/EntityUtility.h"
-#include "game/entities/ResourceUtility.h"
+#include "game/core/ResourceUtility.h"
 #include "game/entities/SceneSystem.h"
 #include "game/flow/SceneUtility.h"
 #include "game/flow/StartupWatch.h"

@@ -15,7 +15,7 @@
 #include "game/core/GameEventID.h"
 #include "game/core/SystemEntry.h"
 #include "game/entities/EntityGroupName.h"
-#include "game/entities/GameTemplateComponents.h"
+#include "game/flow/GameTemplateComponents.h"
 #include "game/flow/ProcedureGame.h"
 #include "game/flow/ProcedureLaunch.h"
 #include "game/flow/ProcedureTest.h"

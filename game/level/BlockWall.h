@@ -12,7 +12,7 @@
 #pragma once
 
 #include "engine/core/Object.h"
-#include "game/level/LevelSegmentElement.h"
+#include "game/entities/LevelSegmentElement.h"
 
 #include <vector>
 

@@ -13,7 +13,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "game/level/LevelSegmentElement.h"
+#include "game/entities/LevelSegmentElement.h"
 
 #include <vector>
 

@@ -9,7 +9,7 @@
 // enter notices reach it.
 #pragma once
 
-#include "game/level/LevelSegmentElement.h"
+#include "game/entities/LevelSegmentElement.h"
 
 namespace engine {
 class Transform;
@@ -19,7 +19,7 @@ class ParticleSystem;
 
 namespace game {
 
-class Coin : public LevelSegmentElement {
+class Coin : public PickableSegmentElement {
 public:
     void OnSegmentInit() override {}
     /// Available again: not picked, trigger on, visual shown.
@@ -27,7 +27,7 @@ public:
     void OnSegmentHide() override {}
 
     /// Picks the coin unconditionally; callers rely on the disabled trigger to not pick twice.
-    void OnPicked();
+    void OnPicked() override;
 
     void Update() override;
     void OnTriggerEnter(engine::Collider* other) override;

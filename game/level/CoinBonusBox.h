@@ -19,7 +19,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/ui/TriggerEvent.h"
-#include "game/level/LevelSegmentElement.h"
+#include "game/entities/LevelSegmentElement.h"
 #include "tween/Tween.h"
 
 #include <vector>

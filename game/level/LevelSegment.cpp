@@ -2,7 +2,7 @@
 #include "game/level/LevelSegment.h"
 
 #include "engine/core/Transform.h"
-#include "game/level/LevelSegmentElement.h"
+#include "game/entities/LevelSegmentElement.h"
 
 namespace game {
 

@@ -16,7 +16,7 @@
 #include "game/level/CoinBonusBox.h"
 #include "game/level/CoinBonusBoxGroup.h"
 #include "game/level/LevelSegment.h"
-#include "game/level/LevelSegmentElement.h"
+#include "game/entities/LevelSegmentElement.h"
 #include "game/level/MoveRepeat.h"
 #include "game/level/RandomObjectEnable.h"
 #include "game/level/RandomTransformPosition.h"

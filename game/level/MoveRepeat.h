@@ -4,7 +4,7 @@
 // where it is.
 #pragma once
 
-#include "game/level/LevelSegmentElement.h"
+#include "game/entities/LevelSegmentElement.h"
 #include "tween/Ease.h"
 #include "tween/Tween.h"
 

@@ -2,7 +2,7 @@
 // afresh on every show of its segment.
 #pragma once
 
-#include "game/level/LevelSegmentElement.h"
+#include "game/entities/LevelSegmentElement.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 // that move with the segment.
 #pragma once
 
-#include "game/level/LevelSegmentElement.h"
+#include "game/entities/LevelSegmentElement.h"
 
 namespace engine {
 class Transform;

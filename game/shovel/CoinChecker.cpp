@@ -5,7 +5,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "game/level/Coin.h"
+#include "game/entities/LevelSegmentElement.h"
 
 namespace game {
 
@@ -22,7 +22,7 @@ void CoinChecker::OnEntityUpdate(float, float) {
                                                engine::QueryTriggerInteraction::Collide);
     for (int i = 0; i < found; ++i) {
         // Picking may fire events and switch colliders off, never destroy them, so the list stays sound.
-        if (auto* coin = cacheCollider[i]->gameObject()->GetComponent<Coin>()) coin->OnPicked();
+        if (auto* coin = cacheCollider[i]->gameObject()->GetComponent<PickableSegmentElement>()) coin->OnPicked();
     }
 }
 

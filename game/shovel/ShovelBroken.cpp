@@ -3,8 +3,7 @@
 #include "framework/event/EventComponent.h"
 #include "game/core/Framework.h"
 #include "game/core/GameEventArgs.h"
-#include "game/core/SystemEntry.h"
-#include "game/rules/ReviveSystem.h"
+#include "game/core/CommonUtility.h"
 #include "game/shovel/ShovelEntity.h"
 #include "game/shovel/ShovelModel.h"
 #include "game/shovel/ShovelModelLoader.h"
@@ -32,7 +31,7 @@ void ShovelBroken::OnComponentAttach() {
         owner->RemoveComponent(EntityComponentID::ShovelPare);
         owner->RemoveComponent(EntityComponentID::CoinChecker);
     }
-    SystemEntry::AddSystem(std::make_shared<ReviveSystem>());
+    CommonUtility::BeginReviveChoice();
 }
 
 }  // namespace game

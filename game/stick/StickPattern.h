@@ -8,7 +8,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "game/data/RollGenerateSetting.h"
-#include "game/level/LevelSegmentElement.h"
+#include "game/entities/LevelSegmentElement.h"
 #include "game/stick/StickGrooveGenerator.h"
 
 #include <memory>

@@ -8,8 +8,6 @@
 #include "game/core/CommonUtility.h"
 #include "game/core/Framework.h"
 #include "game/core/GameEventID.h"
-#include "game/core/SystemEntry.h"
-#include "game/rules/LevelProgressSystem.h"
 #include "tween/Shortcuts.h"
 
 #include <string>
@@ -47,8 +45,7 @@ void LevelProgressForm::OnClose(bool, const framework::UserData&) {
 
 void LevelProgressForm::OnUpdate(float, float) {
     if (!levelProgressImage || !CommonUtility::IsGameStarted()) return;
-    auto* progress = SystemEntry::GetSystem<LevelProgressSystem>(SystemID::LevelProgressSystem);
-    if (progress) levelProgressImage->SetFillAmount(progress->CurrentLevelProgress());
+    levelProgressImage->SetFillAmount(CommonUtility::CurrentLevelProgress());
 }
 
 void LevelProgressForm::OnGameReady(void*, const framework::GameEventArgs&) {

@@ -6,8 +6,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/core/CommonUtility.h"
 #include "game/core/SoundUtility.h"
-#include "game/services/AdvertisementUtility.h"
 #include "game/ui/UIUtility.h"
 #include "tween/Shortcuts.h"
 
@@ -63,7 +63,7 @@ void RetryForm::OnOpen(const framework::UserData& userData) {
     }
 
     // Decided once: an advertisement that gets ready later does not change this opening.
-    reviveOffered = AdvertisementUtility::CanShowRewardAd();
+    reviveOffered = CommonUtility::CanShowRewardAd();
     if (restartButton) Hide(restartButton->transform());
 
     if (!reviveOffered) {

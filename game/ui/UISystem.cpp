@@ -8,7 +8,7 @@
 #include "framework/ui/UIEventArgs.h"
 #include "game/core/Framework.h"
 #include "game/core/GameEventArgs.h"
-#include "game/entities/AssetPathUtility.h"
+#include "game/core/AssetPathUtility.h"
 #include "game/ui/UIConfig.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "framework/scene/SceneComponent.h"
 #include "game/core/SystemEntry.h"
 #include "game/entities/EntitySystem.h"
-#include "game/entities/ResourceUtility.h"
+#include "game/core/ResourceUtility.h"
 #include "game/entities/SceneSystem.h"
 #include "game/flow/SceneUtility.h"
 #include "tests/support/GameWorld.h"

@@ -3,7 +3,7 @@
 #include "game/level/LevelSegment.h"
 
 #include "engine/core/GameObject.h"
-#include "game/level/LevelSegmentElement.h"
+#include "game/entities/LevelSegmentElement.h"
 #include "game/level/TerrainEntity.h"
 #include "tests/support/Near.h"
 #include "tests/support/TestWorld.h"

@@ -4,7 +4,7 @@
 #include "game/roll/RollMeshGenerator.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/platform/Window.h"
+#include "engine/host/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "tests/support/TestWorld.h"

@@ -17,4 +17,12 @@ public:
     virtual void OnSegmentHide() = 0;
 };
 
+/// A segment element the shovel collects by reaching it (a coin): the
+/// shovel's check knows only this, not what the level puts there.
+class PickableSegmentElement : public LevelSegmentElement {
+public:
+    /// Collects it unconditionally; the element keeps itself from being picked twice.
+    virtual void OnPicked() = 0;
+};
+
 }  // namespace game

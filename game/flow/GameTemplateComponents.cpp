@@ -1,4 +1,4 @@
-#include "game/entities/GameTemplateComponents.h"
+#include "game/flow/GameTemplateComponents.h"
 
 #include "engine/render/Camera.h"
 #include "engine/template/ComponentRegistry.h"
