@@ -17,6 +17,8 @@ ASAN_BUILD ?= build-asan
 WEB_BUILD  ?= build-web
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+# CI's native builds fail on any warning (CI=true is set by the runner).
+WERROR_FLAGS := $(if $(filter true,$(CI)),-DCURLWOOD_WERROR=ON,)
 WEB_CMAKE_FLAGS ?=
 ARGS       ?=
 
@@ -76,13 +78,13 @@ fuzz-deps:
 	$(call install_missing,$(FUZZ_PACKAGES))
 
 $(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WERROR_FLAGS) $(CMAKE_FLAGS)
 
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
 $(ASAN_BUILD)/build.ninja:
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCURLWOOD_SANITIZE=ON -DCURLWOOD_BENCH=OFF $(CMAKE_FLAGS)
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCURLWOOD_SANITIZE=ON -DCURLWOOD_BENCH=OFF $(WERROR_FLAGS) $(CMAKE_FLAGS)
 
 build-asan: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
