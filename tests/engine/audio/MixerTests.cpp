@@ -138,6 +138,13 @@ TEST(MixerTest, LoudVoicesOutOfRangePansAndOtherSampleRatesKeepTheirMeaning) {
             EXPECT_NEAR(out[2 * f + 1], c.right[f], 1e-6f) << "right " << f;
         }
     }
+    // A pitch change keeps to the sound's own rate too: pitch 2 of a half-rate sound is one sample a frame.
+    Mixer m(kRate);
+    VoiceHandle h = m.Play(Sound::Make("fixture", kRate / 2, {0.0f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f}));
+    MixFrames(m, 2);  // 0 and 0.05
+    m.SetPitch(h, 2);
+    std::vector<float> out = MixFrames(m, 3);
+    for (int f = 0; f < 3; ++f) EXPECT_NEAR(out[2 * f], 0.1f * static_cast<float>(f + 1), 1e-6f) << f;
 }
 
 TEST(MixerTest, AOneShotEndsAndFreesItsVoiceAfterItsLength) {
