@@ -109,6 +109,44 @@ TEST(MixerTest, AFullMixIsClampedAndNonsenseParametersStayPlayable) {
     EXPECT_FLOAT_EQ(out[0], 1.0f) << "1.8 clamps to full scale";
 }
 
+TEST(MixerTest, LoudVoicesOutOfRangePansAndOtherSampleRatesKeepTheirMeaning) {
+    struct Case {
+        const char* what;
+        int soundRate;
+        std::vector<float> samples;
+        PlayParams params;
+        std::vector<float> left, right;  ///< the first frames out
+    } cases[] = {
+        {"twice the volume doubles", kRate, {0.25f, 0.25f, 0.25f, 0.25f}, {.volume = 2}, {0.5f, 0.5f, 0.5f},
+         {0.5f, 0.5f, 0.5f}},
+        {"a pan past left is hard left", kRate, {0.25f, 0.25f, 0.25f, 0.25f}, {.pan = -3}, {0.25f, 0.25f, 0.25f},
+         {0, 0, 0}},
+        {"a pan past right is hard right", kRate, {0.25f, 0.25f, 0.25f, 0.25f}, {.pan = 3}, {0, 0, 0},
+         {0.25f, 0.25f, 0.25f}},
+        {"a sound of half the rate plays each sample for two frames", kRate / 2, {0.0f, 0.1f, 0.2f, 0.3f}, {},
+         {0.0f, 0.05f, 0.1f, 0.15f, 0.2f}, {0.0f, 0.05f, 0.1f, 0.15f, 0.2f}},
+        {"a sound of twice the rate plays at its own speed", kRate * 2, {0.0f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f}, {},
+         {0.0f, 0.2f, 0.4f}, {0.0f, 0.2f, 0.4f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Mixer m(kRate);
+        ASSERT_TRUE(m.Play(Sound::Make("fixture", c.soundRate, c.samples), c.params).Valid());
+        std::vector<float> out = MixFrames(m, static_cast<int>(c.left.size()));
+        for (size_t f = 0; f < c.left.size(); ++f) {
+            EXPECT_NEAR(out[2 * f], c.left[f], 1e-6f) << "left " << f;
+            EXPECT_NEAR(out[2 * f + 1], c.right[f], 1e-6f) << "right " << f;
+        }
+    }
+    // A pitch change keeps to the sound's own rate too: pitch 2 of a half-rate sound is one sample a frame.
+    Mixer m(kRate);
+    VoiceHandle h = m.Play(Sound::Make("fixture", kRate / 2, {0.0f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f}));
+    MixFrames(m, 2);  // 0 and 0.05
+    m.SetPitch(h, 2);
+    std::vector<float> out = MixFrames(m, 3);
+    for (int f = 0; f < 3; ++f) EXPECT_NEAR(out[2 * f], 0.1f * static_cast<float>(f + 1), 1e-6f) << f;
+}
+
 TEST(MixerTest, AOneShotEndsAndFreesItsVoiceAfterItsLength) {
     Mixer m(kRate);
     VoiceHandle v = m.Play(Buffer(std::vector<float>(100, 0.5f)), {.pitch = 2});

@@ -172,6 +172,15 @@ TEST_F(FingerMappingTest, TouchScreenFingersTakeFreeIdsBetweenTheMouseAndTheSpac
     std::vector<int> held = Frame();
     EXPECT_EQ(held, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, kSpace}))
         << "eight touch fingers at most; the space bar keeps its own";
+    // Every one of them comes up again, the last slot too; the untracked ones change nothing.
+    for (int64_t id : {int64_t{5002}, int64_t{5004}}) fingers.TouchUp(id, inGame);
+    for (int64_t id = 6000; id < 6010; ++id) fingers.TouchUp(id, inGame);
+    fingers.SpaceBar(false);
+    EXPECT_EQ(Frame(), std::vector<int>{});
+    EXPECT_EQ(fingers.DownCount(), 0);
+    // And each slot can be pressed again.
+    for (int64_t id = 7000; id < 7008; ++id) fingers.TouchDown(id, inGame);
+    EXPECT_EQ(Frame(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
 }  // namespace

@@ -43,6 +43,17 @@ public:
     void OnUpdate(float, float) override { ++updates; }
 };
 
+/// Closes the form `victim` from its own update, as a form's button or timer may.
+class ClosingForm : public CountingForm {
+public:
+    static inline UIComponent* manager = nullptr;
+    static inline int victim = 0;
+    void OnUpdate(float dt, float real) override {
+        CountingForm::OnUpdate(dt, real);
+        if (victim && manager && manager->HasUIForm(victim)) manager->CloseUIForm(victim);
+    }
+};
+
 /// A wrapper like the game's pending-open record.
 class Wrapper : public FormOpenData {
 public:
@@ -62,6 +73,9 @@ protected:
         oldAssetRoot = engine::AssetPath::Root();
         engine::RegisterEngineTemplateComponents();
         engine::ComponentRegistry::Register<CountingForm>("CountingForm");
+        engine::ComponentRegistry::Register<ClosingForm>("ClosingForm");
+        assets.Write("Assets/F/Closer.prefab.json",
+                     R"({ "name": "Closer", "components": [ { "component": "ClosingForm" } ] })");
         assets.Write("Assets/F/A.prefab.json",
                      R"({ "name": "A", "components": [ { "component": "CountingForm" } ],
                                        "children": [ { "name": "Label" } ] })");
@@ -88,6 +102,9 @@ protected:
     void TearDown() override {
         EngineFixture::TearDown();
         engine::ComponentRegistry::Unregister("CountingForm");
+        engine::ComponentRegistry::Unregister("ClosingForm");
+        ClosingForm::manager = nullptr;
+        ClosingForm::victim = 0;
         engine::AssetPath::SetRoot(oldAssetRoot);
     }
     void OnSuccess(void*, const GameEventArgs& e) {
@@ -183,6 +200,48 @@ TEST_F(UIComponentTest, GroupsStackByDepthAndLaterFormsStackHigherWithinAGroup) 
     manager->CloseUIForm(a);
     EXPECT_EQ(fb->SortingOrder(), 300);
     EXPECT_EQ(fb->Canvas()->SortingOrder(), 300);
+}
+
+TEST_F(UIComponentTest, AGroupNameIsTakenOnceAndKeepsItsFirstDepth) {
+    struct Case {
+        const char* name;
+        int depth;
+        bool added;
+    } cases[] = {{"3", 7, false}, {"", 2, false}, {"2", 2, true}, {"2", 9, false}};
+    for (const Case& c : cases) EXPECT_EQ(manager->AddUIGroup(c.name, c.depth), c.added) << c.name << " " << c.depth;
+    EXPECT_EQ(manager->UIGroupDepth("3"), 3);
+    EXPECT_EQ(manager->UIGroupDepth("2"), 2);
+}
+
+TEST_F(UIComponentTest, OpensAskedInOneFrameLoadByPriorityThenInTheOrderAsked) {
+    struct Ask {
+        int priority;
+        int id = 0;
+    } asks[] = {{0}, {5}, {-2}, {5}};
+    for (Ask& a : asks) a.id = manager->OpenUIForm("Assets/F/A.prefab.json", "3", a.priority);
+    StepFrames(3);
+    ASSERT_EQ(notices.size(), 4u);
+    std::vector<int> order;
+    for (const Notice& n : notices) order.push_back(n.serialId);
+    EXPECT_EQ(order, (std::vector<int>{asks[1].id, asks[3].id, asks[0].id, asks[2].id}));
+    // Loaded first, stacked lowest.
+    EXPECT_LT(manager->GetUIForm(asks[1].id)->SortingOrder(), manager->GetUIForm(asks[2].id)->SortingOrder());
+}
+
+TEST_F(UIComponentTest, AFormClosedByAnEarlierFormsUpdateIsNotUpdatedThatFrame) {
+    int closer = manager->OpenUIForm("Assets/F/Closer.prefab.json", "3");
+    StepFrames(3);
+    int victim = manager->OpenUIForm("Assets/F/A.prefab.json", "3");
+    StepFrames(3);
+    CountingForm* logic = Logic(victim);
+    ASSERT_NE(logic, nullptr);
+    ASSERT_NE(Logic(closer), nullptr);
+    int updatesBefore = logic->updates;
+    ClosingForm::manager = manager;
+    ClosingForm::victim = victim;
+    StepFrames(1);
+    EXPECT_EQ(logic->closes, 1);
+    EXPECT_EQ(logic->updates, updatesBefore) << "closed before its turn came";
 }
 
 TEST_F(UIComponentTest, AWrapperReachesInitWhileOpenGetsWhatItCarries) {

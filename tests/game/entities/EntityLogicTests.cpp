@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -142,6 +144,51 @@ TEST_F(EntityLogicTest, SameIdTwiceIsRefusedButReplacementInOneFrameWorks) {
     EXPECT_EQ(entity->GetComponent(EntityComponentID::ShovelBroken), second);
     EXPECT_EQ(entity->AttachedCount(), 1u);
     EXPECT_EQ(capture.Count(engine::LogLevel::Error), 1);
+}
+
+TEST_F(EntityLogicTest, WhatLeavesTheEntityIsDetachedForgetsItAndIsFreedWhileTheEntityLives) {
+    // Tells when it is freed.
+    struct Freed : Probe {
+        Freed(int id, std::string name, bool* freed) : Probe(id, std::move(name)), freed(freed) {}
+        ~Freed() override { *freed = true; }
+        bool* freed;
+    };
+    struct Case {
+        const char* what;
+        std::function<EntityComponentBase*(bool*)> leave;
+    } cases[] = {
+        {"a refused duplicate",
+         [this](bool* freed) { return entity->AddComponent<Freed>(EntityComponentID::ShovelBroken, "x", freed); }},
+        {"removed by instance",
+         [this](bool* freed) {
+             auto* c = entity->AddComponent<Freed>(EntityComponentID::CoinChecker, "x", freed);
+             Frame();
+             entity->RemoveComponent(c);
+             EXPECT_EQ(c->ownerEntity(), nullptr) << "a component removed by hand keeps no owner";
+             return c;
+         }},
+        {"removed by id",
+         [this](bool* freed) {
+             auto* c = entity->AddComponent<Freed>(EntityComponentID::ShovelPare, "x", freed);
+             Frame();
+             entity->RemoveComponent(EntityComponentID::ShovelPare);
+             return c;
+         }},
+    };
+    entity->AddComponent<Probe>(EntityComponentID::ShovelBroken, "first");
+    Frame();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::LogCapture capture;  // the refusal's error is expected
+        gLog.clear();
+        bool freed = false;
+        c.leave(&freed);
+        Frame();
+        EXPECT_EQ(std::count(gLog.begin(), gLog.end(), "x.detach"), 1);
+        Frame();
+        Frame();
+        EXPECT_TRUE(freed) << "freed once it left, not when the entity goes";
+    }
 }
 
 TEST_F(EntityLogicTest, SelfRemovalDuringUpdateIsSafe) {

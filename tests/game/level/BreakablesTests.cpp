@@ -217,6 +217,31 @@ TEST_F(BreakablesTest, ABrokenWallStandsAgainAfterHideAndShow) {
     wall->OnSegmentShow();
 }
 
+TEST_F(BreakablesTest, AReusedBreakableBreaksAgainOnEachShowing) {
+    for (bool isWall : {true, false}) {
+        SCOPED_TRACE(isWall ? "wall" : "block");
+        events->Clear();
+        BlockWall* wall = isWall ? MakeWall(1.0f, 5.0f) : nullptr;
+        BreakableBlock* block = isWall ? nullptr : MakeBlock(1.0f, 5.0f);
+        for (int showing = 1; showing <= 3; ++showing) {
+            ThrownRoll roll = MakeRoll(1.0f, {0, 0, 8}, {0, 1, 16});
+            StepSeconds(1.0f);
+            EXPECT_EQ(events->Count("OnBlockBroken"), showing) << "showing " << showing;
+            engine::Object::Destroy(roll.root);
+            if (isWall) {
+                wall->OnSegmentHide();
+                wall->OnSegmentShow();
+            } else {
+                block->OnSegmentHide();
+                block->OnSegmentShow();
+            }
+            StepFrames(1);
+        }
+        engine::Object::Destroy(isWall ? wall->gameObject() : block->gameObject());
+        StepFrames(1);
+    }
+}
+
 TEST_F(BreakablesTest, ABrokenBlockGathersItsPiecesOnHide) {
     BreakableBlock* block = MakeBlock(0.5f, 1.0f);
     ASSERT_EQ(block->piecesTransformList.size(), 2u);

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace game;
@@ -31,12 +32,13 @@ namespace {
 
 class CoinBonusBoxTest : public curlwood::test::LevelFixture {
 protected:
-    /// A group of `n` boxes side by side at world z 30, each throwing `coins` coins.
-    std::vector<CoinBonusBox*> MakeGroup(int n, int coins) {
+    /// A group of `n` boxes side by side at world z 30, each throwing `coins` coins;
+    /// not `grouped`: the boxes stand there without a group.
+    std::vector<CoinBonusBox*> MakeGroup(int n, int coins, bool grouped = true) {
         // Filled before it wakes, as a template fills it.
         GameObject* groupGo = New("Bonus", {0, 1, 30});
         groupGo->SetActive(false);
-        auto* group = groupGo->AddComponent<CoinBonusBoxGroup>();
+        auto* group = grouped ? groupGo->AddComponent<CoinBonusBoxGroup>() : nullptr;
         std::vector<CoinBonusBox*> boxes;
         for (int i = 0; i < n; ++i) {
             GameObject* go = New("Box", {i * 2.5f, 0, 0}, groupGo);
@@ -55,7 +57,7 @@ protected:
             burst->playOnAwake = false;
             burst->looping = false;
             box->bonusParticles = {burst};
-            group->coinBonusBoxeList.push_back(box);
+            if (group) group->coinBonusBoxeList.push_back(box);
             boxes.push_back(box);
         }
         groupGo->SetActive(true);
@@ -102,6 +104,44 @@ TEST_F(CoinBonusBoxTest, AGroupPaysOnceUntilItsSegmentIsShownAgain) {
     Hit(boxes[2], engine::Layers::EndRoll);  // the final end roll opens boxes too
     StepFrames(2);
     EXPECT_EQ(events->Count("OnPickCoinFromBonusBox"), 2);
+}
+
+TEST_F(CoinBonusBoxTest, ABoxWithoutAGroupPaysOnceAShowingToo) {
+    CoinBonusBox* box = MakeGroup(1, 4, false)[0];
+    for (int layer : {engine::Layers::NormalRoll, engine::Layers::NormalRoll, engine::Layers::EndRoll}) Hit(box, layer);
+    StepFrames(2);
+    EXPECT_EQ(events->Count("OnPickCoinFromBonusBox"), 1);
+    box->OnSegmentHide();
+    box->OnSegmentShow();
+    Hit(box);
+    Hit(box);
+    StepFrames(2);
+    EXPECT_EQ(events->Count("OnPickCoinFromBonusBox"), 2);
+}
+
+TEST_F(CoinBonusBoxTest, EveryCoinOfTheBoxIsThrownEvenlyAlongTheSpawnLine) {
+    for (int coins : {1, 2, 5}) {
+        SCOPED_TRACE(coins);
+        CoinBonusBox* box = MakeGroup(1, coins)[0];
+        Hit(box);
+        for (int i = 0; i < 30 && box->spawnCoinEntityList.size() < static_cast<size_t>(coins); ++i) StepFrames(1);
+        ASSERT_EQ(box->spawnCoinEntityList.size(), static_cast<size_t>(coins));
+        // The line is the spawn radius (3) wide, centred on the spawn point, its ends left free.
+        std::vector<float> xs;
+        for (auto& ref : box->spawnCoinEntityList) {
+            ASSERT_NE(ref.Get(), nullptr);
+            xs.push_back(ref->CachedTransform()->Position().x);
+        }
+        std::sort(xs.begin(), xs.end());
+        const float gap = 3.0f / static_cast<float>(coins + 1);
+        EXPECT_NEAR(xs.front(), box->coinSpawnPoint->Position().x - 1.5f + gap, 0.01f);
+        for (size_t k = 1; k < xs.size(); ++k) EXPECT_NEAR(xs[k] - xs[k - 1], gap, 0.01f);
+        StepFrames(2);
+        EXPECT_EQ(box->spawnCoinEntityList.size(), static_cast<size_t>(coins)) << "no more than its count";
+        box->OnSegmentHide();
+        engine::Object::Destroy(box->transform()->Parent()->gameObject());
+        StepFrames(1);
+    }
 }
 
 TEST_F(CoinBonusBoxTest, OnlyRollsOpenABox) {

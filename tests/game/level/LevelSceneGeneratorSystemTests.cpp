@@ -51,6 +51,28 @@ TEST_F(LevelSceneGeneratorSystemTest, ATerrainExactlyTheHideDistanceBehindStays)
     EXPECT_FLOAT_EQ(NearEnds(*generator).front(), 10);
 }
 
+TEST_F(LevelSceneGeneratorSystemTest, PassedTerrainIsHiddenSoALongRunShowsAFewPiecesOnly) {
+    Boot(-20, 100, 40);
+    SetShovelZ(0);
+    LevelSceneGeneratorSystem* generator = Start();
+    int hidden = 0;
+    for (float z = 0; z <= 1000; z += 2) {
+        SetShovelZ(z);
+        size_t before = generator->AllTerrainEntityList().size();
+        StepFrames(1);
+        if (generator->AllTerrainEntityList().size() < before) ++hidden;
+        // Shown: the list, and at most the one piece on its way.
+        const int listed = static_cast<int>(generator->AllTerrainEntityList().size());
+        ASSERT_GE(Shown(EntityGroupName::SceneBackGround), listed) << "shovel at " << z;
+        ASSERT_LE(Shown(EntityGroupName::SceneBackGround), listed + 1) << "shovel at " << z;
+    }
+    StepFrames(3);
+    EXPECT_EQ(Shown(EntityGroupName::SceneBackGround), static_cast<int>(generator->AllTerrainEntityList().size()));
+    // 40 behind to 100 ahead of 50-long pieces: never more than four at once.
+    EXPECT_LE(Shown(EntityGroupName::SceneBackGround), 4);
+    EXPECT_GE(hidden, 18);
+}
+
 TEST_F(LevelSceneGeneratorSystemTest, WithoutAGameSettingNothingIsLaidAndNothingCompletes) {
     ASSERT_TRUE(StepUntilShovel());  // no setting system at all
     auto generator = std::make_shared<LevelSceneGeneratorSystem>();

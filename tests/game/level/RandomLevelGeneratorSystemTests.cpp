@@ -127,6 +127,27 @@ TEST_F(RandomLevelGeneratorSystemTest, StreamsOnlyOnceTheRunHasStartedAndHidesBy
     EXPECT_GT(generator->SegmentsEndPositionZ(), 300);
 }
 
+TEST_F(RandomLevelGeneratorSystemTest, PassedSegmentsAreHiddenSoALongRunShowsAFewOnly) {
+    Boot(-20, 100, 40);
+    SetShovelZ(0);
+    RandomLevelGeneratorSystem* generator = Start();
+    // The test scene's own stretch stays shown throughout; count past it.
+    const int others = Shown(EntityGroupName::LevelSegment) - static_cast<int>(generator->AllSegmentList().size());
+    AddProgress(0, 1e6f);
+    for (float z = 0; z <= 1000; z += 2) {
+        SetShovelZ(z);
+        StepFrames(1);
+        // Shown: the chain, and at most the one segment on its way.
+        const int chained = static_cast<int>(generator->AllSegmentList().size());
+        ASSERT_GE(Shown(EntityGroupName::LevelSegment) - others, chained) << "shovel at " << z;
+        ASSERT_LE(Shown(EntityGroupName::LevelSegment) - others, chained + 1) << "shovel at " << z;
+    }
+    EXPECT_GT(generator->SegmentsEndPositionZ(), 1000);
+    // 40 behind to 100 ahead, segments 20 to 30 long: a handful, not the whole kilometre.
+    EXPECT_LE(generator->AllSegmentList().size(), 9u);
+    EXPECT_GE(generator->AllSegmentList().front()->CachedTransform()->Position().z, 1000 - 40 - 30);
+}
+
 TEST_F(RandomLevelGeneratorSystemTest, ProgressOfExactlyOneBringsTheEndSegmentAndStopsEverything) {
     Boot(-20, 100, 40);
     SetShovelZ(0);

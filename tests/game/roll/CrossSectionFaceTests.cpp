@@ -68,6 +68,19 @@ TEST(CrossSectionFace, DegenerateEdgesGiveZeroNormals) {
     }
 }
 
+TEST(CrossSectionFace, ANormalIsZeroUpToAHundredThousandthAndUnitPastIt) {
+    struct Case {
+        float length;
+        bool unit;
+    } cases[] = {{0, false}, {0.000005f, false}, {0.00001f, false}, {0.000011f, true}, {0.0001f, true}, {3, true}};
+    for (const Case& c : cases) {
+        for (Vector3 axis : {Vector3(1, 0, 0), Vector3(0, -1, 0), Vector3(0, 0, 1)}) {
+            Vector3 n = CrossSectionFace::NormalizeOrZero(axis * c.length);
+            EXPECT_EQ(n, c.unit ? axis : Vector3(0)) << c.length;
+        }
+    }
+}
+
 TEST(CrossSectionFace, ReplacingClearsIndicesAndKeepsUvs) {
     CrossSectionFace f;
     f.topLeftUpVertexInfo.index = 7;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using engine::Vector3;
 using game::RollColliderMeshGenerator;
@@ -59,4 +60,26 @@ TEST(RollColliderMeshGenerator, UnevenRangeEndsWithAShortStepAndTooManySectorsAr
                              engine::LogLevel::Error));
     // a non-positive sector would never end
     EXPECT_TRUE(RollColliderMeshGenerator::GeneratePieCollideMesh(0.4f, 2, 0, Vector3(1, 0, 0)).empty());
+}
+
+TEST(RollColliderMeshGenerator, TheSmallestSectorIsAcceptedAndAnythingFinerRefused) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float sector;
+        bool made;
+    } cases[] = {
+        {RollColliderMeshGenerator::kMinSectorDegree, true},
+        {std::nextafter(RollColliderMeshGenerator::kMinSectorDegree, 0.0f), false},
+        {0, false},
+        {-10, false},
+        {nan, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sector);
+        engine::LogCapture log;
+        auto meshes = RollColliderMeshGenerator::GeneratePieCollideMesh(0.4f, 2, c.sector, Vector3(1, 0, 0));
+        EXPECT_EQ(!meshes.empty(), c.made);
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), c.made ? 0 : 1);
+        for (const auto& m : meshes) ASSERT_NE(m, nullptr);
+    }
 }

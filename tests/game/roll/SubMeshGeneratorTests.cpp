@@ -153,9 +153,17 @@ TEST_F(SubMeshGeneratorTest, SmallerRebuildLeavesNoStaleVertices) {
 }
 
 TEST_F(SubMeshGeneratorTest, DisposeDestroysTheChildAndTheMesh) {
+    auto faces50 = SpiralFaces(50);
+    BuildAll(faces50, 50);
     engine::Ref<engine::GameObject> child = outside->RootObject();
+    // Whoever still holds the mesh (its filter until the end of the frame, an
+    // upload on its way) sees it empty, not the roll it showed.
+    std::shared_ptr<engine::Mesh> held = outside->Mesh();
+    ASSERT_GT(held->VertexCount(), 0);
     outside->Dispose();
     EXPECT_EQ(outside->Mesh(), nullptr);
+    EXPECT_EQ(held->VertexCount(), 0);
+    EXPECT_TRUE(held->Triangles().empty());
     StepFrames(1);
     EXPECT_FALSE(child);
     outside->Dispose();  // nothing left to release

@@ -96,11 +96,11 @@ TEST_F(EndGameSystemTest, WithoutABoxTheEvaluationComes5sAfterTheThrowAndThePass
     GrowRoll(true);
     Throw();
     double evaluatedAfter = TimeUntil([&] { return Evaluated(); }, 10);
-    EXPECT_NEAR(evaluatedAfter, EndGameSystem::MaxEndTime, 2.5 * curlwood::test::kStep);
+    EXPECT_NEAR(evaluatedAfter, 5.0, 2.5 * curlwood::test::kStep);
     EXPECT_FALSE(Camera()->ContainComponent(EntityComponentID::CameraFocusRoll));  // the camera stays put
     EXPECT_FALSE(Passed());
     double passedAfter = TimeUntil([&] { return Passed(); }, 5);
-    EXPECT_NEAR(passedAfter, EndGameSystem::kPassDelay, 2.5 * curlwood::test::kStep);
+    EXPECT_NEAR(passedAfter, 2.0, 2.5 * curlwood::test::kStep);
     StepFrames(2);
     EXPECT_TRUE(UIUtility::IsFormOpened(FormType::LevelPassedForm));
     EXPECT_TRUE(UIUtility::IsFormOpened(FormType::BlackBgForm));
@@ -115,7 +115,7 @@ TEST_F(EndGameSystemTest, ABoxOpened1sAfterTheThrowEvaluatesThenAndNotAgainAt5s)
     EXPECT_TRUE(Evaluated());
     Fire(OnPickCoinFromBonusBoxEventArgs::Create(8));  // a second box: the system is gone
     double passedAfter = TimeUntil([&] { return Passed(); }, 5);
-    EXPECT_NEAR(passedAfter, EndGameSystem::kPassDelay, 2.5 * curlwood::test::kStep);
+    EXPECT_NEAR(passedAfter, 2.0, 2.5 * curlwood::test::kStep);
     StepFor(6);
     EXPECT_EQ(listener->Count("OnLevelPassed"), 1);
     EXPECT_EQ(data->Data().level, 4);  // passed once

@@ -181,6 +181,20 @@ TEST_F(ReportEventComponentTest, ADamagedFileIsReportedAndTheCountersStartAgain)
     EXPECT_FLOAT_EQ(report->TotalGameTime(), 30);
 }
 
+TEST_F(ReportEventComponentTest, AFileKeptFromAnEarlierLaunchReadsWithTheShippedKey) {
+    // {"gameElapseTime":30.0,"gameRunCount":3} as players' disks hold it: the
+    // bytes were scrambled once by hand, so a key that drifts cannot read them.
+    static const char kStored[] =
+        "\x41\xbc\x36\xa6\x60\xd1\x7f\xf2\x30\xb7\x7e\xd1\x6e\xf7\x3c\xa2\x2f\x8e\x09\xae"
+        "\x7f\xf7\x21\x96\x5d\xff\x3c\xa2\x5f\xc1\x54\xdd\x3e\xb2\x63\xc0\x18\xa4\x62\xba";
+    WriteFile(std::string(kStored, sizeof kStored - 1));
+    LogCapture log;
+    auto* report = Place<ReportEventComponent>();
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    EXPECT_EQ(report->GameRunCount(), 4);
+    EXPECT_FLOAT_EQ(report->TotalGameTime(), 30);
+}
+
 TEST_F(ReportEventComponentTest, WithoutTheComponentTheMainReportsSaySo) {
     ASSERT_EQ(Framework::ReportEvent(), nullptr);
     LogCapture log;

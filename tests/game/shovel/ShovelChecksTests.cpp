@@ -131,6 +131,31 @@ INSTANTIATE_TEST_SUITE_P(Obstacles, ShovelObstacleTest,
                              return n;
                          });
 
+TEST_F(ShovelChecksTest, ARepairAfterEitherObstacleLeavesOneOfEachCheck) {
+    for (bool wall : {true, false}) {
+        SCOPED_TRACE(wall ? "broken on a wall" : "broken on a block on the stick");
+        shovel->CachedTransform()->SetPosition(engine::Vector3(0, 0, wall ? 0 : 20));
+        engine::GameObject* obstacle = wall ? AddWall(Z() + 2) : AddBlock(Z() + 2);
+        if (!wall) {
+            TouchDown();  // a block breaks only a blade that is down
+            StepFrames(1);
+        }
+        for (int i = 0; i < 60 && !shovel->ContainComponent(ID::ShovelBroken); ++i) StepFrames(1);
+        ASSERT_TRUE(shovel->ContainComponent(ID::ShovelBroken));
+        TouchUp();
+        StepFrames(1);
+        engine::Object::Destroy(obstacle);
+        engine::LogCapture log;
+        shovel->AddComponent<ShovelRepair>();
+        StepFrames(1);
+        for (int id : {ID::ShovelBlockWallCheck, ID::ShovelBlockOnStickCheck})
+            EXPECT_EQ(CountOf(id), 1) << id;
+        EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
+        // Let the invincibility run out before the next break.
+        for (int i = 0; i < 240 && shovel->ContainComponent(ID::ShovelInvincible); ++i) StepFrames(1);
+    }
+}
+
 TEST_F(ShovelChecksTest, RepairAddsOnlyTheMissingCheckAndBlinksForThreeSeconds) {
     BreakOnAWall();
     ASSERT_FALSE(shovel->ContainComponent(ID::ShovelBlockWallCheck));

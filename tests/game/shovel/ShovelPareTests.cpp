@@ -95,6 +95,46 @@ TEST_F(ShovelPareTest, PatternChangesKeepOrThrowTheRoll) {
     }
 }
 
+TEST_F(ShovelPareTest, AGapNarrowerThanTheLookAheadKeepsOneRollWhereverAFrameLands) {
+    // Slow enough (0.01 a frame) that several frames put the blade over the gap itself.
+    shovel->shovelSetting->moveSpeed = 0.6f;
+    struct Case {
+        float gap;
+        int rollsStarted;
+    } cases[] = {{0.05f, 1}, {0.09f, 1}, {0.2f, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gap);
+        shovel->CachedTransform()->SetPosition(engine::Vector3(0, 0, 2.9f));
+        auto setting = RollSetting();
+        StickPattern* a = AddStick(-1, 4, setting);  // ends at 3
+        StickPattern* b = AddStick(3 + c.gap, 20, setting);
+        listener->Clear();
+        pare->StartPare();
+        for (int i = 0; i < 60 && shovel->CachedTransform()->Position().z < 3.4f; ++i) StepFrames(1);
+        EXPECT_EQ(pare->CurrentDetectedStickPattern(), b);
+        EXPECT_EQ(listener->Count("OnRollStartGenerate"), c.rollsStarted);
+        pare->StopPare(false, true);
+        engine::Object::Destroy(a->gameObject());
+        engine::Object::Destroy(b->gameObject());
+        StepFrames(1);
+    }
+}
+
+TEST_F(ShovelPareTest, TheGrooveIsCutToTheRollsThickness) {
+    StickPattern* a = AddStick(-1, 50, RollSetting());
+    pare->StartPare();
+    ASSERT_LT(StepUntilGrowing(shovel), 5);
+    for (int i = 0; i < 20; ++i) {
+        StepFrames(1);
+        RollMeshGenerator* g = pare->CurrentRollMeshGenerator();
+        ASSERT_NE(g, nullptr);
+        ASSERT_NE(Floor(a), nullptr);
+        ASSERT_LT(g->CurrentThickness(), a->GrooveDepth());
+        ASSERT_NE(g->CurrentThickness(), g->CurrentInnerRadius());
+        EXPECT_FLOAT_EQ(Floor(a)->EndDepth(), g->CurrentThickness()) << "frame " << i;
+    }
+}
+
 TEST_F(ShovelPareTest, OffTheStickThrowsAndRunsTheLeftGrooveToItsEnd) {
     StickPattern* a = AddStick(-1, 2, RollSetting());  // ends at 1
     pare->StartPare();
@@ -225,6 +265,27 @@ TEST_F(ShovelPareWithModelTest, BladeSinksByTheThicknessOnTheStickAndComesUpOnRe
     TouchUp();
     StepFrames(1);
     EXPECT_FLOAT_EQ(ModelY(), 0);
+}
+
+TEST_F(ShovelPareWithModelTest, LiftingTheFingerMidStickLeavesTheRestOfTheGrooveUncut) {
+    StickPattern* a = AddStick(-1, 50, RollSetting());
+    TouchDown();
+    StepFrames(1);
+    ASSERT_LT(StepUntilGrowing(shovel), 10);
+    StepFrames(20);
+    float bladeZ = shovel->CachedTransform()->Position().z - a->transform()->Position().z;
+    TouchUp();
+    StepFrames(1);
+    ASSERT_FALSE(Pare(shovel)->Paring());
+    // The floor ends under the blade and the lid covers the rest: not pared to the pattern's end.
+    const float step = shovel->ShovelSetting()->MoveSpeed() * curlwood::test::kStep;
+    float end = 0;
+    for (auto& g : a->GrooveGenerator()->GrooveMeshList())
+        if (!g->IsDisposed() && g->EndDepth() > 0) end = std::max(end, g->EndLocalPositionZ());
+    EXPECT_NEAR(end, bladeZ, 2 * step);
+    EXPECT_LT(end, a->patternLength - 1);
+    ASSERT_NE(a->GrooveGenerator()->CurrentNormalGrooveMesh(), nullptr);
+    EXPECT_NEAR(a->GrooveGenerator()->CurrentNormalGrooveMesh()->StartLocalPositionZ(), bladeZ, 2 * step);
 }
 
 TEST_F(ShovelPareWithModelTest, AThrownRollRollsOnAlongTheStickIntoWhatStandsThere) {

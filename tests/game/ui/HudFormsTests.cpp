@@ -13,7 +13,10 @@
 #include "game/ui/ScoreForm.h"
 #include "game/ui/SettingButtonForm.h"
 #include "game/ui/TitleForm.h"
+#include "game/core/CommonUtility.h"
+#include "game/rules/LevelProgressSystem.h"
 #include "tests/game/ui/HudFormTestSupport.h"
+#include "tests/support/TestSceneWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -188,6 +191,39 @@ TEST_F(HudFormsTest, TheLevelBarShowsTheLevelAndStaysInItsReadyPlaceOnLevelOne) 
         Fire<OnShovelRepairEventArgs>(nullptr);
         StepSeconds(0.55f);
         EXPECT_LT(Distance(bar->contentRoot, bar->inGameContentPoint), 0.01f) << level;
+    }
+}
+
+/// The level bar alone, bare, in a started run of the test scene.
+class LevelBarInARunTest : public curlwood::test::TestSceneFixture {
+protected:
+    void SetUp() override {
+        assets.Write("Assets/Game/UI/Form/LevelProgressForm.prefab.json",
+                     R"({ "name": "LevelProgressForm",
+                          "components": [ { "component": "Canvas" },
+                                          { "component": "LevelProgressForm", "levelProgressImage": { "ref": "Fill" } } ],
+                          "children": [ { "name": "Fill", "components": [ { "component": "RectTransform" },
+                                                                          { "component": "Image" } ] } ] })");
+        TestSceneFixture::SetUp();
+        ASSERT_TRUE(StepUntilShovel());
+        ASSERT_TRUE(CommonUtility::IsGameStarted());
+    }
+};
+
+TEST_F(LevelBarInARunTest, EachFrameOfTheRunTheBarShowsTheLevelProgress) {
+    auto progress = std::make_shared<LevelProgressSystem>();
+    progress->needDistanceThisLevel = 40;
+    SystemEntry::AddSystem(progress);
+    UIUtility::OpenForm(FormType::LevelProgressForm);
+    for (int i = 0; i < 10 && !UIUtility::IsFormOpened(FormType::LevelProgressForm); ++i) StepFrames(1);
+    auto* bar = UIUtility::GetForm<LevelProgressForm>(FormType::LevelProgressForm);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->levelProgressImage, nullptr);
+    for (float fraction : {0.5f, 0.25f, 0.9f, 1.0f}) {
+        progress->paringDistance = 40 * fraction;
+        bar->levelProgressImage->SetFillAmount(0);
+        StepFrames(1);
+        EXPECT_FLOAT_EQ(bar->levelProgressImage->FillAmount(), fraction);
     }
 }
 

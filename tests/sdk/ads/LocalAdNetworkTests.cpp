@@ -180,6 +180,7 @@ TEST_F(LocalAdNetworkTest, EachFaultModeEndsAShowTheWayItPromises) {
         EXPECT_EQ(heard, c.interstitial);
         EXPECT_EQ(lostFocus, c.takesTheScreen);
         EXPECT_TRUE(Application::IsFocused()) << "the focus always comes back";
+        EXPECT_FALSE(net->IsInterstitialReady("i")) << "an advertisement is shown once";
         heard.clear();
         lostFocus = false;
         net->ShowRewarded("r");
@@ -190,6 +191,13 @@ TEST_F(LocalAdNetworkTest, EachFaultModeEndsAShowTheWayItPromises) {
         EXPECT_EQ(heard, c.rewarded);
         EXPECT_EQ(lostFocus, c.takesTheScreen);
         EXPECT_TRUE(Application::IsFocused());
+        EXPECT_EQ(net->Showing(), nullptr);
+        EXPECT_FALSE(net->IsRewardedReady("r"));
+        // Shown again without a new load: refused.
+        heard.clear();
+        net->ShowRewarded("r");
+        StepFrames(2);
+        EXPECT_EQ(heard, std::vector<std::string>{"rewardedFailedToDisplay r"});
         EXPECT_EQ(net->Showing(), nullptr);
     }
 }
