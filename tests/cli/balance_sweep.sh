@@ -68,8 +68,9 @@ check "the merge exits 0" '[ $rc -eq 0 ] && grep -q "Merged 4 shards, 6 runs" <<
 check "the merged table is the single run's, row for row" 'cmp -s "$tmp/one/balance.csv" "$tmp/merged/balance.csv"'
 check "with the targets marked" 'head -1 "$tmp/merged/balance.csv" | grep -q ",off_target$"'
 check "the merged page has the single run's figures" \
-  'diff <(sed -n "/Figures per level/,/<\/table>/p" "$tmp/one/balance.html") \
-        <(sed -n "/Figures per level/,/<\/table>/p" "$tmp/merged/balance.html") >/dev/null'
+  '[ "$(grep -o "<h2>Figures per level</h2>.*</tbody></table>" "$tmp/one/balance.html")" = \
+     "$(grep -o "<h2>Figures per level</h2>.*</tbody></table>" "$tmp/merged/balance.html")" ] &&
+   grep -q "<h2>Difficulty targets</h2>" "$tmp/merged/balance.html"'
 out=$("$tool" --merge "$tmp"/shard{1,2,4} --out "$tmp/partial" 2>&1); rc=$?
 check "a missing shard is refused" '[ $rc -ne 0 ] && grep -q "shard 3 of 4 is missing" <<<"$out"'
 out=$("$tool" --levels 1 --out "$tmp/x" --shard 1/2 --targets "$2/assets/Balance/targets.csv" 2>&1); rc=$?
