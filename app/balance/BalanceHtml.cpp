@@ -484,10 +484,11 @@ std::string BalanceHtml::Page(const std::vector<RunResult>& runs, const BalanceR
                        Escape(c.Text(*t, l)) + "</li>";
             }
         p += "<section><h2>Difficulty targets</h2>";
+        std::string counted = swept ? Format(" (each level counted once per variant, %zu variants)", parts.size()) : "";
         p += Format(
             "<p>%d of %d levels%s are off their target (a median time to pass more than %.0f%% from the target "
             "either way, or a pass rate under the minimum). Dashed marks on the charts show the targets.</p>",
-            offCount, checked, swept ? " and variants" : "", Targets::kTimeTolerance * 100);
+            offCount, checked, counted.c_str(), Targets::kTimeTolerance * 100);
         if (!off.empty()) p += "<ul class=\"offlist\">" + off + "</ul>";
         p += "</section>";
     }

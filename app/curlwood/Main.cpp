@@ -220,7 +220,8 @@ int main(int argc, char** argv) {
         engine::GameObject* watchObject = engine::GameObject::Create("ContentWatch");
         engine::GameObject::DontDestroyOnLoad(watchObject);
         auto* watch = watchObject->AddComponent<game::ContentWatch>();
-        if (!watch->Begin(config.seed, error)) {
+        const std::string root = o.assetsDir.empty() ? engine::AssetPath::Root() : o.assetsDir;
+        if (!watch->Begin(config.seed, root, error)) {
             std::fprintf(stderr, "curlwood: --watch: %s\n", error.c_str());
             return 2;
         }

@@ -29,6 +29,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <system_error>
 #include <typeindex>
 
@@ -87,10 +88,14 @@ std::string Wrapped(const std::string& text, size_t width) {
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (c == '\n') column = 0;
-        if (c == ' ' && column >= width) {
+        if (c == ' ' && column >= width * 3 / 4) {
             out += '\n';
             column = 0;
             continue;
+        }
+        if (column >= width) {  // a path longer than a line
+            out += '\n';
+            column = 0;
         }
         out += c;
         ++column;
@@ -110,33 +115,35 @@ engine::RectTransform* Place(engine::GameObject* go, engine::Vector2 min, engine
 
 }  // namespace
 
-bool ContentWatch::Begin(uint32_t seed, std::string& error) {
+bool ContentWatch::Begin(uint32_t seed, const std::string& assetRoot, std::string& error) {
     seed_ = seed;
-    auto* resource = Framework::Resource();
-    if (!resource) {
-        error = "no resource loader to read the content with";
-        return false;
-    }
     if (!engine::FileWatcher::Available()) {
         error = "watching files is not available on this platform";
         return false;
     }
-    root_ = resource->AssetRoot().string();
+    root_ = assetRoot;
     watcher_ = std::make_unique<engine::FileWatcher>();
     if (!watcher_->Watch((std::filesystem::path(root_) / "Game").string(), error)) return false;
-    // What the files say now, so a reload can tell what it changed.
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(root_) / "Game/Setting", ec)) {
-        std::string assetPath = "Assets/Game/Setting/" + entry.path().filename().string();
-        std::string bytes, why;
-        if (resource->ReadBytes(assetPath, bytes, why)) lastGood_[assetPath] = bytes;
-    }
     engine::Log::Info("Watching {} for content changes", (std::filesystem::path(root_) / "Game").string());
     return true;
 }
 
+void ContentWatch::TakeSnapshot() {
+    // What the setting files say now (as the game reads them), so a reload can tell what it changed.
+    auto* resource = Framework::Resource();
+    if (!resource) return;
+    snapshotTaken_ = true;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(root_) / "Game/Setting", ec)) {
+        std::string assetPath = "Assets/Game/Setting/" + entry.path().filename().string();
+        std::string bytes, why;
+        if (!lastGood_.count(assetPath) && resource->ReadBytes(assetPath, bytes, why)) lastGood_[assetPath] = bytes;
+    }
+}
+
 void ContentWatch::Poll() {
     if (!watcher_) return;
+    if (!snapshotTaken_) TakeSnapshot();
     const uint64_t frame = engine::Time::FrameCount();
     watcher_->Poll(frame);
     for (const std::string& file : watcher_->Settled(frame, kQuietFrames)) Reload(file);
@@ -172,9 +179,10 @@ void ContentWatch::Reload(const std::string& file) {
     if (lastGood_.count(assetPath) && lastGood_[assetPath] == bytes) return;  // saved unchanged
 
     // The file's own reader decides; anything it complains about keeps the old content.
-    engine::LogCapture capture;
+    // Its complaints are caught here (not printed) and reported once, below.
     std::string complaint;
     std::shared_ptr<void> fresh;
+    std::optional<engine::LogCapture> capture(std::in_place);
     if (isTable) {
         std::vector<std::string> faults;
         LevelDistanceTable::Decode(bytes, faults);
@@ -185,7 +193,8 @@ void ContentWatch::Reload(const std::string& file) {
         if (loader) fresh = (*loader)(assetPath, bytes, error);
         if (!fresh) complaint = error.empty() ? "the file cannot be read" : error;
     }
-    if (complaint.empty() && !capture.Errors().empty()) complaint = capture.Errors().front();
+    if (complaint.empty() && !capture->Errors().empty()) complaint = capture->Errors().front();
+    capture.reset();
     if (!complaint.empty()) return Problem(assetPath, complaint);
 
     std::string before = lastGood_[assetPath];
@@ -216,9 +225,16 @@ void ContentWatch::Reload(const std::string& file) {
     restartPending_ = true;
 }
 
-void ContentWatch::Problem(const std::string& assetPath, const std::string& message) {
+void ContentWatch::Problem(const std::string& assetPath, const std::string& readerMessage) {
+    // The setting reader speaks of a first load ("the default 5 is kept"); here the last good value stays.
+    std::string message = readerMessage;
+    if (size_t kept = message.find("; the default "); kept != std::string::npos) message.resize(kept);
     engine::Log::Error("Content not reloaded: {}: {}; the last good content stays in use", assetPath, message);
-    problems_[assetPath] = message;
+    // On screen without the file named twice: "Setting/Shovel.asset: field 'moveSpeed' must be at least 0".
+    std::string shown = message;
+    std::string named = "Setting '" + assetPath + "': ";
+    if (shown.rfind(named, 0) == 0) shown = shown.substr(named.size());
+    problems_[assetPath] = shown;
     ShowProblems();
 }
 
@@ -260,9 +276,10 @@ void ContentWatch::ShowProblems() {
         banner_ = go;
         bannerText_ = text;
     }
-    std::string text = "Content not reloaded (the last good content stays in use):";
-    for (const auto& [path, message] : problems_) text += "\n\n" + path + ": " + message;
-    bannerText_->text = Wrapped(text, 52);
+    std::string text = "Content not reloaded; the last good content stays in use.";
+    for (const auto& [path, message] : problems_)
+        text += "\n\n" + (path.rfind("Assets/Game/", 0) == 0 ? path.substr(12) : path) + ": " + message;
+    bannerText_->text = Wrapped(text, 46);
 }
 
 void ContentWatch::OnDestroy() {

@@ -32,8 +32,9 @@ public:
     /// Frames a file must stay unchanged before it is read (about 0.17 s at 60 frames a second).
     static constexpr uint64_t kQuietFrames = 10;
 
-    /// Starts watching the asset root's Game folder; false with `error`.
-    bool Begin(uint32_t seed, std::string& error);
+    /// Starts watching the Game folder of `assetRoot` (the folder "Assets/"
+    /// stands for); false with `error`. A level restarts from `seed`.
+    bool Begin(uint32_t seed, const std::string& assetRoot, std::string& error);
     /// What Update does each frame: takes the queued changes and reloads the settled files.
     void Poll();
     void Update() override { Poll(); }
@@ -49,11 +50,13 @@ private:
     void Problem(const std::string& assetPath, const std::string& message);
     void ClearProblem(const std::string& assetPath);
     void ShowProblems();
+    void TakeSnapshot();
 
     std::unique_ptr<engine::FileWatcher> watcher_;
     std::string root_;  ///< the folder "Assets/" stands for
     uint32_t seed_ = 1;
     bool restartPending_ = false;
+    bool snapshotTaken_ = false;
     int reloads_ = 0;
     std::unordered_map<std::string, std::string> problems_;  ///< asset path -> reader's message
     std::unordered_map<std::string, std::string> lastGood_;  ///< asset path -> bytes last taken

@@ -26,7 +26,8 @@ protected:
         engine::GameObject::DontDestroyOnLoad(watchObject);
         watch = watchObject->AddComponent<ContentWatch>();
         std::string error;
-        ASSERT_TRUE(watch->Begin(7, error)) << error;
+        ASSERT_TRUE(watch->Begin(7, assets.Root().string(), error)) << error;
+        StepFrames(1);
     }
     void Save(const std::string& assetPath, const std::string& text) {
         assets.Write(assetPath, text);
@@ -69,7 +70,7 @@ TEST_F(ContentWatchTest, ASavedSettingTakesEffectLiveABadOneIsShownAndTheNextGoo
         std::string message;
     } bad[] = {
         {R"({ "moveSpeed": 9, )", "the file is not valid JSON"},
-        {Shovel("-2"), "field 'moveSpeed' must be at least 0"},
+        {Shovel("-2"), "field 'moveSpeed' must be at least 0; the last good content stays in use"},
         {"[1, 2]", "not an object"},
     };
     for (const Bad& b : bad) {
