@@ -95,8 +95,8 @@ std::string Frame(const Axes& a, double step, const std::string& yLabel, bool pe
 }
 
 std::string Svg(const Axes& a, const std::string& title, const std::string& body) {
-    return Format("<svg viewBox=\"0 0 %.0f %.0f\" role=\"img\" xmlns=\"http://www.w3.org/2000/svg\">", a.width,
-                  a.height) +
+    return Format("<svg viewBox=\"0 0 %.0f %.0f\" role=\"img\" xmlns=\"http://www.w3.org/2000/svg\">",
+                  a.width, a.height) +
            "<title>" + BalanceHtml::Escape(title) + "</title>" + body + "</svg>";
 }
 
@@ -153,8 +153,9 @@ std::string PassRateChart(const std::vector<LevelStats>& stats, const Axes& base
             s += Format("<text x=\"%.1f\" y=\"%.1f\" class=\"value\" text-anchor=\"middle\">%.0f%%</text>",
                         a.X(i), y - 5, rate * 100);
         if (const LevelTarget* t = targets ? targets->For(stats[i].level) : nullptr)
-            s += TargetMark(a, i, t->minPassRate,
-                            Format("Level %d: at least %.0f%% should pass", stats[i].level, t->minPassRate * 100));
+            s += TargetMark(
+                a, i, t->minPassRate,
+                Format("Level %d: at least %.0f%% should pass", stats[i].level, t->minPassRate * 100));
     }
     return Svg(a, title, s);
 }
@@ -270,8 +271,10 @@ std::string Replays(const std::vector<RunResult>& runs, const BalanceReportInfo&
         "<p>%zu failed runs. Watch one with <code>curlwood --replay %s/level&lt;N&gt;-seed&lt;S&gt;.txt"
         "</code> (crashed and hung runs may have none)%s.</p><ul class=\"replays\">",
         failed.size(), BalanceHtml::Escape(folder).c_str(),
-        info.sweeps.empty() ? "" : "; a sweep's replay plays again with the same <code>--set</code> options, named "
-                                   "beside it");
+        info.sweeps.empty()
+            ? ""
+            : "; a sweep's replay plays again with the same <code>--set</code> options, named "
+              "beside it");
     size_t shown = 0;
     for (const RunResult* r : failed) {
         if (++shown > 300) {
@@ -281,7 +284,8 @@ std::string Replays(const std::vector<RunResult>& runs, const BalanceReportInfo&
         std::string name = RunResult::FileName(r->level, r->seed, r->variant) + ".txt";
         std::string sets;
         if (r->variant > 0 && static_cast<size_t>(r->variant) <= info.variants.size())
-            for (const std::string& set : info.variants[static_cast<size_t>(r->variant - 1)].Sets(info.sweeps))
+            for (const std::string& set :
+                 info.variants[static_cast<size_t>(r->variant - 1)].Sets(info.sweeps))
                 sets += " --set " + set;
         std::string hint = sets.empty() ? "" : " <small>" + BalanceHtml::Escape(sets) + "</small>";
         if (r->replayKept)
@@ -321,7 +325,8 @@ const char* kStyle =
     "tr.off td{background:#fff4dc}.offtext{color:#b3261e;font-size:11px;white-space:normal}"
     ".multiples{display:grid;grid-template-columns:repeat(auto-fit,minmax(330px,1fr));gap:10px}"
     ".multiples figure{margin:0}.multiples figcaption{font-weight:600;font-size:14px;text-align:center}"
-    "main.wide{max-width:1500px}.offlist li{margin:2px 0}details{margin:6px 0}summary{cursor:pointer;font-weight:600}";
+    "main.wide{max-width:1500px}.offlist li{margin:2px 0}details{margin:6px "
+    "0}summary{cursor:pointer;font-weight:600}";
 
 }  // namespace
 
@@ -376,7 +381,8 @@ std::string BalanceHtml::Page(const std::vector<RunResult>& runs, const BalanceR
     if (!swept) {
         parts.push_back({"", BalanceStats::PerLevel(runs), {}});
     } else {
-        for (const Variant& v : info.variants) parts.push_back({v.Label(info.sweeps), BalanceStats::PerLevel(RunsOf(runs, v.index)), {}});
+        for (const Variant& v : info.variants)
+            parts.push_back({v.Label(info.sweeps), BalanceStats::PerLevel(RunsOf(runs, v.index)), {}});
     }
     // Side by side, every variant on the same levels and the same scale, so the eye compares bars, not axes.
     std::vector<int> levels;
@@ -391,7 +397,8 @@ std::string BalanceHtml::Page(const std::vector<RunResult>& runs, const BalanceR
         // A level that no run of this variant reached still gets its place, empty.
         std::vector<LevelStats> full;
         for (int level : levels) {
-            auto it = std::find_if(part.stats.begin(), part.stats.end(), [level](const LevelStats& l) { return l.level == level; });
+            auto it = std::find_if(part.stats.begin(), part.stats.end(),
+                                   [level](const LevelStats& l) { return l.level == level; });
             LevelStats l;
             l.level = level;
             full.push_back(it == part.stats.end() ? l : *it);
@@ -463,8 +470,9 @@ std::string BalanceHtml::Page(const std::vector<RunResult>& runs, const BalanceR
         if (never.empty()) continue;
         std::string list;
         for (const std::string& n : never) list += (list.empty() ? "" : ", ") + n;
-        p += "<p class=\"warn\">Never passed by the bot" + (part.label.empty() ? "" : " with " + Escape(part.label)) +
-             ": level" + std::string(never.size() > 1 ? "s " : " ") + list +
+        p += "<p class=\"warn\">Never passed by the bot" +
+             (part.label.empty() ? "" : " with " + Escape(part.label)) + ": level" +
+             std::string(never.size() > 1 ? "s " : " ") + list +
              ". Watch a replay: either no timing passes it (a design fault) or the bot cannot find it.</p>";
     }
 
@@ -484,9 +492,11 @@ std::string BalanceHtml::Page(const std::vector<RunResult>& runs, const BalanceR
                        Escape(c.Text(*t, l)) + "</li>";
             }
         p += "<section><h2>Difficulty targets</h2>";
-        std::string counted = swept ? Format(" (each level counted once per variant, %zu variants)", parts.size()) : "";
+        std::string counted =
+            swept ? Format(" (each level counted once per variant, %zu variants)", parts.size()) : "";
         p += Format(
-            "<p>%d of %d levels%s are off their target (a median time to pass more than %.0f%% from the target "
+            "<p>%d of %d levels%s are off their target (a median time to pass more than %.0f%% from the "
+            "target "
             "either way, or a pass rate under the minimum). Dashed marks on the charts show the targets.</p>",
             offCount, checked, counted.c_str(), Targets::kTimeTolerance * 100);
         if (!off.empty()) p += "<ul class=\"offlist\">" + off + "</ul>";
@@ -510,7 +520,8 @@ std::string BalanceHtml::Page(const std::vector<RunResult>& runs, const BalanceR
                  {Format("<rect width=\"14\" height=\"14\" rx=\"2\" fill=\"%s\"/>", kFair), "40% to 80%"},
                  {Format("<rect width=\"14\" height=\"14\" rx=\"2\" fill=\"%s\"/>", kPoor), "under 40%"}});
     std::string dashed = Format(
-        "<line x1=\"0\" y1=\"7\" x2=\"14\" y2=\"7\" stroke=\"%s\" stroke-width=\"2\" stroke-dasharray=\"4 2\"/>",
+        "<line x1=\"0\" y1=\"7\" x2=\"14\" y2=\"7\" stroke=\"%s\" stroke-width=\"2\" stroke-dasharray=\"4 "
+        "2\"/>",
         kTarget);
     if (info.targets) p += Legend({{dashed, "target (minimum pass rate)"}});
     p += "</section>";

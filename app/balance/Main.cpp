@@ -92,7 +92,8 @@ int main(int argc, char** argv) {
 
     // Every swept value is checked against the file it changes before a worker starts.
     const std::vector<Variant> variants = Variants(o.sweeps);
-    const std::string assetRoot = o.assets.empty() ? engine::AssetPath::Root() : (fs::path(o.assets)).string();
+    const std::string assetRoot =
+        o.assets.empty() ? engine::AssetPath::Root() : (fs::path(o.assets)).string();
     for (const Variant& v : variants) {
         game::ContentOverrides check;
         for (const std::string& set : v.Sets(o.sweeps))
@@ -141,8 +142,8 @@ int main(int argc, char** argv) {
                 if (static_cast<int>(index % static_cast<size_t>(o.shardCount)) == o.shardIndex - 1)
                     jobs.push_back({level, o.seedBase + static_cast<uint32_t>(r), v.index, v.Sets(o.sweeps)});
     if (jobs.empty()) {
-        std::fprintf(stderr, "curlwood-balance: shard %d/%d holds no runs (there are only %zu)\n", o.shardIndex,
-                     o.shardCount, index);
+        std::fprintf(stderr, "curlwood-balance: shard %d/%d holds no runs (there are only %zu)\n",
+                     o.shardIndex, o.shardCount, index);
         return 2;
     }
     unsigned cores = std::max(1u, std::thread::hardware_concurrency());
@@ -163,13 +164,14 @@ int main(int argc, char** argv) {
     signal(SIGPIPE, SIG_IGN);
 
     std::string shardText =
-        o.shardCount > 1 ? ", shard " + std::to_string(o.shardIndex) + "/" + std::to_string(o.shardCount) : "";
+        o.shardCount > 1 ? ", shard " + std::to_string(o.shardIndex) + "/" + std::to_string(o.shardCount)
+                         : "";
     if (variants.size() > 1)
         std::printf("curlwood-balance: %zu levels x %zu variants x %d runs, %zu runs%s, %d workers\n",
                     o.levels.size(), variants.size(), o.runs, jobs.size(), shardText.c_str(), config.jobs);
     else
-        std::printf("curlwood-balance: %zu levels x %d runs = %zu runs%s, %d workers\n", o.levels.size(), o.runs,
-                    jobs.size(), shardText.c_str(), config.jobs);
+        std::printf("curlwood-balance: %zu levels x %d runs = %zu runs%s, %d workers\n", o.levels.size(),
+                    o.runs, jobs.size(), shardText.c_str(), config.jobs);
     std::fflush(stdout);
 
     const fs::path csv = config.out / "balance.csv";

@@ -90,9 +90,9 @@ bool Report::ParseCsv(std::string_view text, const ReportRun& run, std::vector<R
     std::vector<std::string> header = BalanceCsv::Fields(lines[0]);
     std::map<std::string, size_t> column;
     for (size_t i = 0; i < header.size(); ++i) column[header[i]] = i;
-    const std::set<std::string> known = {"level",         "seed",   "passed", "cause",  "time_to_pass",
-                                         "score",         "coins",  "rolls_thrown",     "blocks_broken",
-                                         "breaks",        "revives", "off_target"};
+    const std::set<std::string> known = {"level",         "seed",   "passed",  "cause",
+                                         "time_to_pass",  "score",  "coins",   "rolls_thrown",
+                                         "blocks_broken", "breaks", "revives", "off_target"};
     std::set<std::string> sweepFields;
     for (const Sweep& s : run.sweeps) sweepFields.insert(s.field);
     for (const std::string& name : header)
@@ -117,8 +117,9 @@ bool Report::ParseCsv(std::string_view text, const ReportRun& run, std::vector<R
             error = "row " + std::to_string(n + 1) + ": " + why;
             return false;
         };
-        if (f.size() != header.size()) return bad("it has " + std::to_string(f.size()) + " fields, not " +
-                                                 std::to_string(header.size()));
+        if (f.size() != header.size())
+            return bad("it has " + std::to_string(f.size()) + " fields, not " +
+                       std::to_string(header.size()));
         auto at = [&](const char* name) -> const std::string& { return f[column[name]]; };
         RunResult r;
         long long v = 0;
@@ -132,16 +133,22 @@ bool Report::ParseCsv(std::string_view text, const ReportRun& run, std::vector<R
         if (r.passed) {
             char* end = nullptr;
             r.timeToPass = std::strtod(at("time_to_pass").c_str(), &end);
-            if (at("time_to_pass").empty() || *end || r.timeToPass < 0) return bad("time_to_pass is not a time");
+            if (at("time_to_pass").empty() || *end || r.timeToPass < 0)
+                return bad("time_to_pass is not a time");
         }
         struct {
             const char* name;
             int* into;
             long long lo;
-        } counts[] = {{"score", &r.score, -2147483647LL}, {"coins", &r.coins, 0},     {"rolls_thrown", &r.rollsThrown, 0},
-                      {"blocks_broken", &r.blocksBroken, 0}, {"breaks", &r.breaks, 0}, {"revives", &r.revives, 0}};
+        } counts[] = {{"score", &r.score, -2147483647LL},
+                      {"coins", &r.coins, 0},
+                      {"rolls_thrown", &r.rollsThrown, 0},
+                      {"blocks_broken", &r.blocksBroken, 0},
+                      {"breaks", &r.breaks, 0},
+                      {"revives", &r.revives, 0}};
         for (auto& c : counts) {
-            if (!WholeField(at(c.name), c.lo, 2147483647LL, v)) return bad(std::string(c.name) + " is not a whole number");
+            if (!WholeField(at(c.name), c.lo, 2147483647LL, v))
+                return bad(std::string(c.name) + " is not a whole number");
             *c.into = static_cast<int>(v);
         }
         if (!run.sweeps.empty()) {
@@ -166,12 +173,14 @@ bool Report::Merge(const std::vector<fs::path>& folders, const fs::path& out, co
     std::map<int, size_t> byShard;
     for (size_t i = 0; i < folders.size(); ++i) {
         if (!runs[i].SameRunAs(runs[0])) {
-            error = "'" + folders[i].string() + "' is not a shard of the same run as '" + folders[0].string() +
+            error = "'" + folders[i].string() + "' is not a shard of the same run as '" +
+                    folders[0].string() +
                     "' (levels, runs, seeds, frame limit, sweeps or shard count differ)";
             return false;
         }
         if (!runs[i].complete) {
-            error = "'" + folders[i].string() + "' was stopped before its runs finished; run that shard again";
+            error =
+                "'" + folders[i].string() + "' was stopped before its runs finished; run that shard again";
             return false;
         }
         if (byShard.count(runs[i].shardIndex)) {
@@ -185,9 +194,9 @@ bool Report::Merge(const std::vector<fs::path>& folders, const fs::path& out, co
     for (int s = 1; s <= runs[0].shardCount; ++s)
         if (!byShard.count(s)) missing += (missing.empty() ? "" : ", ") + std::to_string(s);
     if (!missing.empty()) {
-        error = "shard" + std::string(missing.find(',') == std::string::npos ? " " : "s ") + missing + " of " +
-                std::to_string(runs[0].shardCount) + " " + (missing.find(',') == std::string::npos ? "is" : "are") +
-                " missing";
+        error = "shard" + std::string(missing.find(',') == std::string::npos ? " " : "s ") + missing +
+                " of " + std::to_string(runs[0].shardCount) + " " +
+                (missing.find(',') == std::string::npos ? "is" : "are") + " missing";
         return false;
     }
     std::error_code ec;

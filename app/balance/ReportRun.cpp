@@ -59,7 +59,8 @@ bool ReportRun::FromJson(std::string_view text, ReportRun& out, std::string& err
         error = std::string("a field is missing or of the wrong type (") + e.what() + ")";
         return false;
     }
-    if (r.shardCount < 1 || r.shardIndex < 1 || r.shardIndex > r.shardCount || r.runs < 1 || r.levels.empty()) {
+    if (r.shardCount < 1 || r.shardIndex < 1 || r.shardIndex > r.shardCount || r.runs < 1 ||
+        r.levels.empty()) {
         error = "its shard, runs or levels make no sense";
         return false;
     }

@@ -38,7 +38,8 @@ bool Targets::Parse(std::string_view text, Targets& out, std::string& error) {
     bool header = false;
     while (start <= text.size()) {
         size_t end = text.find('\n', start);
-        std::string line(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        std::string line(
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
         start = end == std::string_view::npos ? text.size() + 1 : end + 1;
         ++lineNo;
         line = Trim(line);

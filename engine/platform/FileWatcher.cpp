@@ -64,8 +64,8 @@ void FileWatcher::AddTree(const std::string& folder) {
     int wd = inotify_add_watch(fd_, folder.c_str(), kMask);
     if (wd >= 0) folders_[wd] = folder;
     std::error_code ec;
-    for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
-         it.increment(ec))
+    for (auto it = std::filesystem::directory_iterator(folder, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
         if (it->is_directory(ec) && !it->is_symlink(ec)) AddTree(it->path().string());
 #else
     (void)folder;
@@ -91,7 +91,8 @@ void FileWatcher::Poll(uint64_t frame) {
                 if (e->mask & (IN_CREATE | IN_MOVED_TO)) AddTree(path);
                 continue;
             }
-            auto it = std::find_if(pending_.begin(), pending_.end(), [&path](const Change& c) { return c.path == path; });
+            auto it = std::find_if(pending_.begin(), pending_.end(),
+                                   [&path](const Change& c) { return c.path == path; });
             if (it == pending_.end())
                 pending_.push_back({path, frame, frame});
             else

@@ -39,7 +39,8 @@ public:
     std::optional<std::filesystem::path> ResolvePath(const std::string& assetPath, std::string& error) const;
     /// Changes the bytes of some files as they are read (one run's overrides
     /// of content fields); false fails the read with `error`. Empty: none.
-    using BytesFilter = std::function<bool(const std::string& assetPath, std::string& bytes, std::string& error)>;
+    using BytesFilter =
+        std::function<bool(const std::string& assetPath, std::string& bytes, std::string& error)>;
     void SetBytesFilter(BytesFilter filter) { filter_ = std::move(filter); }
 
     /// Reads a whole asset file now (tools, tests, template loading inside a request).

@@ -24,7 +24,8 @@ std::vector<std::string> SplitPath(std::string_view text) {
     size_t start = 0;
     while (true) {
         size_t dot = text.find('.', start);
-        parts.emplace_back(text.substr(start, dot == std::string_view::npos ? text.size() - start : dot - start));
+        parts.emplace_back(
+            text.substr(start, dot == std::string_view::npos ? text.size() - start : dot - start));
         if (dot == std::string_view::npos) break;
         start = dot + 1;
     }
@@ -32,7 +33,8 @@ std::vector<std::string> SplitPath(std::string_view text) {
 }
 
 bool Index(const std::string& part, size_t size, size_t& out) {
-    if (part.empty() || part.size() > 9 || part.find_first_not_of("0123456789") != std::string::npos) return false;
+    if (part.empty() || part.size() > 9 || part.find_first_not_of("0123456789") != std::string::npos)
+        return false;
     out = static_cast<size_t>(std::strtoul(part.c_str(), nullptr, 10));
     return out < size;
 }
@@ -57,15 +59,16 @@ json* Walk(json& doc, const std::vector<std::string>& path, std::string& error) 
             if (it == at->end()) {
                 std::string keys;
                 for (auto k = at->begin(); k != at->end(); ++k) keys += (keys.empty() ? "" : ", ") + k.key();
-                error = fmt::format("{} has no field '{}' (it has: {})", where, part, keys.empty() ? "none" : keys);
+                error = fmt::format("{} has no field '{}' (it has: {})", where, part,
+                                    keys.empty() ? "none" : keys);
                 return nullptr;
             }
             at = &*it;
         } else if (at->is_array()) {
             size_t i = 0;
             if (!Index(part, at->size(), i)) {
-                error = fmt::format("{} is an array of {}; '{}' is not an index from 0 to {}", where, at->size(),
-                                    part, at->size() == 0 ? 0 : at->size() - 1);
+                error = fmt::format("{} is an array of {}; '{}' is not an index from 0 to {}", where,
+                                    at->size(), part, at->size() == 0 ? 0 : at->size() - 1);
                 return nullptr;
             }
             at = &(*at)[i];
@@ -158,7 +161,9 @@ std::string ReaderComplaint(const std::string& assetPath, std::string_view bytes
     }
     using Reader = std::function<bool(const std::string&, std::string_view, std::string&)>;
     auto reader = [](auto parse) -> Reader {
-        return [parse](const std::string& p, std::string_view b, std::string& e) { return parse(p, b, e) != nullptr; };
+        return [parse](const std::string& p, std::string_view b, std::string& e) {
+            return parse(p, b, e) != nullptr;
+        };
     };
     std::string name = assetPath.substr(assetPath.rfind('/') + 1);
     Reader read;
@@ -205,7 +210,8 @@ bool ContentOverride::Parse(std::string_view text, ContentOverride& out, std::st
     o.path = SplitPath(o.pathText);
     for (const std::string& part : o.path)
         if (part.empty()) {
-            error = fmt::format("the field '{}' has an empty part (keys are joined by single dots)", o.pathText);
+            error =
+                fmt::format("the field '{}' has an empty part (keys are joined by single dots)", o.pathText);
             return false;
         }
     if (o.valueText.empty()) {

@@ -51,7 +51,8 @@ struct SettingKind {
 
 template <typename T>
 SettingKind Kind(Effect effect) {
-    return {typeid(T), effect, [](void* held, void* fresh) { *static_cast<T*>(held) = *static_cast<T*>(fresh); }};
+    return {typeid(T), effect,
+            [](void* held, void* fresh) { *static_cast<T*>(held) = *static_cast<T*>(fresh); }};
 }
 
 /// What a setting file holds, by its name; nothing for a file the game does not read this way.
@@ -62,7 +63,8 @@ std::optional<SettingKind> SettingOf(const std::string& name) {
     if (name == "GameSetting.asset") return Kind<GameSetting>(Effect::Live);
     // Shape what is already built (the level's segments, a growing roll's mesh): a new level.
     if (name == "LevelSegmentNames.asset") return Kind<LevelSegmentNames>(Effect::Restart);
-    if (name.rfind("Roll_", 0) == 0 && name.ends_with(".asset")) return Kind<RollGenerateSetting>(Effect::Restart);
+    if (name.rfind("Roll_", 0) == 0 && name.ends_with(".asset"))
+        return Kind<RollGenerateSetting>(Effect::Restart);
     return std::nullopt;
 }
 
@@ -75,8 +77,8 @@ std::string Changes(const std::string& before, const std::string& after) {
     for (auto it = b.begin(); it != b.end(); ++it) {
         auto was = a.find(it.key());
         if (was != a.end() && *was == *it) continue;
-        out += (out.empty() ? "" : ", ") + it.key() + " " + (was == a.end() ? "(new)" : was->dump()) + " -> " +
-               it->dump();
+        out += (out.empty() ? "" : ", ") + it.key() + " " + (was == a.end() ? "(new)" : was->dump()) +
+               " -> " + it->dump();
     }
     return out;
 }
@@ -134,10 +136,12 @@ void ContentWatch::TakeSnapshot() {
     if (!resource) return;
     snapshotTaken_ = true;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(root_) / "Game/Setting", ec)) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(root_) / "Game/Setting", ec)) {
         std::string assetPath = "Assets/Game/Setting/" + entry.path().filename().string();
         std::string bytes, why;
-        if (!lastGood_.count(assetPath) && resource->ReadBytes(assetPath, bytes, why)) lastGood_[assetPath] = bytes;
+        if (!lastGood_.count(assetPath) && resource->ReadBytes(assetPath, bytes, why))
+            lastGood_[assetPath] = bytes;
     }
 }
 
@@ -153,7 +157,8 @@ void ContentWatch::Poll() {
         if (game && game->IsPlayable()) {
             restartPending_ = false;
             engine::Random::InitState(seed_);
-            engine::Log::Info("Content reload: level {} restarts from seed {}", CommonUtility::CurrentLevel(), seed_);
+            engine::Log::Info("Content reload: level {} restarts from seed {}", CommonUtility::CurrentLevel(),
+                              seed_);
             CommonUtility::RestartGame();
         }
     }
@@ -188,8 +193,8 @@ void ContentWatch::Reload(const std::string& file) {
         LevelDistanceTable::Decode(bytes, faults);
         if (!faults.empty()) complaint = faults.front();
     } else {
-        const framework::AssetLoaders::Loader* loader =
-            framework::AssetLoaders::Find(setting ? setting->type : std::type_index(typeid(engine::Template)));
+        const framework::AssetLoaders::Loader* loader = framework::AssetLoaders::Find(
+            setting ? setting->type : std::type_index(typeid(engine::Template)));
         if (loader) fresh = (*loader)(assetPath, bytes, error);
         if (!fresh) complaint = error.empty() ? "the file cannot be read" : error;
     }
@@ -229,7 +234,8 @@ void ContentWatch::Problem(const std::string& assetPath, const std::string& read
     // The setting reader speaks of a first load ("the default 5 is kept"); here the last good value stays.
     std::string message = readerMessage;
     if (size_t kept = message.find("; the default "); kept != std::string::npos) message.resize(kept);
-    engine::Log::Error("Content not reloaded: {}: {}; the last good content stays in use", assetPath, message);
+    engine::Log::Error("Content not reloaded: {}: {}; the last good content stays in use", assetPath,
+                       message);
     // On screen without the file named twice: "Setting/Shovel.asset: field 'moveSpeed' must be at least 0".
     std::string shown = message;
     std::string named = "Setting '" + assetPath + "': ";

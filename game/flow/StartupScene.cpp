@@ -69,10 +69,10 @@ engine::GameObject* BuildStartupScene(const StartupOptions& options) {
         GameObject::Create("Resource", root->transform())->AddComponent<framework::ResourceComponent>();
     if (!options.assetRoot.empty()) resource->SetAssetRoot(options.assetRoot);
     if (options.overrides && !options.overrides->Empty())
-        resource->SetBytesFilter([overrides = options.overrides](const std::string& path, std::string& bytes,
-                                                                 std::string& error) {
-            return overrides->Apply(path, bytes, error);
-        });
+        resource->SetBytesFilter(
+            [overrides = options.overrides](const std::string& path, std::string& bytes, std::string& error) {
+                return overrides->Apply(path, bytes, error);
+            });
     GameObject::Create("Scene", root->transform())->AddComponent<framework::SceneComponent>();
     auto* entity =
         GameObject::Create("Entity", root->transform())->AddComponent<framework::EntityComponent>();

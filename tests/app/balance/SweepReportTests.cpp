@@ -50,10 +50,13 @@ TEST(SweepTest, ValuesSplitOutsideBracketsAndQuotes) {
         std::vector<std::string> values;
     } cases[] = {
         {"Setting/Shovel.asset:moveSpeed=4,5,6", "Setting/Shovel.asset:moveSpeed", {"4", "5", "6"}},
-        {"Setting/Shovel.asset:throwVelocity=[0,2,9],[0,3,9]", "Setting/Shovel.asset:throwVelocity",
+        {"Setting/Shovel.asset:throwVelocity=[0,2,9],[0,3,9]",
+         "Setting/Shovel.asset:throwVelocity",
          {"[0,2,9]", "[0,3,9]"}},
         {R"(Setting/X.asset:name="a,b",c)", "Setting/X.asset:name", {R"("a,b")", "c"}},
-        {"Table/LevelDistance.bytes:3.CompleteDistance=80", "Table/LevelDistance.bytes:3.CompleteDistance", {"80"}},
+        {"Table/LevelDistance.bytes:3.CompleteDistance=80",
+         "Table/LevelDistance.bytes:3.CompleteDistance",
+         {"80"}},
     };
     for (const Case& c : cases) {
         Sweep s;
@@ -62,8 +65,9 @@ TEST(SweepTest, ValuesSplitOutsideBracketsAndQuotes) {
         EXPECT_EQ(s.field, c.field);
         EXPECT_EQ(s.values, c.values) << c.text;
     }
-    for (const char* bad : {"moveSpeed=4,5", "Setting/Shovel.asset:moveSpeed=4,,5", "Setting/Shovel.asset:moveSpeed=4,4",
-                            "Setting/Shovel.asset:throwVelocity=[0,2", "Setting/Shovel.asset:=4"}) {
+    for (const char* bad :
+         {"moveSpeed=4,5", "Setting/Shovel.asset:moveSpeed=4,,5", "Setting/Shovel.asset:moveSpeed=4,4",
+          "Setting/Shovel.asset:throwVelocity=[0,2", "Setting/Shovel.asset:=4"}) {
         Sweep s;
         std::string error;
         EXPECT_FALSE(Sweep::Parse(bad, s, error)) << bad;
@@ -75,14 +79,16 @@ TEST(SweepTest, TwoSweepsAreCrossedTheFirstChangingSlowest) {
     std::vector<Sweep> sweeps(2);
     std::string error;
     ASSERT_TRUE(Sweep::Parse("Setting/Shovel.asset:moveSpeed=4,5", sweeps[0], error));
-    ASSERT_TRUE(Sweep::Parse("Setting/GameSetting.asset:scoreIncreaseTimePerSeconds=10,12,14", sweeps[1], error));
+    ASSERT_TRUE(
+        Sweep::Parse("Setting/GameSetting.asset:scoreIncreaseTimePerSeconds=10,12,14", sweeps[1], error));
     std::vector<Variant> v = Variants(sweeps);
     ASSERT_EQ(v.size(), 6u);
     EXPECT_EQ(v[0].index, 1);
     EXPECT_EQ(v[4].values, (std::vector<std::string>{"5", "12"}));
     EXPECT_EQ(v[4].Label(sweeps), "moveSpeed=5, scoreIncreaseTimePerSeconds=12");
-    EXPECT_EQ(v[4].Sets(sweeps), (std::vector<std::string>{"Setting/Shovel.asset:moveSpeed=5",
-                                                          "Setting/GameSetting.asset:scoreIncreaseTimePerSeconds=12"}));
+    EXPECT_EQ(v[4].Sets(sweeps),
+              (std::vector<std::string>{"Setting/Shovel.asset:moveSpeed=5",
+                                        "Setting/GameSetting.asset:scoreIncreaseTimePerSeconds=12"}));
     EXPECT_EQ(Variants({}).size(), 1u);
     EXPECT_EQ(Variants({}).front().index, 0);
 }
@@ -98,7 +104,8 @@ TEST(SweepTest, OptionsTakeSweepsShardsAndMerges) {
         {{"--levels", "1", "--out", "o", "--shard", "5/4"}, "--shard takes I/N"},
         {{"--levels", "1", "--out", "o", "--shard", "0/4"}, "--shard takes I/N"},
         {{"--levels", "1", "--out", "o", "--sweep", "A:x=1", "--sweep", "A:x=2"}, "swept twice"},
-        {{"--levels", "1", "--out", "o", "--sweep", "A:x=1", "--sweep", "B:y=2", "--sweep", "C:z=3"}, "at most two"},
+        {{"--levels", "1", "--out", "o", "--sweep", "A:x=1", "--sweep", "B:y=2", "--sweep", "C:z=3"},
+         "at most two"},
         {{"--merge", "--out", "o"}, "needs the report folders"},
         {{"--merge", "a", "--levels", "1", "--out", "o"}, "takes its levels"},
     };
@@ -119,9 +126,10 @@ TEST(SweepTest, OptionsTakeSweepsShardsAndMerges) {
 TEST(TargetsTest, ReadsTheDesignersTableAndSaysHowFarALevelIsOff) {
     Targets t;
     std::string error;
-    ASSERT_TRUE(Targets::Parse("# a gentle rise\nlevel,target_median_time_to_pass,min_pass_rate\n"
-                               "1,20,0.9\n2,30,80%\n",
-                               t, error))
+    ASSERT_TRUE(
+        Targets::Parse("# a gentle rise\nlevel,target_median_time_to_pass,min_pass_rate\n"
+                       "1,20,0.9\n2,30,80%\n",
+                       t, error))
         << error;
     LevelStats onTarget;
     onTarget.level = 1;
@@ -153,7 +161,8 @@ TEST(TargetsTest, ReadsTheDesignersTableAndSaysHowFarALevelIsOff) {
     untargeted.level = 9;
     EXPECT_FALSE(t.Check(untargeted).hasTarget);
 
-    for (const char* bad : {"", "1,20\n", "x,20,0.9\n", "1,0,0.9\n", "1,20,1.5\n", "1,20,120%\n", "1,20,0.9\n1,25,0.9\n"}) {
+    for (const char* bad :
+         {"", "1,20\n", "x,20,0.9\n", "1,0,0.9\n", "1,20,1.5\n", "1,20,120%\n", "1,20,0.9\n1,25,0.9\n"}) {
         Targets none;
         EXPECT_FALSE(Targets::Parse(bad, none, error)) << bad;
     }
@@ -162,14 +171,16 @@ TEST(TargetsTest, ReadsTheDesignersTableAndSaysHowFarALevelIsOff) {
 TEST(TargetsTest, TheShippedTargetsRiseGently) {
     Targets t;
     std::string error;
-    ASSERT_TRUE(Targets::Load(fs::path(CURLWOOD_SOURCE_DIR) / "assets/Balance/targets.csv", t, error)) << error;
+    ASSERT_TRUE(Targets::Load(fs::path(CURLWOOD_SOURCE_DIR) / "assets/Balance/targets.csv", t, error))
+        << error;
     double lastTime = 0, lastRate = 1;
     for (int level = 1; level <= 30; ++level) {
         const LevelTarget* target = t.For(level);
         ASSERT_TRUE(target) << level;
         EXPECT_GT(target->medianTime, lastTime) << level;
         EXPECT_LE(target->minPassRate, lastRate) << level;
-        if (level > 1) EXPECT_LT(target->medianTime - lastTime, lastTime * 0.25) << "a step, not a jump, at " << level;
+        if (level > 1)
+            EXPECT_LT(target->medianTime - lastTime, lastTime * 0.25) << "a step, not a jump, at " << level;
         lastTime = target->medianTime;
         lastRate = target->minPassRate;
     }
@@ -196,7 +207,8 @@ std::vector<RunResult> AllRuns() {
         for (int variant : {1, 2})
             for (uint32_t seed : {1u, 2u})
                 all.push_back(Run(level, seed, variant, !(level == 2 && variant == 1 && seed == 2),
-                                  10.0 * level + seed + variant * 0.3333, 100 * level + static_cast<int>(seed)));
+                                  10.0 * level + seed + variant * 0.3333,
+                                  100 * level + static_cast<int>(seed)));
     return all;
 }
 
@@ -220,7 +232,8 @@ TEST(MergeTest, ShardsMergeIntoTheReportOneRunWrites) {
     }
     ReportRun merged;
     int rows = 0;
-    ASSERT_TRUE(Report::Merge({shards[2], shards[0], shards[1]}, tmp.path / "merged", &targets, merged, rows, error))
+    ASSERT_TRUE(
+        Report::Merge({shards[2], shards[0], shards[1]}, tmp.path / "merged", &targets, merged, rows, error))
         << error;
     EXPECT_EQ(rows, 8);
     std::string one, joined;
@@ -228,7 +241,8 @@ TEST(MergeTest, ShardsMergeIntoTheReportOneRunWrites) {
     ASSERT_TRUE(TextFile::Read(tmp.path / "merged/balance.csv", joined, error));
     EXPECT_EQ(joined, one);
     EXPECT_NE(one.find(",off_target\n"), std::string::npos);
-    EXPECT_NE(one.find("2,2,0,wall,,202,0,0,0,0,0,4,pass rate 50% is 40 points under 90%\n"), std::string::npos)
+    EXPECT_NE(one.find("2,2,0,wall,,202,0,0,0,0,0,4,pass rate 50% is 40 points under 90%\n"),
+              std::string::npos)
         << one;
     std::string page;
     ASSERT_TRUE(TextFile::Read(tmp.path / "merged/balance.html", page, error));
@@ -239,8 +253,8 @@ TEST(MergeTest, ShardsMergeIntoTheReportOneRunWrites) {
     // Shards that do not make one whole are refused with the reason.
     EXPECT_FALSE(Report::Merge({shards[0], shards[2]}, tmp.path / "m2", nullptr, merged, rows, error));
     EXPECT_NE(error.find("shard 2 of 3 is missing"), std::string::npos) << error;
-    EXPECT_FALSE(Report::Merge({shards[0], shards[0], shards[1], shards[2]}, tmp.path / "m3", nullptr, merged, rows,
-                               error));
+    EXPECT_FALSE(Report::Merge({shards[0], shards[0], shards[1], shards[2]}, tmp.path / "m3", nullptr, merged,
+                               rows, error));
     EXPECT_NE(error.find("are both shard 1"), std::string::npos) << error;
     EXPECT_FALSE(Report::Merge({shards[0], tmp.path / "one"}, tmp.path / "m4", nullptr, merged, rows, error));
     EXPECT_NE(error.find("not a shard of the same run"), std::string::npos) << error;
@@ -264,7 +278,8 @@ TEST(MergeTest, AForeignColumnOrADamagedRowIsRefused) {
         {header + "\n1,1,1,,12.50,100,0,0,0,0,0,5\n", "its swept values are not among the run's"},
         {header + "\n1,1,1,,12.50,100,0,0,0,0\n", "row 2: it has 10 fields"},
         {header + "\n1,x,1,,12.50,100,0,0,0,0,0,4\n", "the seed is not a seed"},
-        {std::string(BalanceCsv::Header()) + "\n", "the swept column 'Setting/Shovel.asset:moveSpeed' is missing"},
+        {std::string(BalanceCsv::Header()) + "\n",
+         "the swept column 'Setting/Shovel.asset:moveSpeed' is missing"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(Report::ParseCsv(c.text, run, rows, error)) << c.text;

@@ -12,15 +12,16 @@
 
 namespace {
 
-using game::ContentOverrides;
 using curlwood::test::AssetFolder;
+using game::ContentOverrides;
 
 class ContentOverridesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         assets.Write("Assets/Game/Setting/Shovel.asset",
                      R"({"moveSpeed": 5, "throwVelocity": [0, 2, 9], "invincibleTime": 3})");
-        assets.Write("Assets/Game/Setting/LevelSegmentNames.asset", R"({"normalSegmentNameList": ["WoodStick_4", "Trap"]})");
+        assets.Write("Assets/Game/Setting/LevelSegmentNames.asset",
+                     R"({"normalSegmentNameList": ["WoodStick_4", "Trap"]})");
         assets.Write("Assets/Game/Entity/Coin.prefab.json", R"({"name": "Coin", "active": true})");
         assets.Write("Assets/Game/Table/LevelDistance.bytes",
                      game::LevelDistanceTable::Encode({{1, 60}, {2, 70}, {3, 80}}));
@@ -39,9 +40,11 @@ TEST_F(ContentOverridesTest, ASetChangesOneFieldOfTheBytesTheGameReads) {
     ASSERT_TRUE(o.Add(assets.Root().string(), "Setting/Shovel.asset:moveSpeed=4", error)) << error;
     ASSERT_TRUE(o.Add(assets.Root().string(), "Assets/Game/Setting/Shovel.asset:throwVelocity.2=12.5", error))
         << error;
-    ASSERT_TRUE(o.Add(assets.Root().string(), "Setting/LevelSegmentNames.asset:normalSegmentNameList.1=WoodStick_4", error))
+    ASSERT_TRUE(o.Add(assets.Root().string(),
+                      "Setting/LevelSegmentNames.asset:normalSegmentNameList.1=WoodStick_4", error))
         << error;
-    ASSERT_TRUE(o.Add(assets.Root().string(), "Table/LevelDistance.bytes:2.CompleteDistance=95", error)) << error;
+    ASSERT_TRUE(o.Add(assets.Root().string(), "Table/LevelDistance.bytes:2.CompleteDistance=95", error))
+        << error;
 
     std::string shovel = Read("Assets/Game/Setting/Shovel.asset");
     ASSERT_TRUE(o.Apply("Assets/Game/Setting/Shovel.asset", shovel, error)) << error;
@@ -81,13 +84,15 @@ TEST_F(ContentOverridesTest, BadPathsAndValuesAreRefusedWithTheReason) {
         {"Setting/Shovel.asset:a..b=1", "empty part"},
         {"Setting/Nothing.asset:moveSpeed=4", "cannot read the file"},
         {"../Setting/Shovel.asset:moveSpeed=4", "cannot read the file"},
-        {"Setting/Shovel.asset:moveSped=4", "has no field 'moveSped' (it has: invincibleTime, moveSpeed, throwVelocity)"},
+        {"Setting/Shovel.asset:moveSped=4",
+         "has no field 'moveSped' (it has: invincibleTime, moveSpeed, throwVelocity)"},
         {"Setting/Shovel.asset:throwVelocity.3=1", "is an array of 3; '3' is not an index from 0 to 2"},
         {"Setting/Shovel.asset:moveSpeed.x=1", "is a number, which has no field 'x'"},
         {"Setting/Shovel.asset:moveSpeed=fast", "holds a number, not text"},
         {"Setting/Shovel.asset:moveSpeed=true", "holds a number, not true or false"},
-        {"Setting/Shovel.asset:moveSpeed=-1", "the game would not take it: Setting 'Assets/Game/Setting/Shovel.asset': "
-                                             "field 'moveSpeed' must be at least 0"},
+        {"Setting/Shovel.asset:moveSpeed=-1",
+         "the game would not take it: Setting 'Assets/Game/Setting/Shovel.asset': "
+         "field 'moveSpeed' must be at least 0"},
         {"Setting/Shovel.asset:throwVelocity=[1,2]", "has 2 components"},
         {"Table/LevelDistance.bytes:9.CompleteDistance=100", "no row for level 9"},
         {"Table/LevelDistance.bytes:2.Id=5", "ID.CompleteDistance"},
@@ -109,8 +114,9 @@ TEST_F(ContentOverridesTest, AFileEditedSinceTheStartFailsItsReadWithTheSet) {
     ASSERT_TRUE(o.Add(assets.Root().string(), "Setting/Shovel.asset:throwVelocity.1=3", error)) << error;
     std::string edited = R"({"moveSpeed": 5})";
     EXPECT_FALSE(o.Apply("Assets/Game/Setting/Shovel.asset", edited, error));
-    EXPECT_NE(error.find("--set Setting/Shovel.asset:throwVelocity.1=3: the file has no field 'throwVelocity'"),
-              std::string::npos)
+    EXPECT_NE(
+        error.find("--set Setting/Shovel.asset:throwVelocity.1=3: the file has no field 'throwVelocity'"),
+        std::string::npos)
         << error;
 }
 
