@@ -179,8 +179,9 @@ TEST(TargetsTest, TheShippedTargetsRiseGently) {
         ASSERT_TRUE(target) << level;
         EXPECT_GT(target->medianTime, lastTime) << level;
         EXPECT_LE(target->minPassRate, lastRate) << level;
-        if (level > 1)
+        if (level > 1) {
             EXPECT_LT(target->medianTime - lastTime, lastTime * 0.25) << "a step, not a jump, at " << level;
+        }
         lastTime = target->medianTime;
         lastRate = target->minPassRate;
     }
