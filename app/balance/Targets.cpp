@@ -121,7 +121,7 @@ std::string TargetCheck::Text(const LevelTarget& target, const LevelStats& stats
             s = "never passed (target median " + Fixed(target.medianTime, 1) + " s)";
         else
             s = "median " + Fixed(stats.timeToPass.median, 1) + " s is " + Fixed(std::fabs(timeDelta), 1) +
-                " s (" + Fixed(std::fabs(timeDelta) / target.medianTime * 100, 0) + "%) " +
+                " s (" + Fixed(std::fabs(timeDelta) / target.medianTime * 100, 1) + "%) " +
                 (timeDelta > 0 ? "over " : "under ") + Fixed(target.medianTime, 1) + " s";
     }
     if (passOff) {

@@ -31,7 +31,7 @@ struct TargetCheck {
     double passRateDelta = 0;  ///< pass rate minus the minimum (negative when short)
     bool neverPassed = false;
     bool Off() const { return timeOff || passOff; }
-    /// "median 41.2 s is 6.2 s (18%) over 35 s; pass rate 60% is 20 points under 80%", or "" on target.
+    /// "median 41.2 s is 6.2 s (17.7%) over 35.0 s; pass rate 60% is 20 points under 80%", or "" on target.
     std::string Text(const LevelTarget& target, const LevelStats& stats) const;
 };
 

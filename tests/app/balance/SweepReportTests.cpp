@@ -146,11 +146,11 @@ TEST(TargetsTest, ReadsTheDesignersTableAndSaysHowFarALevelIsOff) {
     EXPECT_TRUE(c.timeOff);
     EXPECT_TRUE(c.passOff);
     EXPECT_EQ(c.Text(*t.For(2), slowAndHard),
-              "median 36.0 s is 6.0 s (20%) over 30.0 s; pass rate 60% is 20 points under 80%");
+              "median 36.0 s is 6.0 s (20.0%) over 30.0 s; pass rate 60% is 20 points under 80%");
 
     LevelStats fast = onTarget;
     fast.timeToPass = Spread::Of({15});
-    EXPECT_EQ(t.Check(fast).Text(*t.For(1), fast), "median 15.0 s is 5.0 s (25%) under 20.0 s");
+    EXPECT_EQ(t.Check(fast).Text(*t.For(1), fast), "median 15.0 s is 5.0 s (25.0%) under 20.0 s");
 
     LevelStats never = onTarget;
     never.passed = 0;
