@@ -3,7 +3,7 @@
 DEB_PACKAGES := g++ cmake ninja-build pkg-config \
   libglm-dev nlohmann-json3-dev libfmt-dev libspdlog-dev libstb-dev libpng-dev libfreetype-dev \
   libbullet-dev libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 \
-  libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core xvfb xauth
+  libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core xvfb xauth parallel
 
 # The browser build: Debian's emscripten (it pulls in clang, lld, binaryen and
 # node), dpkg-dev to unpack Debian's sources of the libraries it links, and

@@ -1,6 +1,7 @@
 #include "app/balance/BalanceHtml.h"
 
 #include "app/balance/BalanceStats.h"
+#include "app/balance/Targets.h"
 #include "app/balance/TextFile.h"
 
 #include <algorithm>
@@ -25,7 +26,6 @@ std::string Format(const char* fmt, ...) {
 // Chart geometry, in SVG user units; the page scales the picture to its column.
 constexpr double kWidth = 960, kHeight = 320;
 constexpr double kLeft = 70, kRight = 20, kTop = 20, kBottom = 56;
-constexpr double kPlotW = kWidth - kLeft - kRight, kPlotH = kHeight - kTop - kBottom;
 
 const char* kGood = "#2f9e60";
 const char* kFair = "#e3a21a";
@@ -52,9 +52,12 @@ std::string Number(double v) {
 struct Axes {
     std::vector<int> levels;
     double top = 1;  ///< value at the top of the plot
-    double Band() const { return kPlotW / static_cast<double>(std::max<size_t>(1, levels.size())); }
+    double width = kWidth, height = kHeight;  ///< smaller for the side-by-side charts of a sweep
+    double PlotW() const { return width - kLeft - kRight; }
+    double PlotH() const { return height - kTop - kBottom; }
+    double Band() const { return PlotW() / static_cast<double>(std::max<size_t>(1, levels.size())); }
     double X(size_t i) const { return kLeft + Band() * (static_cast<double>(i) + 0.5); }
-    double Y(double v) const { return kTop + kPlotH - kPlotH * std::clamp(v / top, 0.0, 1.0); }
+    double Y(double v) const { return kTop + PlotH() - PlotH() * std::clamp(v / top, 0.0, 1.0); }
 };
 
 /// Frame, grid, ticks and labels of a chart with levels along x.
@@ -63,7 +66,7 @@ std::string Frame(const Axes& a, double step, const std::string& yLabel, bool pe
     for (double v = 0; v <= a.top + step * 1e-6; v += step) {
         double y = a.Y(v);
         s += Format("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" class=\"grid\"/>", kLeft, y,
-                    kLeft + kPlotW, y);
+                    kLeft + a.PlotW(), y);
         // Thousands throughout once the axis reaches six figures.
         std::string label = percent           ? Format("%.0f%%", v * 100)
                             : a.top >= 100000 ? Format("%.0fk", v / 1000)
@@ -77,23 +80,23 @@ std::string Frame(const Axes& a, double step, const std::string& yLabel, bool pe
     for (size_t i = 0; i < a.levels.size(); ++i) {
         if (i % every != 0 && i + 1 != a.levels.size()) continue;
         s += Format("<text x=\"%.1f\" y=\"%.1f\" class=\"tick\" text-anchor=\"middle\">%d</text>", a.X(i),
-                    kTop + kPlotH + 18, a.levels[i]);
+                    kTop + a.PlotH() + 18, a.levels[i]);
     }
     s += Format("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" class=\"axis\"/>", kLeft,
-                kTop + kPlotH, kLeft + kPlotW, kTop + kPlotH);
+                kTop + a.PlotH(), kLeft + a.PlotW(), kTop + a.PlotH());
     s += Format("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" class=\"axis\"/>", kLeft, kTop, kLeft,
-                kTop + kPlotH);
+                kTop + a.PlotH());
     s += Format("<text x=\"%.1f\" y=\"%.1f\" class=\"label\" text-anchor=\"middle\">Level</text>",
-                kLeft + kPlotW / 2, kHeight - 10);
+                kLeft + a.PlotW() / 2, a.height - 10);
     s += Format(
         "<text class=\"label\" text-anchor=\"middle\" transform=\"translate(18 %.1f) rotate(-90)\">%s</text>",
-        kTop + kPlotH / 2, yLabel.c_str());
+        kTop + a.PlotH() / 2, yLabel.c_str());
     return s;
 }
 
-std::string Svg(const std::string& title, const std::string& body) {
-    return Format("<svg viewBox=\"0 0 %.0f %.0f\" role=\"img\" xmlns=\"http://www.w3.org/2000/svg\">", kWidth,
-                  kHeight) +
+std::string Svg(const Axes& a, const std::string& title, const std::string& body) {
+    return Format("<svg viewBox=\"0 0 %.0f %.0f\" role=\"img\" xmlns=\"http://www.w3.org/2000/svg\">",
+                  a.width, a.height) +
            "<title>" + BalanceHtml::Escape(title) + "</title>" + body + "</svg>";
 }
 
@@ -121,7 +124,19 @@ const char* RateColour(double rate) {
     return rate >= 0.8 ? kGood : rate >= 0.4 ? kFair : kPoor;
 }
 
-std::string PassRateChart(const std::vector<LevelStats>& stats, const Axes& base) {
+const char* kTarget = "#111";
+
+/// A short dashed mark across a level's band at value `v` (a target).
+std::string TargetMark(const Axes& a, size_t i, double v, const std::string& tip) {
+    double half = std::max(3.0, a.Band() * 0.45);
+    return Format(
+        "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\" stroke-width=\"2\" "
+        "stroke-dasharray=\"4 2\"><title>%s</title></line>",
+        a.X(i) - half, a.Y(v), a.X(i) + half, a.Y(v), kTarget, BalanceHtml::Escape(tip).c_str());
+}
+
+std::string PassRateChart(const std::vector<LevelStats>& stats, const Axes& base, const Targets* targets,
+                          const std::string& title) {
     Axes a = base;
     a.top = 1;
     std::string s = Frame(a, 0.25, "Runs passed", true);
@@ -132,21 +147,26 @@ std::string PassRateChart(const std::vector<LevelStats>& stats, const Axes& base
         s += Format(
             "<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"%s\" rx=\"2\">"
             "<title>Level %d: %d of %d runs passed</title></rect>",
-            a.X(i) - w / 2, y, w, kTop + kPlotH - y, RateColour(rate), stats[i].level, stats[i].passed,
+            a.X(i) - w / 2, y, w, kTop + a.PlotH() - y, RateColour(rate), stats[i].level, stats[i].passed,
             stats[i].runs);
         if (a.Band() >= 32)
             s += Format("<text x=\"%.1f\" y=\"%.1f\" class=\"value\" text-anchor=\"middle\">%.0f%%</text>",
                         a.X(i), y - 5, rate * 100);
+        if (const LevelTarget* t = targets ? targets->For(stats[i].level) : nullptr)
+            s += TargetMark(
+                a, i, t->minPassRate,
+                Format("Level %d: at least %.0f%% should pass", stats[i].level, t->minPassRate * 100));
     }
-    return Svg("Pass rate per level", s);
+    return Svg(a, title, s);
 }
 
 /// Box plots along the levels: whiskers min to max, box q1 to q3, a line at the median.
 std::string SpreadChart(const std::vector<LevelStats>& stats, const Axes& base,
                         const Spread LevelStats::*field, const char* colour, const std::string& yLabel,
-                        const std::string& title, const std::string& missing) {
+                        const std::string& title, const std::string& missing, double sharedTop = 0,
+                        const Targets* targets = nullptr) {
     Axes a = base;
-    double top = 0;
+    double top = sharedTop;
     for (const LevelStats& l : stats) top = std::max(top, (l.*field).max);
     double step = NiceStep(top > 0 ? top * 1.05 : 1, 5);
     a.top = std::max(step, std::ceil(top * 1.05 / step) * step);
@@ -159,7 +179,7 @@ std::string SpreadChart(const std::vector<LevelStats>& stats, const Axes& base,
             s += Format(
                 "<text x=\"%.1f\" y=\"%.1f\" class=\"none\" text-anchor=\"middle\">&#215;<title>Level %d: "
                 "%s</title></text>",
-                x, kTop + kPlotH - 6, stats[i].level, BalanceHtml::Escape(missing).c_str());
+                x, kTop + a.PlotH() - 6, stats[i].level, BalanceHtml::Escape(missing).c_str());
             continue;
         }
         std::string tip = Format("Level %d (%d runs): min %s, quartiles %s / %s / %s, max %s", stats[i].level,
@@ -181,7 +201,11 @@ std::string SpreadChart(const std::vector<LevelStats>& stats, const Axes& base,
             x - w / 2, a.Y(sp.median), x + w / 2, a.Y(sp.median));
         s += "</g>";
     }
-    return Svg(title, s);
+    for (size_t i = 0; i < stats.size() && targets; ++i)
+        if (const LevelTarget* t = targets->For(stats[i].level))
+            s += TargetMark(a, i, t->medianTime,
+                            Format("Level %d: target median %.1f s", stats[i].level, t->medianTime));
+    return Svg(a, title, s);
 }
 
 std::string Causes(const LevelStats& l) {
@@ -197,25 +221,39 @@ std::string Cell(double v, int decimals = 1) {
     return Format("%.*f", decimals, v);
 }
 
-std::string Table(const std::vector<LevelStats>& stats) {
+std::string Table(const std::vector<LevelStats>& stats, const Targets* targets) {
     std::string s =
         "<table><thead><tr><th>Level</th><th>Runs</th><th>Passed</th><th>Pass rate</th>"
         "<th>Time to pass (s)<br><small>min / median / max</small></th><th>Quartiles (s)</th>"
         "<th>Score<br><small>median / max</small></th><th>Coins</th><th>Rolls</th><th>Blocks</th>"
-        "<th>Breaks</th><th>Revives</th><th>Failures</th></tr></thead><tbody>";
+        "<th>Breaks</th><th>Revives</th>";
+    if (targets) s += "<th>Target<br><small>median / pass rate</small></th>";
+    s += "<th>Failures</th></tr></thead><tbody>";
     for (const LevelStats& l : stats) {
         const Spread& t = l.timeToPass;
         std::string time =
             t.count ? Cell(t.min) + " / " + Cell(t.median) + " / " + Cell(t.max) : "never passed";
         std::string quart = t.count ? Cell(t.q1) + " &#8211; " + Cell(t.q3) : "&#8211;";
-        s += Format("<tr%s><td>%d</td><td>%d</td><td>%d</td>", l.passed == 0 ? " class=\"never\"" : "",
-                    l.level, l.runs, l.passed);
+        TargetCheck check = targets ? targets->Check(l) : TargetCheck{};
+        const char* rowClass = l.passed == 0 ? " class=\"never\"" : check.Off() ? " class=\"off\"" : "";
+        s += Format("<tr%s><td>%d</td><td>%d</td><td>%d</td>", rowClass, l.level, l.runs, l.passed);
         s += Format("<td><span class=\"dot\" style=\"background:%s\"></span>%.0f%%</td>",
                     RateColour(l.PassRate()), l.PassRate() * 100);
         s += "<td>" + time + "</td><td>" + quart + "</td>";
         s += "<td>" + Cell(l.score.median, 0) + " / " + Cell(l.score.max, 0) + "</td>";
         s += "<td>" + Cell(l.coinsMean) + "</td><td>" + Cell(l.rollsMean) + "</td><td>" + Cell(l.blocksMean) +
              "</td><td>" + Cell(l.breaksMean, 2) + "</td><td>" + std::to_string(l.revives) + "</td>";
+        if (targets) {
+            const LevelTarget* target = targets->For(l.level);
+            if (!target)
+                s += "<td>&#8211;</td>";
+            else
+                s += "<td>" + Cell(target->medianTime) + " s / " + Cell(target->minPassRate * 100, 0) + "%" +
+                     (check.Off() ? "<br><span class=\"offtext\">" +
+                                        BalanceHtml::Escape(check.Text(*target, l)) + "</span>"
+                                  : std::string("<br><small>on target</small>")) +
+                     "</td>";
+        }
         s += "<td>" + Causes(l) + "</td></tr>";
     }
     return s +
@@ -223,27 +261,38 @@ std::string Table(const std::vector<LevelStats>& stats) {
            "counted over all runs of the level.</p>";
 }
 
-std::string Replays(const std::vector<RunResult>& runs, const std::string& folder) {
+std::string Replays(const std::vector<RunResult>& runs, const BalanceReportInfo& info) {
+    const std::string& folder = info.replayFolder;
     std::vector<const RunResult*> failed;
     for (const RunResult& r : runs)
         if (!r.passed) failed.push_back(&r);
     if (failed.empty()) return "<p>Every run passed: no replays kept.</p>";
     std::string s = Format(
         "<p>%zu failed runs. Watch one with <code>curlwood --replay %s/level&lt;N&gt;-seed&lt;S&gt;.txt"
-        "</code> (crashed and hung runs may have none).</p><ul class=\"replays\">",
-        failed.size(), BalanceHtml::Escape(folder).c_str());
+        "</code> (crashed and hung runs may have none)%s.</p><ul class=\"replays\">",
+        failed.size(), BalanceHtml::Escape(folder).c_str(),
+        info.sweeps.empty()
+            ? ""
+            : "; a sweep's replay plays again with the same <code>--set</code> options, named "
+              "beside it");
     size_t shown = 0;
     for (const RunResult* r : failed) {
         if (++shown > 300) {
             s += Format("<li>&#8230; and %zu more (see balance.csv)</li>", failed.size() - 300);
             break;
         }
-        std::string name = Format("level%d-seed%u.txt", r->level, r->seed);
+        std::string name = RunResult::FileName(r->level, r->seed, r->variant) + ".txt";
+        std::string sets;
+        if (r->variant > 0 && static_cast<size_t>(r->variant) <= info.variants.size())
+            for (const std::string& set :
+                 info.variants[static_cast<size_t>(r->variant - 1)].Sets(info.sweeps))
+                sets += " --set " + set;
+        std::string hint = sets.empty() ? "" : " <small>" + BalanceHtml::Escape(sets) + "</small>";
         if (r->replayKept)
             s += "<li><a href=\"" + BalanceHtml::Escape(folder + "/" + name) + "\">" + name + "</a> " +
-                 BalanceHtml::Escape(r->cause) + "</li>";
+                 BalanceHtml::Escape(r->cause) + hint + "</li>";
         else
-            s += Format("<li>level %d seed %u ", r->level, r->seed) + BalanceHtml::Escape(r->cause) +
+            s += Format("<li>level %d seed %u ", r->level, r->seed) + BalanceHtml::Escape(r->cause) + hint +
                  " <small>(no replay)</small></li>";
     }
     return s + "</ul>";
@@ -272,7 +321,12 @@ const char* kStyle =
     "tr.never td{background:#fdeceb}"
     ".dot{display:inline-block;width:9px;height:9px;border-radius:50%;margin-right:6px}"
     ".note{color:#666;font-size:12px}.warn{color:#b3261e;font-weight:600}"
-    ".replays{columns:3;font-size:13px}code{background:#f0eee9;padding:1px 4px;border-radius:3px}";
+    ".replays{columns:3;font-size:13px}code{background:#f0eee9;padding:1px 4px;border-radius:3px}"
+    "tr.off td{background:#fff4dc}.offtext{color:#b3261e;font-size:11px;white-space:normal}"
+    ".multiples{display:grid;grid-template-columns:repeat(auto-fit,minmax(330px,1fr));gap:10px}"
+    ".multiples figure{margin:0}.multiples figcaption{font-weight:600;font-size:14px;text-align:center}"
+    "main.wide{max-width:1500px}.offlist li{margin:2px 0}details{margin:6px "
+    "0}summary{cursor:pointer;font-weight:600}";
 
 }  // namespace
 
@@ -303,27 +357,98 @@ std::string BalanceHtml::Escape(const std::string& text) {
     return out;
 }
 
-std::string BalanceHtml::Page(const std::vector<RunResult>& runs, const BalanceReportInfo& info) {
-    std::vector<LevelStats> stats = BalanceStats::PerLevel(runs);
+namespace {
+
+/// The runs of one variant (all of them in a report without sweeps).
+std::vector<RunResult> RunsOf(const std::vector<RunResult>& runs, int variant) {
+    std::vector<RunResult> out;
+    for (const RunResult& r : runs)
+        if (r.variant == variant) out.push_back(r);
+    return out;
+}
+
+struct VariantStats {
+    std::string label;  ///< "moveSpeed=4"; empty without sweeps
+    std::vector<LevelStats> stats;
     Axes axes;
-    for (const LevelStats& l : stats) axes.levels.push_back(l.level);
+};
+
+}  // namespace
+
+std::string BalanceHtml::Page(const std::vector<RunResult>& runs, const BalanceReportInfo& info) {
+    const bool swept = !info.sweeps.empty();
+    std::vector<VariantStats> parts;
+    if (!swept) {
+        parts.push_back({"", BalanceStats::PerLevel(runs), {}});
+    } else {
+        for (const Variant& v : info.variants)
+            parts.push_back({v.Label(info.sweeps), BalanceStats::PerLevel(RunsOf(runs, v.index)), {}});
+    }
+    // Side by side, every variant on the same levels and the same scale, so the eye compares bars, not axes.
+    std::vector<int> levels;
+    for (const RunResult& r : runs)
+        if (std::find(levels.begin(), levels.end(), r.level) == levels.end()) levels.push_back(r.level);
+    std::sort(levels.begin(), levels.end());
+    for (VariantStats& part : parts) {
+        if (!swept) {
+            for (const LevelStats& l : part.stats) part.axes.levels.push_back(l.level);
+            continue;
+        }
+        // A level that no run of this variant reached still gets its place, empty.
+        std::vector<LevelStats> full;
+        for (int level : levels) {
+            auto it = std::find_if(part.stats.begin(), part.stats.end(),
+                                   [level](const LevelStats& l) { return l.level == level; });
+            LevelStats l;
+            l.level = level;
+            full.push_back(it == part.stats.end() ? l : *it);
+        }
+        part.stats = std::move(full);
+        part.axes.levels = levels;
+        part.axes.width = 480;
+        part.axes.height = 300;
+    }
+    double timeTop = 0, scoreTop = 0;
+    for (const VariantStats& part : parts)
+        for (const LevelStats& l : part.stats) {
+            timeTop = std::max(timeTop, l.timeToPass.max);
+            scoreTop = std::max(scoreTop, l.score.max);
+        }
+    if (info.targets)
+        for (int level : levels)
+            if (const LevelTarget* t = info.targets->For(level)) timeTop = std::max(timeTop, t->medianTime);
     int passed = 0;
     for (const RunResult& r : runs) passed += r.passed ? 1 : 0;
 
-    std::string levelsText = stats.empty() ? "no levels"
-                             : stats.size() == 1
-                                 ? Format("level %d", stats.front().level)
-                                 : Format("levels %d&#8211;%d", stats.front().level, stats.back().level);
+    std::string levelsText = levels.empty() ? "no levels"
+                             : levels.size() == 1
+                                 ? Format("level %d", levels.front())
+                                 : Format("levels %d&#8211;%d", levels.front(), levels.back());
     std::string p =
         "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\">"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
         "<title>Curlwood level balance</title><style>";
     p += kStyle;
-    p += "</style></head><body><main><h1>Curlwood level balance</h1>";
-    p += Format(
-        "<p class=\"sub\">The bot played %s, %zu runs in all, each from the level's start with its own "
-        "seed.</p>",
-        levelsText.c_str(), runs.size());
+    p += std::string("</style></head><body><main") + (swept ? " class=\"wide\"" : "") +
+         "><h1>Curlwood level balance</h1>";
+    if (!swept) {
+        p += Format(
+            "<p class=\"sub\">The bot played %s, %zu runs in all, each from the level's start with its own "
+            "seed.</p>",
+            levelsText.c_str(), runs.size());
+    } else {
+        std::string fields;
+        for (const Sweep& sw : info.sweeps) {
+            std::string values;
+            for (const std::string& v : sw.values) values += (values.empty() ? "" : ", ") + v;
+            fields += (fields.empty() ? "" : " crossed with ") + std::string("<code>") + Escape(sw.field) +
+                      "</code> = " + Escape(values);
+        }
+        p += Format(
+            "<p class=\"sub\">The bot played %s, %zu runs in all, under %zu variants: %s. Every variant "
+            "plays the same seeds, so runs of one level and seed differ only by the swept values.</p>",
+            levelsText.c_str(), runs.size(), info.variants.size(), fields.c_str());
+    }
     if (info.interrupted)
         p += Format("<p class=\"warn\">Stopped early: %zu of %d runs finished; the figures cover those.</p>",
                     runs.size(), info.plannedRuns);
@@ -338,21 +463,67 @@ std::string BalanceHtml::Page(const std::vector<RunResult>& runs, const BalanceR
                 info.speedPerCore);
     p += "</div>";
 
-    std::vector<std::string> never;
-    for (const LevelStats& l : stats)
-        if (l.passed == 0) never.push_back(std::to_string(l.level));
-    if (!never.empty()) {
+    for (const VariantStats& part : parts) {
+        std::vector<std::string> never;
+        for (const LevelStats& l : part.stats)
+            if (l.runs > 0 && l.passed == 0) never.push_back(std::to_string(l.level));
+        if (never.empty()) continue;
         std::string list;
         for (const std::string& n : never) list += (list.empty() ? "" : ", ") + n;
-        p += "<p class=\"warn\">Never passed by the bot: level" + std::string(never.size() > 1 ? "s " : " ") +
-             list +
+        p += "<p class=\"warn\">Never passed by the bot" +
+             (part.label.empty() ? "" : " with " + Escape(part.label)) + ": level" +
+             std::string(never.size() > 1 ? "s " : " ") + list +
              ". Watch a replay: either no timing passes it (a design fault) or the bot cannot find it.</p>";
     }
 
-    p += "<section><h2>Pass rate per level</h2>" + PassRateChart(stats, axes);
+    if (info.targets) {
+        std::string off;
+        int offCount = 0, checked = 0;
+        for (const VariantStats& part : parts)
+            for (const LevelStats& l : part.stats) {
+                const LevelTarget* t = info.targets->For(l.level);
+                if (!t || l.runs == 0) continue;
+                ++checked;
+                TargetCheck c = info.targets->Check(l);
+                if (!c.Off()) continue;
+                ++offCount;
+                off += Format("<li><b>Level %d</b>", l.level) +
+                       (part.label.empty() ? "" : " (" + Escape(part.label) + ")") + ": " +
+                       Escape(c.Text(*t, l)) + "</li>";
+            }
+        p += "<section><h2>Difficulty targets</h2>";
+        std::string counted =
+            swept ? Format(" (each level counted once per variant, %zu variants)", parts.size()) : "";
+        p += Format(
+            "<p>%d of %d levels%s are off their target (a median time to pass more than %.0f%% from the "
+            "target "
+            "either way, or a pass rate under the minimum). Dashed marks on the charts show the targets.</p>",
+            offCount, checked, counted.c_str(), Targets::kTimeTolerance * 100);
+        if (!off.empty()) p += "<ul class=\"offlist\">" + off + "</ul>";
+        p += "</section>";
+    }
+
+    auto charts = [&](const std::string& heading, auto draw) {
+        std::string s = "<section><h2>" + heading + "</h2>";
+        if (!swept) return s + draw(parts.front());
+        s += "<div class=\"multiples\">";
+        for (const VariantStats& part : parts)
+            s += "<figure><figcaption>" + Escape(part.label) + "</figcaption>" + draw(part) + "</figure>";
+        return s + "</div>";
+    };
+
+    p += charts("Pass rate per level", [&](const VariantStats& v) {
+        return PassRateChart(v.stats, v.axes, info.targets,
+                             v.label.empty() ? "Pass rate per level" : "Pass rate per level, " + v.label);
+    });
     p += Legend({{Format("<rect width=\"14\" height=\"14\" rx=\"2\" fill=\"%s\"/>", kGood), "80% or more"},
                  {Format("<rect width=\"14\" height=\"14\" rx=\"2\" fill=\"%s\"/>", kFair), "40% to 80%"},
                  {Format("<rect width=\"14\" height=\"14\" rx=\"2\" fill=\"%s\"/>", kPoor), "under 40%"}});
+    std::string dashed = Format(
+        "<line x1=\"0\" y1=\"7\" x2=\"14\" y2=\"7\" stroke=\"%s\" stroke-width=\"2\" stroke-dasharray=\"4 "
+        "2\"/>",
+        kTarget);
+    if (info.targets) p += Legend({{dashed, "target (minimum pass rate)"}});
     p += "</section>";
 
     std::string whisker =
@@ -362,17 +533,24 @@ std::string BalanceHtml::Page(const std::vector<RunResult>& runs, const BalanceR
     std::string median = "<line x1=\"0\" y1=\"7\" x2=\"14\" y2=\"7\" stroke=\"#222\" stroke-width=\"2\"/>";
     std::string cross =
         "<text x=\"7\" y=\"12\" font-size=\"14\" fill=\"#d64541\" text-anchor=\"middle\">&#215;</text>";
-    p += "<section><h2>Time to pass per level</h2>" + SpreadChart(stats, axes, &LevelStats::timeToPass, kTime,
-                                                                  "Game seconds to pass",
-                                                                  "Time to pass per level", "never passed");
-    p += Legend({{Box(kTime), "middle half of the passes (quartiles)"},
-                 {median, "median"},
-                 {whisker, "fastest and slowest pass"},
-                 {cross, "never passed"}});
+    p += charts("Time to pass per level", [&](const VariantStats& v) {
+        return SpreadChart(v.stats, v.axes, &LevelStats::timeToPass, kTime, "Game seconds to pass",
+                           v.label.empty() ? "Time to pass per level" : "Time to pass per level, " + v.label,
+                           "never passed", swept ? timeTop : 0, info.targets);
+    });
+    std::vector<LegendItem> timeLegend = {{Box(kTime), "middle half of the passes (quartiles)"},
+                                          {median, "median"},
+                                          {whisker, "fastest and slowest pass"},
+                                          {cross, "never passed"}};
+    if (info.targets) timeLegend.push_back({dashed, "target median"});
+    p += Legend(timeLegend);
     p += "</section>";
 
-    p += "<section><h2>Score per level</h2>" +
-         SpreadChart(stats, axes, &LevelStats::score, kScore, "Score", "Score per level", "no runs");
+    p += charts("Score per level", [&](const VariantStats& v) {
+        return SpreadChart(v.stats, v.axes, &LevelStats::score, kScore, "Score",
+                           v.label.empty() ? "Score per level" : "Score per level, " + v.label, "no runs",
+                           swept ? scoreTop : 0);
+    });
     p += Legend({{Box(kScore), "middle half of the runs (quartiles)"},
                  {median, "median"},
                  {whisker, "lowest and highest score"}});
@@ -380,8 +558,20 @@ std::string BalanceHtml::Page(const std::vector<RunResult>& runs, const BalanceR
          "before the "
          "end).</p></section>";
 
-    p += "<section><h2>Figures per level</h2>" + Table(stats) + "</section>";
-    p += "<section><h2>Replays of failed runs</h2>" + Replays(runs, info.replayFolder) + "</section>";
+    p += "<section><h2>Figures per level</h2>";
+    if (!swept) {
+        p += Table(parts.front().stats, info.targets);
+    } else {
+        for (const VariantStats& part : parts) {
+            std::vector<LevelStats> played;
+            for (const LevelStats& l : part.stats)
+                if (l.runs > 0) played.push_back(l);
+            p += "<details open><summary>" + Escape(part.label) + "</summary>" + Table(played, info.targets) +
+                 "</details>";
+        }
+    }
+    p += "</section>";
+    p += "<section><h2>Replays of failed runs</h2>" + Replays(runs, info) + "</section>";
     p += Format(
         "<p class=\"note\">%.0f s of game time in %.1f s of wall time, %d worker processes; "
         "%.0f&#215; real time per processor second of a worker. Table: balance.csv.</p>",

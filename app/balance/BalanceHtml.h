@@ -5,12 +5,15 @@
 #pragma once
 
 #include "app/balance/RunResult.h"
+#include "app/balance/Sweep.h"
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace balance {
+
+class Targets;
 
 struct BalanceReportInfo {
     int plannedRuns = 0;       ///< runs the tool set out to play
@@ -22,6 +25,9 @@ struct BalanceReportInfo {
     double speedPerCore = 0;               ///< game seconds per wall second of one worker
     double speedPerCpu = 0;                ///< game seconds per processor second of one worker
     std::string replayFolder = "replays";  ///< relative to the page
+    std::vector<Sweep> sweeps;             ///< the swept fields; empty: one plain report
+    std::vector<Variant> variants;         ///< their combinations, by index - 1
+    const Targets* targets = nullptr;      ///< difficulty targets to mark; null: none
 };
 
 class BalanceHtml {

@@ -43,6 +43,16 @@ std::string BalanceOptions::Usage() {
            "                       copy with changed levels, instead of the built-in ones\n"
            "  --worker PATH        program to run for each run instead of the curlwood\n"
            "                       beside this tool (it gets the same options)\n"
+           "  --sweep FILE:FIELD=V1,V2,...  plays every level and seed once per value of one field\n"
+           "                       of one content file (as curlwood --set takes it, e.g.\n"
+           "                       Setting/Shovel.asset:moveSpeed=4,5,6); a second --sweep is\n"
+           "                       crossed with the first. The same seeds serve every value\n"
+           "  --targets FILE       a CSV of level,target_median_time_to_pass,min_pass_rate; the\n"
+           "                       page and the CSV mark every level off its target and by how much\n"
+           "  --shard I/N          play only the I-th of N slices of the run list (1 <= I <= N),\n"
+           "                       for spreading one report over machines\n"
+           "  --merge DIR...       merge the reports in the folders (the shards of one run) into\n"
+           "                       --out, as one run of them all would have written it\n"
            "  --no-progress        no progress bar, one line per finished run\n"
            "  --help               show this text\n";
 }
@@ -127,12 +137,65 @@ std::optional<BalanceOptions> BalanceOptions::Parse(int argc, const char* const*
             const char* v = value(i, a);
             if (!v) return std::nullopt;
             o.worker = v;
+        } else if (a == "--sweep") {
+            const char* v = value(i, a);
+            if (!v) return std::nullopt;
+            Sweep sweep;
+            std::string why;
+            if (!Sweep::Parse(v, sweep, why)) {
+                error = "--sweep: " + why;
+                return std::nullopt;
+            }
+            for (const Sweep& other : o.sweeps)
+                if (other.field == sweep.field) {
+                    error = "--sweep: " + sweep.field + " is swept twice";
+                    return std::nullopt;
+                }
+            if (o.sweeps.size() == 2) {
+                error = "--sweep: at most two sweeps, crossed";
+                return std::nullopt;
+            }
+            o.sweeps.push_back(std::move(sweep));
+        } else if (a == "--shard") {
+            const char* v = value(i, a);
+            if (!v) return std::nullopt;
+            std::string text = v;
+            size_t slash = text.find('/');
+            long long index = 0, count = 0;
+            if (slash == std::string::npos || !WholeNumber(text.substr(0, slash).c_str(), 1, 100000, index) ||
+                !WholeNumber(text.substr(slash + 1).c_str(), 1, 100000, count) || index > count) {
+                error = "--shard takes I/N with 1 <= I <= N (e.g. 2/4), not '" + text + "'";
+                return std::nullopt;
+            }
+            o.shardIndex = static_cast<int>(index);
+            o.shardCount = static_cast<int>(count);
+        } else if (a == "--merge") {
+            while (i + 1 < argc && argv[i + 1][0] != '-') o.merge.emplace_back(argv[++i]);
+            if (o.merge.empty()) {
+                error = "--merge needs the report folders to merge";
+                return std::nullopt;
+            }
+        } else if (a == "--targets") {
+            const char* v = value(i, a);
+            if (!v) return std::nullopt;
+            o.targets = v;
         } else if (a == "--no-progress") {
             o.progress = false;
         } else {
             error = "unknown option '" + std::string(a) + "' (see --help)";
             return std::nullopt;
         }
+    }
+    if (!o.merge.empty()) {
+        if (haveLevels || !o.sweeps.empty() || o.shardCount > 1) {
+            error = "--merge takes its levels, sweeps and shards from the folders it merges";
+            return std::nullopt;
+        }
+        if (o.out.empty()) {
+            error = "--out is missing (the folder of the merged report)";
+            return std::nullopt;
+        }
+        return o;
     }
     if (!haveLevels) {
         error = "--levels is missing (e.g. --levels 1-30)";
@@ -142,7 +205,9 @@ std::optional<BalanceOptions> BalanceOptions::Parse(int argc, const char* const*
         error = "--out is missing (the report folder)";
         return std::nullopt;
     }
-    if (static_cast<long long>(o.levels.size()) * o.runs > 1000000) {
+    long long variants = 1;
+    for (const Sweep& sweep : o.sweeps) variants *= static_cast<long long>(sweep.values.size());
+    if (static_cast<long long>(o.levels.size()) * o.runs * variants > 1000000) {
         error = "that is more than a million runs; fewer levels or --runs";
         return std::nullopt;
     }

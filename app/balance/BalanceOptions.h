@@ -2,6 +2,8 @@
 // the report goes, and how the worker processes are run.
 #pragma once
 
+#include "app/balance/Sweep.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,6 +23,10 @@ struct BalanceOptions {
     std::string worker;         ///< program to run instead of the curlwood beside the tool (tests)
     std::string assets;    ///< asset root the workers play (a designer's changed levels); empty = built in
     bool progress = true;  ///< progress shown on the terminal
+    std::vector<Sweep> sweeps;           ///< at most two, crossed
+    int shardIndex = 1, shardCount = 1;  ///< --shard I/N: the I-th of N slices of the run list
+    std::vector<std::string> merge;      ///< --merge: report folders to merge instead of playing
+    std::string targets;                 ///< CSV of difficulty targets per level
 
     /// The wall-clock bound of one worker: given, or generous for the frames allowed
     /// (a slow sanitizer build plays well under 20 times real time).

@@ -4,7 +4,11 @@
 #include "app/balance/BalanceCsv.h"
 #include "app/balance/BalanceHtml.h"
 #include "app/balance/BalanceOptions.h"
+#include "app/balance/Report.h"
+#include "app/balance/Targets.h"
 #include "app/balance/WorkerFarm.h"
+#include "engine/render/AssetPath.h"
+#include "game/data/ContentOverrides.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -60,6 +64,45 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    Targets targets;
+    if (!o.targets.empty() && !Targets::Load(o.targets, targets, error)) {
+        std::fprintf(stderr, "curlwood-balance: --targets %s\n", error.c_str());
+        return 2;
+    }
+    const Targets* targetsUsed = o.targets.empty() ? nullptr : &targets;
+
+    if (!o.merge.empty()) {
+        std::vector<fs::path> folders(o.merge.begin(), o.merge.end());
+        ReportRun merged;
+        int rows = 0;
+        if (!Report::Merge(folders, o.out, targetsUsed, merged, rows, error)) {
+            std::fprintf(stderr, "curlwood-balance: --merge: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("Merged %zu shards, %d runs. Report: %s, %s\n", folders.size(), rows,
+                    (fs::path(o.out) / "balance.csv").c_str(), (fs::path(o.out) / "balance.html").c_str());
+        return 0;
+    }
+    if (targetsUsed && o.shardCount > 1) {
+        std::fprintf(stderr,
+                     "curlwood-balance: a shard holds only part of each level's runs: give --targets to the "
+                     "--merge that joins the shards\n");
+        return 2;
+    }
+
+    // Every swept value is checked against the file it changes before a worker starts.
+    const std::vector<Variant> variants = Variants(o.sweeps);
+    const std::string assetRoot =
+        o.assets.empty() ? engine::AssetPath::Root() : (fs::path(o.assets)).string();
+    for (const Variant& v : variants) {
+        game::ContentOverrides check;
+        for (const std::string& set : v.Sets(o.sweeps))
+            if (!check.Add(assetRoot, set, error)) {
+                std::fprintf(stderr, "curlwood-balance: --sweep %s\n", error.c_str());
+                return 2;
+            }
+    }
+
     FarmConfig config;
     config.worker = o.worker.empty() ? GameBesideTool() : o.worker;
     if (access(config.worker.c_str(), X_OK) != 0) {
@@ -89,9 +132,20 @@ int main(int argc, char** argv) {
     ClearReplays(config.out / "replays");
     fs::remove_all(config.out / "logs", ec);
 
+    // One list in one order, whatever the shard: the I-th shard takes every N-th job from the I-th on,
+    // so each shard gets a share of every level's long and short runs.
     std::vector<RunJob> jobs;
+    size_t index = 0;
     for (int level : o.levels)
-        for (int r = 0; r < o.runs; ++r) jobs.push_back({level, o.seedBase + static_cast<uint32_t>(r)});
+        for (const Variant& v : variants)
+            for (int r = 0; r < o.runs; ++r, ++index)
+                if (static_cast<int>(index % static_cast<size_t>(o.shardCount)) == o.shardIndex - 1)
+                    jobs.push_back({level, o.seedBase + static_cast<uint32_t>(r), v.index, v.Sets(o.sweeps)});
+    if (jobs.empty()) {
+        std::fprintf(stderr, "curlwood-balance: shard %d/%d holds no runs (there are only %zu)\n",
+                     o.shardIndex, o.shardCount, index);
+        return 2;
+    }
     unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     config.jobs = std::min<int>(o.jobs > 0 ? o.jobs : static_cast<int>(cores), static_cast<int>(jobs.size()));
     config.framesLimit = o.framesLimit;
@@ -109,8 +163,15 @@ int main(int argc, char** argv) {
     // Output piped into a pager that quits must not kill the tool and orphan its workers.
     signal(SIGPIPE, SIG_IGN);
 
-    std::printf("curlwood-balance: %zu levels x %d runs = %zu runs, %d workers\n", o.levels.size(), o.runs,
-                jobs.size(), config.jobs);
+    std::string shardText =
+        o.shardCount > 1 ? ", shard " + std::to_string(o.shardIndex) + "/" + std::to_string(o.shardCount)
+                         : "";
+    if (variants.size() > 1)
+        std::printf("curlwood-balance: %zu levels x %zu variants x %d runs, %zu runs%s, %d workers\n",
+                    o.levels.size(), variants.size(), o.runs, jobs.size(), shardText.c_str(), config.jobs);
+    else
+        std::printf("curlwood-balance: %zu levels x %d runs = %zu runs%s, %d workers\n", o.levels.size(),
+                    o.runs, jobs.size(), shardText.c_str(), config.jobs);
     std::fflush(stdout);
 
     const fs::path csv = config.out / "balance.csv";
@@ -119,13 +180,15 @@ int main(int argc, char** argv) {
     bool writeFailed = false;
     auto sorted = [&results] {
         std::vector<RunResult> s = results;
-        std::sort(s.begin(), s.end(), [](const RunResult& a, const RunResult& b) {
-            return a.level != b.level ? a.level < b.level : a.seed < b.seed;
-        });
+        std::sort(s.begin(), s.end());
         return s;
     };
+    CsvExtras extras;
+    extras.sweeps = o.sweeps;
+    extras.variants = variants;
+    extras.targets = targetsUsed != nullptr;
     // The table is kept whole after every run, so a stop at any point leaves what finished.
-    if (!BalanceCsv::Write(csv, {}, error)) {
+    if (!BalanceCsv::Write(csv, {}, extras, error)) {
         std::fprintf(stderr, "curlwood-balance: %s\n", error.c_str());
         return 1;
     }
@@ -133,7 +196,7 @@ int main(int argc, char** argv) {
     WorkerFarm farm(config);
     bool complete = farm.Run(jobs, [&](const RunResult& r) {
         results.push_back(r);
-        if (!BalanceCsv::Write(csv, sorted(), error) && !writeFailed) {
+        if (!BalanceCsv::Write(csv, sorted(), extras, error) && !writeFailed) {
             std::fprintf(stderr, "\ncurlwood-balance: %s\n", error.c_str());
             writeFailed = true;
         }
@@ -156,7 +219,22 @@ int main(int argc, char** argv) {
     info.speedPerCore = processSeconds > 0 ? info.gameSeconds / processSeconds : 0;
     info.speedPerCpu = cpuSeconds > 0 ? info.gameSeconds / cpuSeconds : 0;
     std::vector<RunResult> rows = sorted();
-    if (!BalanceCsv::Write(csv, rows, error) || !BalanceHtml::Write(html, rows, info, error)) {
+    ReportRun run;
+    run.levels = o.levels;
+    run.runs = o.runs;
+    run.seedBase = o.seedBase;
+    run.framesLimit = o.framesLimit;
+    run.sweeps = o.sweeps;
+    run.shardIndex = o.shardIndex;
+    run.shardCount = o.shardCount;
+    run.plannedRuns = info.plannedRuns;
+    run.complete = complete;
+    run.jobs = config.jobs;
+    run.gameSeconds = info.gameSeconds;
+    run.wallSeconds = wall;
+    run.processSeconds = processSeconds;
+    run.cpuSeconds = cpuSeconds;
+    if (!Report::Write(config.out, rows, run, targetsUsed, error)) {
         std::fprintf(stderr, "curlwood-balance: %s\n", error.c_str());
         writeFailed = true;
     }

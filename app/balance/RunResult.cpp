@@ -9,6 +9,17 @@ namespace balance {
 
 using nlohmann::json;
 
+std::string RunResult::FileName(int level, uint32_t seed, int variant) {
+    std::string name = "level" + std::to_string(level) + "-seed" + std::to_string(seed);
+    return variant > 0 ? name + "-v" + std::to_string(variant) : name;
+}
+
+bool RunResult::operator<(const RunResult& o) const {
+    if (level != o.level) return level < o.level;
+    if (variant != o.variant) return variant < o.variant;
+    return seed < o.seed;
+}
+
 RunResult RunResult::Failed(int level, uint32_t seed, std::string cause) {
     RunResult r;
     r.level = level;

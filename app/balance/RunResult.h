@@ -12,6 +12,7 @@ namespace balance {
 struct RunResult {
     int level = 0;
     uint32_t seed = 0;
+    int variant = 0;  ///< the sweep variant it played (0: no sweep)
     bool passed = false;
     std::string cause;       ///< why it failed; empty when passed
     double timeToPass = -1;  ///< game seconds; -1 when not passed
@@ -27,6 +28,11 @@ struct RunResult {
     double processSeconds = 0;  ///< wall time of the worker process, start-up and exit included
     double cpuSeconds = 0;      ///< processor time the worker used (user and system)
     bool replayKept = false;    ///< its replay file is in the report's replays folder
+
+    /// Its replay's file name without extension: "level3-seed7", "level3-seed7-v2".
+    static std::string FileName(int level, uint32_t seed, int variant);
+    /// The order of a report's rows: level, then variant, then seed.
+    bool operator<(const RunResult& o) const;
 
     /// A failed run the worker could not report itself ("crash", "hang").
     static RunResult Failed(int level, uint32_t seed, std::string cause);

@@ -101,7 +101,7 @@ bool WorkerFarm::StopRequested() {
 }
 
 std::string WorkerFarm::RunName(const RunJob& job) {
-    return "level" + std::to_string(job.level) + "-seed" + std::to_string(job.seed);
+    return RunResult::FileName(job.level, job.seed, job.variant);
 }
 
 std::vector<std::string> WorkerFarm::Arguments(const FarmConfig& c, const RunJob& job,
@@ -120,6 +120,10 @@ std::vector<std::string> WorkerFarm::Arguments(const FarmConfig& c, const RunJob
     if (!c.assets.empty()) {
         args.push_back("--assets");
         args.push_back(c.assets);
+    }
+    for (const std::string& set : job.sets) {
+        args.push_back("--set");
+        args.push_back(set);
     }
     if (!record.empty()) {
         args.push_back("--record");
@@ -194,6 +198,7 @@ bool WorkerFarm::Run(const std::vector<RunJob>& jobs, const std::function<void(c
             r.cpuSeconds = static_cast<double>(usage->ru_utime.tv_sec + usage->ru_stime.tv_sec) +
                            static_cast<double>(usage->ru_utime.tv_usec + usage->ru_stime.tv_usec) * 1e-6;
         r.seed = run.job.seed;
+        r.variant = run.job.variant;
         r.processSeconds = std::chrono::duration<double>(Clock::now() - run.started).count();
         std::error_code e;
         if (r.passed) {

@@ -19,6 +19,8 @@ namespace balance {
 struct RunJob {
     int level = 0;
     uint32_t seed = 0;
+    int variant = 0;                ///< which sweep variant (0: no sweep)
+    std::vector<std::string> sets;  ///< the variant's --set arguments
 };
 
 struct FarmConfig {
@@ -49,7 +51,8 @@ public:
                                               const std::filesystem::path& dataDir,
                                               const std::filesystem::path& summary,
                                               const std::filesystem::path& record);
-    /// Name of a run's replay (and log) file without extension: "level3-seed7".
+    /// Name of a run's replay (and log) file without extension: "level3-seed7",
+    /// "level3-seed7-v2" for a sweep's second variant.
     static std::string RunName(const RunJob& job);
     /// Runs `program --help` and reports whether its text offers `option`;
     /// false if it cannot be run or takes longer than a few seconds.

@@ -9,8 +9,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/AssetPath.h"
 #include "engine/ui/Canvas.h"
+#include "game/data/ContentOverrides.h"
 #include "game/data/DataFolder.h"
+#include "game/flow/ContentWatch.h"
 #include "game/flow/RunSummary.h"
 #include "game/flow/StartupScene.h"
 #include "game/replay/GameDigest.h"
@@ -105,6 +108,19 @@ int main(int argc, char** argv) {
         // On screen the run plays at the display's pace; headless as fast as it goes.
         display.frames = 0;
     }
+    // Every --set is checked against its file before anything starts: a bad one is never half applied.
+    std::shared_ptr<game::ContentOverrides> overrides;
+    if (!o.sets.empty()) {
+        overrides = std::make_shared<game::ContentOverrides>();
+        const std::string root = o.assetsDir.empty() ? engine::AssetPath::Root() : o.assetsDir;
+        for (const std::string& set : o.sets)
+            if (!overrides->Add(root, set, error)) {
+                std::fprintf(stderr, "curlwood: --set %s\n", error.c_str());
+                return 2;
+            }
+        for (const game::ContentOverride& set : overrides->List())
+            engine::Log::Info("Content override: {}", set.Text());
+    }
     // Destroyed after the engine, which may still write into it as it shuts down.
     ThrowAwayFolder replayFolder;
 
@@ -168,6 +184,7 @@ int main(int argc, char** argv) {
     startup.editorResourceMode = editorMode;
     startup.traceEvents = o.traceEvents;
     startup.assetRoot = o.assetsDir;
+    startup.overrides = overrides;
     // Muted or not, the same objects: a replay recorded muted plays back alike.
     startup.sound = true;
     startup.traceSound = o.traceSound;
@@ -198,6 +215,17 @@ int main(int argc, char** argv) {
     }
 
     game::BuildStartupScene(startup);
+    if (o.watch) {
+        // Beside the bot and the replay, out of the digest: it plays no part in the game itself.
+        engine::GameObject* watchObject = engine::GameObject::Create("ContentWatch");
+        engine::GameObject::DontDestroyOnLoad(watchObject);
+        auto* watch = watchObject->AddComponent<game::ContentWatch>();
+        const std::string root = o.assetsDir.empty() ? engine::AssetPath::Root() : o.assetsDir;
+        if (!watch->Begin(config.seed, root, error)) {
+            std::fprintf(stderr, "curlwood: --watch: %s\n", error.c_str());
+            return 2;
+        }
+    }
     int frames = o.frames;
     if (headless && frames == 0) frames = 600;  // a headless run always ends
     engine::GameObject* driver = nullptr;       // the bot or the replay: left out of the digest

@@ -103,6 +103,17 @@ std::string UsageText() {
            "  --trace-sound        print one line 'sound <Effect> at <seconds> s' per effect started\n"
            "                       (seconds into the mixed sound, as a recording of it has them)\n"
            "  --mute               no sound this session (the saved sound switch is kept)\n"
+           "  --set FILE:FIELD=VALUE  change one field of one content file for this run\n"
+           "                       (repeatable); FILE is under Assets/Game/, FIELD its keys and\n"
+           "                       array indexes joined by dots, VALUE JSON, e.g.\n"
+           "                       --set Setting/Shovel.asset:moveSpeed=4\n"
+           "                       --set Table/LevelDistance.bytes:3.CompleteDistance=95;\n"
+           "                       a field that is not there or a value the game would not take\n"
+           "                       is refused before anything runs\n"
+           "  --watch              read settings, entity, form and segment templates and the level\n"
+           "                       table again when their files change: a setting takes effect at\n"
+           "                       once where it can, else the level restarts from the same seed;\n"
+           "                       a bad edit is shown and logged and the last good content stays\n"
            "\n"
            "In the window: the left mouse button and the space bar are fingers (hold to pare,\n"
            "let go to throw); Esc or closing the window quits; F11 toggles full screen.\n";
@@ -250,6 +261,12 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             o.traceSound = true;
         } else if (a == "--mute") {
             o.mute = true;
+        } else if (a == "--set") {
+            const char* v = need(i, "--set");
+            if (!v) return std::nullopt;
+            o.sets.emplace_back(v);
+        } else if (a == "--watch") {
+            o.watch = true;
         } else {
             error = "unknown option '" + std::string(a) + "' (see --help)";
             return std::nullopt;
@@ -267,6 +284,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
                                    {o.seedGiven, "--seed"},
                                    {o.frames > 0, "--frames"},
                                    {o.adsGiven, "--ads"},
+                                   {o.watch, "--watch"},
                                    {o.editorMode, "--editor-mode"}})
             if (given) clash += std::string(clash.empty() ? "" : ", ") + name;
         if (!clash.empty()) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -44,6 +45,8 @@ struct Options {
     bool adsGiven = false;
     bool traceSound = false;
     bool mute = false;  ///< no sound this session; the saved switch is left alone
+    std::vector<std::string> sets;  ///< --set FILE:JSON.PATH=VALUE, in order
+    bool watch = false;             ///< read content files again when they change
 };
 
 /// Parses argv; on a bad argument returns nothing and fills `error`.

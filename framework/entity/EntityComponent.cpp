@@ -214,6 +214,15 @@ void EntityComponent::Fail(const Loading& request, const std::string& error) {
     EventComponent::FireNotice(e);
 }
 
+void EntityComponent::DropHidden(const std::string& assetName) {
+    for (Group& group : groups)
+        std::erase_if(group.hidden, [&assetName](Instance& i) {
+            if (i.assetName != assetName) return false;
+            if (i.object) engine::Object::Destroy(i.object.Get());
+            return true;
+        });
+}
+
 void EntityComponent::Load(Loading& request) {
     Group& group = groups[request.group];
     Instance instance;

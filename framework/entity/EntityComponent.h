@@ -44,6 +44,9 @@ public:
     // Introspection for tests and tools.
     int ShownCount(const std::string& groupName) const;
     int HiddenCount(const std::string& groupName) const;
+    /// Destroys the hidden instances made from `assetName` (its template
+    /// changed): the next show makes a new one. Shown ones are left alone.
+    void DropHidden(const std::string& assetName);
     int LoadingCount() const { return static_cast<int>(loading.size()); }
 
     void Update() override;

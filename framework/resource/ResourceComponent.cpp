@@ -45,7 +45,8 @@ std::optional<fs::path> ResourceComponent::ResolvePath(const std::string& assetP
 }
 
 bool ResourceComponent::ReadBytes(const std::string& assetPath, std::string& out, std::string& error) const {
-    return engine::AssetPath::Read(root_.string(), assetPath, out, &error);
+    if (!engine::AssetPath::Read(root_.string(), assetPath, out, &error)) return false;
+    return !filter_ || filter_(assetPath, out, error);
 }
 
 void ResourceComponent::InitResources(std::function<void()> onComplete) {
@@ -89,6 +90,10 @@ void ResourceComponent::UnloadAsset(const void* asset) {
             return;
         }
     }
+}
+
+void ResourceComponent::UnloadPath(const std::string& assetPath) {
+    std::erase_if(cache_, [&assetPath](const auto& entry) { return entry.first.path == assetPath; });
 }
 
 void ResourceComponent::Update() {

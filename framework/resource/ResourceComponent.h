@@ -37,6 +37,12 @@ public:
     /// The file behind an asset path, or nothing (and `error`) when the path
     /// is malformed or leaves the asset root (engine::AssetPath::Resolve).
     std::optional<std::filesystem::path> ResolvePath(const std::string& assetPath, std::string& error) const;
+    /// Changes the bytes of some files as they are read (one run's overrides
+    /// of content fields); false fails the read with `error`. Empty: none.
+    using BytesFilter =
+        std::function<bool(const std::string& assetPath, std::string& bytes, std::string& error)>;
+    void SetBytesFilter(BytesFilter filter) { filter_ = std::move(filter); }
+
     /// Reads a whole asset file now (tools, tests, template loading inside a request).
     bool ReadBytes(const std::string& assetPath, std::string& out, std::string& error) const;
 
@@ -68,6 +74,14 @@ public:
 
     /// Drops the cache's hold on an asset (holders keep theirs).
     void UnloadAsset(const void* asset);
+    /// Drops the cache's hold on every type loaded from `assetPath` (the file
+    /// changed on disk: the next load reads it again).
+    void UnloadPath(const std::string& assetPath);
+    /// The cached asset of `assetPath` as `type`, or null (nothing loads).
+    std::shared_ptr<void> Cached(const std::string& assetPath, std::type_index type) const {
+        auto it = cache_.find(CacheKey{assetPath, type});
+        return it == cache_.end() ? nullptr : it->second;
+    }
     size_t CachedCount() const { return cache_.size(); }
     size_t PendingCount() const { return requests_.size(); }
 
@@ -93,6 +107,7 @@ private:
     };
 
     std::filesystem::path root_;
+    BytesFilter filter_;
     std::vector<Request> requests_;
     std::vector<Request> processing_;
     std::unordered_map<CacheKey, std::shared_ptr<void>, CacheKeyHash> cache_;

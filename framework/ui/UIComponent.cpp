@@ -256,6 +256,15 @@ void UIComponent::Fail(int serialId, const std::string& assetName, const std::st
     EventComponent::FireNotice(e);
 }
 
+void UIComponent::DropClosed(const std::string& assetName) {
+    for (Group& group : groups)
+        std::erase_if(group.closed, [&assetName](Instance& i) {
+            if (i.assetName != assetName) return false;
+            if (i.object) engine::Object::Destroy(i.object.Get());
+            return true;
+        });
+}
+
 void UIComponent::Load(Loading& request) {
     Group& group = groups[request.group];
     Instance instance;

@@ -55,6 +55,9 @@ public:
     /// anything else is refused with an error.
     void CloseUIForm(int serialId, const UserData& userData = {});
     void CloseUIForm(UIForm* uiForm, const UserData& userData = {});
+    /// Destroys the closed forms made from `assetName` (its template changed):
+    /// the next open makes a new one. Open ones are left alone.
+    void DropClosed(const std::string& assetName);
 
     /// The camera the form canvases are given; its far clip plane bounds their plane distances.
     engine::Camera* UICamera() const;

@@ -36,6 +36,8 @@ public:
     ShovelEntity* CurrentShovelEntity() const { return currentShovelEntity.Get(); }
     CameraEntity* CurrentCameraEntity() const { return currentCameraEntity.Get(); }
     bool IsGameStarted() const { return isGameStarted; }
+    /// Ready for a touch, or in a run: not in the middle of start-up or a reload.
+    bool IsPlayable() const { return isReady || isGameStarted; }
 
     void AddBasicSystem();
     void TryStartGame();

@@ -14,6 +14,7 @@
 #include "game/core/GameEventArgs.h"
 #include "game/core/GameEventID.h"
 #include "game/core/SystemEntry.h"
+#include "game/data/ContentOverrides.h"
 #include "game/entities/EntityGroupName.h"
 #include "game/flow/GameTemplateComponents.h"
 #include "game/flow/ProcedureGame.h"
@@ -67,6 +68,11 @@ engine::GameObject* BuildStartupScene(const StartupOptions& options) {
     auto* resource =
         GameObject::Create("Resource", root->transform())->AddComponent<framework::ResourceComponent>();
     if (!options.assetRoot.empty()) resource->SetAssetRoot(options.assetRoot);
+    if (options.overrides && !options.overrides->Empty())
+        resource->SetBytesFilter(
+            [overrides = options.overrides](const std::string& path, std::string& bytes, std::string& error) {
+                return overrides->Apply(path, bytes, error);
+            });
     GameObject::Create("Scene", root->transform())->AddComponent<framework::SceneComponent>();
     auto* entity =
         GameObject::Create("Entity", root->transform())->AddComponent<framework::EntityComponent>();

@@ -6,6 +6,7 @@
 #include "sdk/ads/LocalAdNetwork.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace engine {
@@ -17,10 +18,14 @@ class ProcedureComponent;
 
 namespace game {
 
+class ContentOverrides;
+
 struct StartupOptions {
     bool editorResourceMode = false;
     /// Folder that "Assets/" maps onto; empty keeps the built-in one.
     std::string assetRoot;
+    /// Fields of content files changed for this run (--set); null: none.
+    std::shared_ptr<const ContentOverrides> overrides;
     /// Print "event <Name>" for every delivered game event.
     bool traceEvents = false;
     /// Registers the procedures and the entrance; none leaves the machine idle.
