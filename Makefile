@@ -146,7 +146,20 @@ test-web: web
 	cd tests/web && CURLWOOD_WEB_ROOT=$(abspath $(WEB_BUILD)) \
 	  timeout --kill-after=10 $(WEB_TEST_TIMEOUT) node --test DebSrcList.test.mjs PhonePlay.test.mjs
 
-test: test-fast test-asan test-web
+test: test-fast test-asan test-web test-package
+
+# The Debian package from $(BUILD)'s programs: $(BUILD)/package/curlwood_<version>_amd64.deb
+# (CPack, cmake/CurlwoodInstall.cmake). `make test-package` checks it with
+# lintian, desktop-file-validate, appstreamcli and man, and plays the game
+# from it unpacked into a throw-away root (tests/package/check_package.sh).
+.PHONY: package test-package
+
+package: build
+	rm -f $(BUILD)/package/curlwood_*.deb
+	cd $(BUILD) && cpack -G DEB
+
+test-package: package
+	bash tests/package/check_package.sh $(BUILD)
 
 # The ready screen and paring at phone size into OUT (never committed), and
 # the page's frame-time line under software GL.

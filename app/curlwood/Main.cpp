@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/AssetPath.h"
 #include "engine/ui/Canvas.h"
 #include "game/data/DataFolder.h"
 #include "game/flow/RunSummary.h"
@@ -198,6 +199,8 @@ int main(int argc, char** argv) {
     }
 
     game::BuildStartupScene(startup);
+    // Which content plays: --assets, $CURLWOOD_ASSET_DIR, the installed tree or the source's.
+    engine::Log::Info("Content from {}", engine::AssetPath::Root());
     int frames = o.frames;
     if (headless && frames == 0) frames = 600;  // a headless run always ends
     engine::GameObject* driver = nullptr;       // the bot or the replay: left out of the digest

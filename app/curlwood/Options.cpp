@@ -104,8 +104,9 @@ std::string UsageText() {
            "                       (seconds into the mixed sound, as a recording of it has them)\n"
            "  --mute               no sound this session (the saved sound switch is kept)\n"
            "\n"
-           "In the window: the left mouse button and the space bar are fingers (hold to pare,\n"
-           "let go to throw); Esc or closing the window quits; F11 toggles full screen.\n";
+           "In the window: the left mouse button, the space bar and a gamepad's face buttons and\n"
+           "triggers are fingers (hold to pare, let go to throw; several held are several\n"
+           "fingers); Esc or closing the window quits; F11 toggles full screen.\n";
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
