@@ -1,5 +1,6 @@
 # The installed game: `cmake --install` lays it out with GNUInstallDirs (the
-# program in bin, its content in share/curlwood, which the program finds from
+# program in games/ as Debian has it, CURLWOOD_INSTALL_GAMESDIR, its content in
+# share/curlwood, which the program finds from
 # its own folder, so the tree can be moved), with the menu entry, hicolor
 # icons, AppStream data, the manual page and the Debian package's documents.
 # `cpack -G DEB` (`make package`) packs the same tree.
@@ -37,7 +38,7 @@ configure_file(${CMAKE_SOURCE_DIR}/packaging/curlwood.metainfo.xml.in
 
 add_custom_target(curlwood-dist ALL DEPENDS ${icon_files} ${dist}/curlwood.6.gz ${dist}/changelog.gz)
 
-install(TARGETS curlwood RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS curlwood RUNTIME DESTINATION ${CURLWOOD_INSTALL_GAMESDIR})
 # The level table's text source stays behind, as in the browser's packed content.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/curlwood
   PATTERN "*.txt" EXCLUDE)
@@ -60,11 +61,11 @@ set(CPACK_PACKAGE_NAME curlwood)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Curlwood developers <curlwood@curlwood.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "3D arcade game of paring a stick and throwing the shavings")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "3D arcade game of paring a stick and throwing the shavings
- A shovel runs along a wooden stick. Hold a mouse button, the space bar,
- a finger or a gamepad button to pare the stick: the blade cuts a groove
- and a curled shaving grows in front of it. Let go and the roll is thrown
- at the blocks and brick walls ahead; bigger rolls smash more.")
+# The summary is the synopsis line; this is the text under it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "A shovel runs along a wooden stick. Hold a mouse button, the space bar,
+a finger or a gamepad button to pare the stick: the blade cuts a groove
+and a curled shaving grows in front of it. Let go and the roll is thrown
+at the blocks and brick walls ahead; bigger rolls smash more.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -24,14 +24,14 @@ for lib in libc6 libsdl2 libepoxy0 libpng16 libfreetype6 libbullet fonts-dejavu-
 done
 
 echo "== lintian"
-lintian --no-tag-display-limit "$deb" >"$work/lintian.txt" 2>&1 || true
+lintian -I --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1 || true
 cat "$work/lintian.txt"
 if grep -q '^E:' "$work/lintian.txt"; then fail "lintian reports errors"; fi
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
 share="$root/usr/share"
-for f in usr/bin/curlwood usr/share/curlwood/Game/Scenes/Startup.scene.json \
+for f in usr/games/curlwood usr/share/curlwood/Game/Scenes/Startup.scene.json \
          usr/share/applications/curlwood.desktop usr/share/man/man6/curlwood.6.gz \
          usr/share/metainfo/org.curlwood.curlwood.metainfo.xml usr/share/doc/curlwood/copyright \
          usr/share/icons/hicolor/scalable/apps/curlwood.svg; do
@@ -56,10 +56,10 @@ grep -q '<svg ' "$share/icons/hicolor/scalable/apps/curlwood.svg" || fail "the s
 echo "== man page"
 # groff's own warnings (bad requests, unknown escapes) fail the page.
 MANWIDTH=100 MANROFFOPT=-rHY=0 LC_ALL=C.UTF-8 man --warnings -l "$share/man/man6/curlwood.6.gz" 2>"$work/man.err" |
-  col -b >"$work/man.txt"
+  col -bx >"$work/man.txt"
 if [ -s "$work/man.err" ]; then cat "$work/man.err" >&2; fail "man reports problems with the page"; fi
 grep -q '^CURLWOOD(6)' "$work/man.txt" || fail "the page is not curlwood(6)"
-"$root/usr/bin/curlwood" --help >"$work/help.txt"
+"$root/usr/games/curlwood" --help >"$work/help.txt"
 # Every option the help lists is on the page, with the first words of its text.
 options=0
 while IFS= read -r line; do
@@ -87,17 +87,17 @@ play() {  # play PROGRAM EXPECTED_CONTENT_ROOT [ARGS...]
 
 echo "== the unpacked package plays"
 before=$(find "$root" -newer "$deb" | wc -l)
-play "$root/usr/bin/curlwood" "$root/usr/share/curlwood" --frames 1800 --autoplay
+play "$root/usr/games/curlwood" "$root/usr/share/curlwood" --frames 1800 --autoplay
 grep -E 'saved level=|Ran ' "$work/play.txt" | tail -2
 [ "$(find "$root" -newer "$deb" | wc -l)" = "$before" ] || fail "the run wrote into the package's tree"
 
 echo "== --assets still wins over the installed content"
 cp -r "$root/usr/share/curlwood" "$work/other-content"
-play "$root/usr/bin/curlwood" "$work/other-content" --frames 60 --assets "$work/other-content"
+play "$root/usr/games/curlwood" "$work/other-content" --frames 60 --assets "$work/other-content"
 
 echo "== cmake --install, then the tree moved elsewhere"
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
-[ -x "$work/prefix/bin/curlwood" ] && [ -d "$work/prefix/share/curlwood/Game" ] || fail "install layout"
+[ -x "$work/prefix/games/curlwood" ] && [ -d "$work/prefix/share/curlwood/Game" ] || fail "install layout"
 mv "$work/prefix" "$work/moved"
-play "$work/moved/bin/curlwood" "$work/moved/share/curlwood" --frames 120
+play "$work/moved/games/curlwood" "$work/moved/share/curlwood" --frames 120
 echo "package checks passed"

@@ -3,6 +3,7 @@
 // the window's poll, the finger mapping, the touch area) and the shovel pares
 // and throws as it does for a mouse or a finger.
 #include "engine/app/Application.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/FingerMapping.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Window.h"
@@ -36,8 +37,11 @@ protected:
         std::string error;
         window = engine::Window::Open(*engine, engine::WindowOptions{"test", 270, 480, false, false, true}, &error);
         if (!window) GTEST_SKIP() << "no window here: " << error;
+        // The blade's rays find the stick through the physics world.
+        engine->AddModule<engine::PhysicsWorld>();
         game::DataFolder::Set(data.Root());
         game::StartupOptions options;
+        options.services = true;  // into the throw-away data folder
         options.ads.autoClose = true;
         options.configureProcedures = game::ConfigureGameProcedures;
         game::BuildStartupScene(options);
@@ -45,6 +49,15 @@ protected:
         events = std::make_unique<RecordingListener>();
         ASSERT_TRUE(StepUntil([&] { return events->Count("OnGameReady") > 0; })) << "the game never got ready";
         Plug();
+        // The first press starts the run, as a tap does; the presses after it pare.
+        for (int tries = 0; tries < 30 && events->Count("OnGameStarted") == 0; ++tries) {
+            Button(SDL_CONTROLLER_BUTTON_A, true);
+            StepFrames(3);
+            Button(SDL_CONTROLLER_BUTTON_A, false);
+            StepFrames(3);
+        }
+        ASSERT_GT(events->Count("OnGameStarted"), 0) << "a pad press never started the run";
+        StepFrames(10);
     }
     void TearDown() override {
         Unplug();
@@ -64,6 +77,9 @@ protected:
         ASSERT_TRUE(SDL_IsGameController(index)) << "the virtual pad has no game controller mapping";
         pad = SDL_JoystickOpen(index);
         ASSERT_NE(pad, nullptr) << SDL_GetError();
+        // A virtual axis starts in the middle of its travel; a trigger at rest is at one end.
+        Trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0);
+        Trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
         StepFrames(2);  // the window hears it arrive and opens it
     }
     void Unplug() {
@@ -76,8 +92,10 @@ protected:
     void Button(SDL_GameControllerButton button, bool down) {
         ASSERT_EQ(SDL_JoystickSetVirtualButton(pad, button, down ? 1 : 0), 0) << SDL_GetError();
     }
-    void Trigger(SDL_GameControllerAxis axis, Sint16 value) {
-        ASSERT_EQ(SDL_JoystickSetVirtualAxis(pad, axis, value), 0) << SDL_GetError();
+    // `pulled` from 0 (rest) to 1; SDL's mapping reads a trigger's whole raw travel as 0..1.
+    void Trigger(SDL_GameControllerAxis axis, float pulled) {
+        auto raw = static_cast<Sint16>(-32768 + static_cast<int>(pulled * 65535));
+        ASSERT_EQ(SDL_JoystickSetVirtualAxis(pad, axis, raw), 0) << SDL_GetError();
     }
     bool StepUntil(const std::function<bool()>& done, int maxFrames = 900) {
         for (int i = 0; i < maxFrames; ++i) {
@@ -103,7 +121,7 @@ TEST_F(GamepadPlayTest, AFaceButtonOrATriggerParesWhileHeldAndThrowsOnRelease) {
     const Press presses[] = {
         {"A", [this](bool down) { Button(SDL_CONTROLLER_BUTTON_A, down); }},
         {"Y", [this](bool down) { Button(SDL_CONTROLLER_BUTTON_Y, down); }},
-        {"right trigger", [this](bool down) { Trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, down ? 32767 : 0); }},
+        {"right trigger", [this](bool down) { Trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, down ? 1.0f : 0.0f); }},
     };
     for (const Press& p : presses) {
         SCOPED_TRACE(p.what);
@@ -120,15 +138,15 @@ TEST_F(GamepadPlayTest, AFaceButtonOrATriggerParesWhileHeldAndThrowsOnRelease) {
 }
 
 TEST_F(GamepadPlayTest, ATriggerRestingHalfWayIsNoFingerAndHalfBackIsStillHeld) {
-    Trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 12000);  // under the press point
+    Trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0.4f);  // short of the press point
     StepFrames(10);
     EXPECT_EQ(engine::Input::TouchCount(), 0);
-    Trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 30000);
+    Trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0.9f);
     ASSERT_TRUE(StepUntil([&] { return Started() > 0; }, 120));
-    Trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 12000);  // eased off, above the release point
+    Trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0.4f);  // eased off, short of the release point
     StepFrames(20);
     EXPECT_EQ(Thrown(), 0);
-    Trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 2000);
+    Trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0.1f);
     EXPECT_TRUE(StepUntil([&] { return Thrown() > 0; }, 30));
 }
 
