@@ -116,13 +116,14 @@ RUN_BUILD ?= build-run
 run-deps:
 	$(call install_missing,$(RUN_PACKAGES))
 
-$(RUN_BUILD)/build.ninja:
+# Configured once; `cmake --build` then drives whatever generator made it.
+$(RUN_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(RUN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCURLWOOD_TESTS=OFF -DCURLWOOD_BENCH=OFF \
 	  $(CMAKE_FLAGS)
 
 # Without a display the game plays itself headless and prints what happened.
 run: run-deps
-	@$(MAKE) --no-print-directory $(RUN_BUILD)/build.ninja
+	@$(MAKE) --no-print-directory $(RUN_BUILD)/CMakeCache.txt
 	cmake --build $(RUN_BUILD) -j $(JOBS) --target curlwood
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	  ./$(RUN_BUILD)/curlwood $(ARGS); \

@@ -38,6 +38,8 @@ configure_file(${CMAKE_SOURCE_DIR}/packaging/curlwood.metainfo.xml.in
 
 add_custom_target(curlwood-dist ALL DEPENDS ${icon_files} ${dist}/curlwood.6.gz ${dist}/changelog.gz)
 
+# Bound at start-up, so the relocation tables can be read-only for the whole run.
+target_link_options(curlwood PRIVATE -Wl,-z,relro,-z,now)
 install(TARGETS curlwood RUNTIME DESTINATION ${CURLWOOD_INSTALL_GAMESDIR})
 # The level table's text source stays behind, as in the browser's packed content.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/curlwood
