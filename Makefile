@@ -1,9 +1,18 @@
 # Curlwood: `make run` plays, `make test` checks. Both install what is missing first.
 
-DEB_PACKAGES := g++ cmake ninja-build pkg-config \
+# What building and playing the game needs: `make run` installs these only.
+RUN_PACKAGES := g++ cmake ninja-build pkg-config \
   libglm-dev nlohmann-json3-dev libfmt-dev libspdlog-dev libstb-dev libpng-dev libfreetype-dev \
-  libbullet-dev libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 \
-  libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core xvfb xauth parallel
+  libbullet-dev libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 fonts-dejavu-core
+
+# What the suite adds: the test and benchmark libraries, a display for the
+# window tests, and the package's checkers (dpkg-dev and file for CPack's
+# shlibdeps, lintian, appstreamcli, desktop-file-validate, man), GNU parallel for
+# the balance shards and python3 for the command-line checks.
+TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth \
+  dpkg-dev file lintian appstream desktop-file-utils man-db parallel python3
+
+DEB_PACKAGES := $(RUN_PACKAGES) $(TEST_PACKAGES)
 
 # The browser build: Debian's emscripten (it pulls in clang, lld, binaryen and
 # node), dpkg-dev to unpack Debian's sources of the libraries it links, and
@@ -22,7 +31,7 @@ WERROR_FLAGS := $(if $(filter true,$(CI)),-DCURLWOOD_WERROR=ON,)
 WEB_CMAKE_FLAGS ?=
 ARGS       ?=
 
-.PHONY: all deps web-packages web-deps fuzz-deps build build-asan web run test test-fast test-asan \
+.PHONY: all deps run-deps web-packages web-deps fuzz-deps build build-asan web run test test-fast test-asan \
   test-web web-screenshots bench fuzz sound-capture clean
 
 all: build
@@ -54,7 +63,7 @@ define install_missing
 	fi
 endef
 
-deps: web-packages
+deps:
 	$(call install_missing,$(DEB_PACKAGES))
 
 # Node's own packages may already bring npm (it then provides and conflicts
@@ -103,13 +112,27 @@ web: web-deps
 	@$(MAKE) --no-print-directory $(WEB_BUILD)/build.ninja
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
+# `make run` builds the game alone in a folder of its own, so it needs none of
+# the suite's packages and never meets the generator that configured $(BUILD).
+RUN_BUILD ?= build-run
+
+run-deps:
+	$(call install_missing,$(RUN_PACKAGES))
+
+# Configured once; `cmake --build` then drives whatever generator made it.
+$(RUN_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(RUN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCURLWOOD_TESTS=OFF -DCURLWOOD_BENCH=OFF \
+	  $(CMAKE_FLAGS)
+
 # Without a display the game plays itself headless and prints what happened.
-run: build
+run: run-deps
+	@$(MAKE) --no-print-directory $(RUN_BUILD)/CMakeCache.txt
+	cmake --build $(RUN_BUILD) -j $(JOBS) --target curlwood
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
-	  ./$(BUILD)/curlwood $(ARGS); \
+	  ./$(RUN_BUILD)/curlwood $(ARGS); \
 	else \
 	  echo "No display: playing headless."; \
-	  ./$(BUILD)/curlwood --headless --frames 1800 --fixed-dt 0.0166667 --autoplay --trace-events $(ARGS); \
+	  ./$(RUN_BUILD)/curlwood --headless --frames 1800 --fixed-dt 0.0166667 --autoplay --trace-events $(ARGS); \
 	fi
 
 test-fast: build
@@ -127,7 +150,20 @@ test-web: web
 	cd tests/web && CURLWOOD_WEB_ROOT=$(abspath $(WEB_BUILD)) \
 	  timeout --kill-after=10 $(WEB_TEST_TIMEOUT) node --test DebSrcList.test.mjs PhonePlay.test.mjs
 
-test: test-fast test-asan test-web
+test: test-fast test-asan test-web test-package
+
+# The Debian package from $(BUILD)'s programs: $(BUILD)/package/curlwood_<version>_amd64.deb
+# (CPack, cmake/CurlwoodInstall.cmake). `make test-package` checks it with
+# lintian, desktop-file-validate, appstreamcli and man, and plays the game
+# from it unpacked into a throw-away root (tests/package/check_package.sh).
+.PHONY: package test-package
+
+package: build
+	rm -f $(BUILD)/package/curlwood_*.deb
+	cd $(BUILD) && cpack -G DEB
+
+test-package: package
+	bash tests/package/check_package.sh $(BUILD)
 
 # The ready screen and paring at phone size into OUT (never committed), and
 # the page's frame-time line under software GL.
@@ -176,4 +212,4 @@ balance-screenshot:
 	  --screenshot=$(abspath $(BALANCE_OUT))/balance.png file://$(abspath $(BALANCE_OUT))/balance.html
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(RUN_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

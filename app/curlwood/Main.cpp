@@ -215,6 +215,8 @@ int main(int argc, char** argv) {
     }
 
     game::BuildStartupScene(startup);
+    // Which content plays: --assets, $CURLWOOD_ASSET_DIR, the installed tree or the source's.
+    engine::Log::Info("Content from {}", engine::AssetPath::Root());
     if (o.watch) {
         // Beside the bot and the replay, out of the digest: it plays no part in the game itself.
         engine::GameObject* watchObject = engine::GameObject::Create("ContentWatch");

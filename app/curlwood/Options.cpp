@@ -115,8 +115,9 @@ std::string UsageText() {
            "                       once where it can, else the level restarts from the same seed;\n"
            "                       a bad edit is shown and logged and the last good content stays\n"
            "\n"
-           "In the window: the left mouse button and the space bar are fingers (hold to pare,\n"
-           "let go to throw); Esc or closing the window quits; F11 toggles full screen.\n";
+           "In the window: the left mouse button, the space bar and a gamepad's face buttons and\n"
+           "triggers are fingers (hold to pare, let go to throw; several held are several\n"
+           "fingers); Esc or closing the window quits; F11 toggles full screen.\n";
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {

@@ -10,6 +10,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <cstddef>
 #include <cstdlib>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -101,6 +102,9 @@ Window* Window::Open(Engine& engine, const WindowOptions& options, std::string* 
     }
     Window* self = engine.AddModule<Window>(PassKey{}, sw, ctx, std::move(renderer), glName);
     self->vsyncOn_ = vsyncOn;
+    // Pads already plugged in arrive as "added" events on the first poll.
+    if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER) && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Log::Info("no gamepads: {}", SDL_GetError());
     Device::OpenHaptics();
     Log::Info("window {}x{} ({}x{} pixels, game {}x{}), GL: {}, vsync {}", w, h, self->pixelWidth_,
               self->pixelHeight_, self->view_.width, self->view_.height, self->glName_,
@@ -122,6 +126,8 @@ void Window::Shutdown() {
     closed_ = true;
     SDL_GL_MakeCurrent(W(window_), static_cast<SDL_GLContext>(context_));
     renderer_.reset();
+    for (void* pad : pads_) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
+    pads_.clear();
     Device::CloseHaptics();
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     SDL_DestroyWindow(W(window_));
@@ -157,6 +163,33 @@ void Window::ToggleFullscreen() {
     }
     // The size-changed notice follows; reading the size now spares a frame drawn at the old one.
     UpdateDrawableSize();
+}
+
+void Window::OpenPad(int deviceIndex) {
+    SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    for (void* pad : pads_)
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(static_cast<SDL_GameController*>(pad))) == id)
+            return;
+    SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+    if (!pad) {
+        Log::Warning("gamepad {} cannot be opened: {}", deviceIndex, SDL_GetError());
+        return;
+    }
+    pads_.push_back(pad);
+    const char* name = SDL_GameControllerName(pad);
+    Log::Info("gamepad connected: {}", name ? name : "unnamed");
+}
+
+void Window::ClosePad(int32_t instanceId) {
+    fingers_.PadRemoved(instanceId);
+    for (size_t i = 0; i < pads_.size(); ++i) {
+        auto* pad = static_cast<SDL_GameController*>(pads_[i]);
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) != instanceId) continue;
+        SDL_GameControllerClose(pad);
+        pads_.erase(pads_.begin() + static_cast<std::ptrdiff_t>(i));
+        Log::Info("gamepad disconnected");
+        return;
+    }
 }
 
 void Window::HandleEvent(const void* event) {
@@ -232,6 +265,30 @@ void Window::HandleEvent(const void* event) {
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
             fingers_.MouseMotion(ToPixels(e.motion.x, e.motion.y));
             break;
+        case SDL_CONTROLLERDEVICEADDED:
+            OpenPad(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            ClosePad(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            // The face buttons are fingers; the pad's other buttons are left to menus to come.
+            switch (e.cbutton.button) {
+                case SDL_CONTROLLER_BUTTON_A:
+                case SDL_CONTROLLER_BUTTON_B:
+                case SDL_CONTROLLER_BUTTON_X:
+                case SDL_CONTROLLER_BUTTON_Y:
+                    fingers_.PadButton(e.cbutton.which, e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
+                fingers_.PadTrigger(e.caxis.which, e.caxis.axis, e.caxis.value / 32767.0f);
+            break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
@@ -261,6 +318,9 @@ bool IsPlayerInput(const SDL_Event& e) {
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
         case SDL_APP_WILLENTERBACKGROUND:
         case SDL_APP_DIDENTERFOREGROUND:
             return true;

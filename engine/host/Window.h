@@ -1,8 +1,8 @@
 // The game window as an engine module: an SDL2 window with an OpenGL 3.3
 // core context and the forward renderer.
 //   Poll()    pumps SDL events: quit (the close button, Esc), F11 full
-//             screen, focus and minimise (FocusMapping), mouse, space bar
-//             and touch fingers (FingerMapping), resizes
+//             screen, focus and minimise (FocusMapping), mouse, space bar,
+//             touch fingers and gamepads (FingerMapping), resizes
 //   Render()  draws every camera, writes a requested screenshot, swaps
 //
 // Portrait 540x960 by default, resizable and high-DPI aware. Whatever the
@@ -25,6 +25,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -92,6 +93,9 @@ private:
     /// Window units (y down) to drawable pixels (y up).
     Vector2 ToPixels(int windowX, int windowY) const;
     void HandleEvent(const void* sdlEvent);
+    /// Gamepads through SDL's game controller mapping, opened as they come.
+    void OpenPad(int deviceIndex);
+    void ClosePad(int32_t instanceId);
 
     void* window_ = nullptr;   // SDL_Window* (GLFWwindow* in the browser)
     void* context_ = nullptr;  // SDL_GLContext (none in the browser)
@@ -99,6 +103,7 @@ private:
     int pixelWidth_ = 0, pixelHeight_ = 0, windowWidth_ = 0, windowHeight_ = 0;
     Letterbox::Rect view_;
     FingerMapping fingers_;
+    std::vector<void*> pads_;  // SDL_GameController*
     std::string screenshotPath_, screenshotError_, glName_;
     bool screenshotWritten_ = false;
     bool closed_ = false;

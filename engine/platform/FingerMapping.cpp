@@ -43,14 +43,17 @@ void FingerMapping::MouseMotion(Vector2 surface) {
         Input::InjectMousePosition(Letterbox::ClampToGame(view_, surface));
 }
 
+Vector2 FingerMapping::Middle() const {
+    // The control form's touch area, away from the buttons along the HUD's
+    // edges and the result forms' lower ones.
+    return {view_.x + view_.width * 0.5f, view_.y + view_.height * 0.5f};
+}
+
 void FingerMapping::SpaceBar(bool down, bool repeat) {
     Finger& space = fingers_[kSpaceBarFinger];
     if (repeat || down == space.down) return;
-    // The middle of the game: the control form's touch area, away from the
-    // buttons along the HUD's edges and the result forms' lower ones.
-    Vector2 middle{view_.x + view_.width * 0.5f, view_.y + view_.height * 0.5f};
     if (down) {
-        Press(space, kSpaceBarFinger, middle);
+        Press(space, kSpaceBarFinger, Middle());
     } else {
         space.down = false;
         Input::InjectTouch(kSpaceBarFinger, TouchPhase::Ended, space.position);
@@ -59,8 +62,56 @@ void FingerMapping::SpaceBar(bool down, bool repeat) {
 
 int FingerMapping::TouchSlot(int64_t platformId) const {
     for (int i = kFirstTouchFinger; i < kFirstTouchFinger + kTouchFingers; ++i)
-        if (fingers_[i].down && fingers_[i].platformId == platformId) return i;
+        if (fingers_[i].down && !fingers_[i].pad && fingers_[i].platformId == platformId) return i;
     return -1;
+}
+
+int FingerMapping::PadSlot(int64_t padId, int button) const {
+    for (int i = kFirstTouchFinger; i < kFirstTouchFinger + kTouchFingers; ++i)
+        if (fingers_[i].down && fingers_[i].pad && fingers_[i].platformId == padId &&
+            fingers_[i].padButton == button)
+            return i;
+    return -1;
+}
+
+void FingerMapping::PadButton(int64_t padId, int button, bool down) {
+    int slot = PadSlot(padId, button);
+    if (!down) {
+        if (slot >= 0) {
+            fingers_[slot].down = false;
+            Input::InjectTouch(slot, TouchPhase::Ended, fingers_[slot].position);
+        }
+        return;
+    }
+    if (slot >= 0) return;  // a press whose release went missing
+    for (int i = kFirstTouchFinger; i < kFirstTouchFinger + kTouchFingers; ++i)
+        if (!fingers_[i].down) {
+            if (Press(fingers_[i], i, Middle())) {
+                fingers_[i].pad = true;
+                fingers_[i].platformId = padId;
+                fingers_[i].padButton = button;
+            }
+            return;
+        }
+    // Every finger is taken: this press is not tracked, like an extra touch.
+}
+
+void FingerMapping::PadTrigger(int64_t padId, int trigger, float amount) {
+    const int button = kFirstTriggerButton + trigger;
+    const bool down = PadSlot(padId, button) >= 0;
+    if (!down && amount >= kTriggerDown)
+        PadButton(padId, button, true);
+    else if (down && amount < kTriggerUp)
+        PadButton(padId, button, false);
+}
+
+void FingerMapping::PadRemoved(int64_t padId) {
+    for (int i = kFirstTouchFinger; i < kFirstTouchFinger + kTouchFingers; ++i) {
+        Finger& f = fingers_[i];
+        if (!f.down || !f.pad || f.platformId != padId) continue;
+        f.down = false;
+        Input::InjectTouch(i, TouchPhase::Ended, f.position);
+    }
 }
 
 void FingerMapping::TouchDown(int64_t platformId, Vector2 surface) {
@@ -70,7 +121,10 @@ void FingerMapping::TouchDown(int64_t platformId, Vector2 surface) {
     }
     for (int i = kFirstTouchFinger; i < kFirstTouchFinger + kTouchFingers; ++i)
         if (!fingers_[i].down) {
-            if (Press(fingers_[i], i, surface)) fingers_[i].platformId = platformId;
+            if (Press(fingers_[i], i, surface)) {
+                fingers_[i].pad = false;
+                fingers_[i].platformId = platformId;
+            }
             return;
         }
     // More fingers than slots: the extra ones are not tracked.

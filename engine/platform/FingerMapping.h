@@ -3,6 +3,9 @@
 //   left mouse button   finger 0 (the mouse)
 //   touch-screen finger fingers 1..8, a free one per platform finger id
 //   space bar           finger 9, pressed in the middle of the game area
+//   gamepad button      a free one of fingers 1..8, like a touch, pressed in
+//                       the middle of the game area (face buttons and
+//                       triggers; each button of each pad is a finger)
 //
 // Each source is a finger of its own, so holding the space bar while the
 // mouse is down is a second finger, and lifting either leaves the other down.
@@ -44,8 +47,22 @@ public:
     void TouchDown(int64_t platformId, Vector2 surface);
     void TouchMotion(int64_t platformId, Vector2 surface);
     void TouchUp(int64_t platformId, Vector2 surface);
+    /// A gamepad's face button (any id the back-end gives it) as a finger.
+    void PadButton(int64_t padId, int button, bool down);
+    /// A trigger's travel, 0 (rest) to 1 (pulled): a finger down past
+    /// kTriggerDown, up again below kTriggerUp, so a trigger resting half-way
+    /// does not flicker.
+    void PadTrigger(int64_t padId, int trigger, float amount);
+    /// The pad is gone: every finger it held is lifted (released, as a player
+    /// letting go would, so a roll under the blade is thrown).
+    void PadRemoved(int64_t padId);
     /// Cancels every finger down (focus lost).
     void CancelAll();
+
+    static constexpr float kTriggerDown = 0.5f;
+    static constexpr float kTriggerUp = 0.25f;
+    /// Trigger `t` is pad button kFirstTriggerButton + t.
+    static constexpr int kFirstTriggerButton = 1000;
 
     /// True while the mapping holds finger `fingerId` down.
     bool IsDown(int fingerId) const;
@@ -55,6 +72,8 @@ private:
     struct Finger {
         bool down = false;
         int64_t platformId = 0;
+        bool pad = false;   ///< a gamepad button's, not a touch's
+        int padButton = 0;  ///< which of the pad's buttons
         Vector2 position{0, 0};  ///< game pixels, last sent
     };
 
@@ -63,6 +82,9 @@ private:
     void Move(Finger& finger, int fingerId, Vector2 surface);
     void Release(Finger& finger, int fingerId, Vector2 surface);
     int TouchSlot(int64_t platformId) const;
+    int PadSlot(int64_t padId, int button) const;
+    /// The middle of the game, where keys and pad buttons press.
+    Vector2 Middle() const;
 
     Letterbox::Rect view_{0, 0, Letterbox::kDesignWidth, Letterbox::kDesignHeight};
     Finger fingers_[Input::kMaxTouches];

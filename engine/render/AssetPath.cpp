@@ -13,10 +13,27 @@ namespace engine {
 namespace {
 constexpr std::string_view kPrefix = "Assets/";
 
+// An installed program's content lies at a fixed place relative to the program
+// itself, so a tree unpacked or moved anywhere still finds it. Empty when the
+// program does not sit in such a tree (a build folder).
+std::string InstalledRoot() {
+#if defined(__linux__)
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    std::string_view fromBin = CURLWOOD_CONTENT_FROM_BIN;
+    if (ec || exe.empty() || fromBin.empty()) return {};
+    std::filesystem::path root = (exe.parent_path() / fromBin).lexically_normal();
+    if (std::filesystem::is_directory(root / "Game", ec)) return root.string();
+#endif
+    return {};
+}
+
 std::string& RootStorage() {
     static std::string root = [] {
         const char* env = std::getenv("CURLWOOD_ASSET_DIR");
-        return std::string(env && *env ? env : CURLWOOD_DEFAULT_ASSET_DIR);
+        if (env && *env) return std::string(env);
+        std::string installed = InstalledRoot();
+        return installed.empty() ? std::string(CURLWOOD_DEFAULT_ASSET_DIR) : installed;
     }();
     return root;
 }

@@ -183,4 +183,25 @@ TEST_F(FingerMappingTest, TouchScreenFingersTakeFreeIdsBetweenTheMouseAndTheSpac
     EXPECT_EQ(Frame(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
+TEST_F(FingerMappingTest, PadButtonsAreFingersOfTheirOwnAmongTheTouchesAndAnUnplugLiftsThem) {
+    fingers.TouchDown(5001, inGame);
+    fingers.PadButton(7, 0, true);
+    fingers.PadButton(7, 0, true);  // a doubled press adds nothing
+    fingers.PadButton(8, 0, true);  // the same button of another pad is another finger
+    fingers.PadTrigger(7, 5, 0.3f);  // not pulled far enough
+    EXPECT_EQ(Frame(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(FingerNow(2).position, Vector2(202.5f, 360)) << "pressed in the middle of the game";
+    fingers.PadTrigger(7, 5, 0.6f);
+    fingers.TouchUp(2, inGame);  // a touch with the pad finger's number is not the pad's finger
+    EXPECT_EQ(Frame(), (std::vector<int>{1, 2, 3, 4}));
+    fingers.PadTrigger(7, 5, 0.3f);  // eased off, not let go
+    EXPECT_EQ(Frame(), (std::vector<int>{1, 2, 3, 4}));
+    fingers.PadRemoved(7);
+    EXPECT_EQ(Frame(), (std::vector<int>{1, 3}));
+    EXPECT_EQ(FingerNow(2).phase, TouchPhase::Ended) << "lifted, not cancelled: the roll is thrown";
+    fingers.PadButton(7, 0, false);  // the gone pad's late release finds nothing
+    fingers.PadButton(8, 0, false);
+    EXPECT_EQ(Frame(), (std::vector<int>{1}));
+}
+
 }  // namespace
