@@ -3,12 +3,14 @@
 // every animation frame of the page is one engine frame (Engine::Step, the
 // frame the desktop loop runs too). `?level=N` plays level N, like --level.
 #include "app/web/WebStatus.h"
+#include "app/web/WebWakeLock.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Window.h"
+#include "engine/platform/web/WebFrameTime.h"
 #include "engine/platform/web/WebStorage.h"
 #include "game/data/DataFolder.h"
 #include "game/flow/StartupScene.h"
@@ -56,7 +58,7 @@ void Frame() {
     if (!gPage || !gPage->booted) return;
     double start = emscripten_get_now();
     gPage->engine->Step();
-    gPage->stats.Add(emscripten_get_now() - start, start);
+    gPage->stats.Add(emscripten_get_now() - start, engine::web::LastDrawMs(), start);
 }
 
 void Boot(bool /*kept data read*/) {
@@ -72,6 +74,7 @@ void Boot(bool /*kept data read*/) {
     engine::GameObject* status = engine::GameObject::Create("WebStatus");
     engine::GameObject::DontDestroyOnLoad(status);
     status->AddComponent<curlwood::WebStatus>();
+    status->AddComponent<curlwood::WebWakeLock>();
     gPage->booted = true;
 }
 

@@ -44,6 +44,9 @@ public:
     void TouchDown(int64_t platformId, Vector2 surface);
     void TouchMotion(int64_t platformId, Vector2 surface);
     void TouchUp(int64_t platformId, Vector2 surface);
+    /// The system took the touch (a phone's gesture, a call): the finger is
+    /// lifted as a lost focus lifts it, cancelled where it last was.
+    void TouchCancel(int64_t platformId);
     /// Cancels every finger down (focus lost).
     void CancelAll();
 
@@ -62,6 +65,7 @@ private:
     bool Press(Finger& finger, int fingerId, Vector2 surface);
     void Move(Finger& finger, int fingerId, Vector2 surface);
     void Release(Finger& finger, int fingerId, Vector2 surface);
+    void Cancel(Finger& finger, int fingerId);
     int TouchSlot(int64_t platformId) const;
 
     Letterbox::Rect view_{0, 0, Letterbox::kDesignWidth, Letterbox::kDesignHeight};

@@ -21,7 +21,12 @@ export function ChromiumPath() {
 }
 
 export class PhoneBrowser {
-  static async Launch({ timeoutMs = 60000 } = {}) {
+  /**
+   * `grant`: permissions the page gets without asking (CDP names, such as
+   * 'wakeLockScreen'), for `origin`. `safeArea`: insets in CSS pixels
+   * ({ top, bottom, left, right }) the page sees as env(safe-area-inset-*).
+   */
+  static async Launch({ timeoutMs = 60000, grant = [], origin = null, safeArea = null } = {}) {
     const browser = await chromium.launch({
       executablePath: ChromiumPath(),
       headless: true,
@@ -37,9 +42,19 @@ export class PhoneBrowser {
       isMobile: true,
       hasTouch: true,
     });
+    if (grant.length) {
+      const cdp = await browser.newBrowserCDPSession();
+      await cdp.send('Browser.grantPermissions', { permissions: grant, ...(origin ? { origin } : {}) });
+    }
     const page = await context.newPage();
     const self = new PhoneBrowser(browser, context, page);
     await self.AttachCdp();
+    if (safeArea) {
+      const { top = 0, bottom = 0, left = 0, right = 0 } = safeArea;
+      await self.cdp.send('Emulation.setSafeAreaInsetsOverride', {
+        insets: { top, topMax: top, bottom, bottomMax: bottom, left, leftMax: left, right, rightMax: right },
+      });
+    }
     return self;
   }
 
@@ -60,6 +75,46 @@ export class PhoneBrowser {
 
   async AttachCdp() {
     this.cdp = await this.context.newCDPSession(this.page);
+    // What the page fetched, as Chromium's network saw it: bytes on the wire
+    // (encodedDataLength), and whether the offline worker answered instead.
+    this.network = new Map();
+    this.cdp.on('Network.requestWillBeSent', (e) => {
+      this.network.set(e.requestId, { url: e.request.url, t: Date.now() - this.started, bytes: 0, done: false });
+    });
+    this.cdp.on('Network.responseReceived', (e) => {
+      const r = this.network.get(e.requestId);
+      if (r) Object.assign(r, { status: e.response.status, fromServiceWorker: !!e.response.fromServiceWorker,
+        fromCache: !!e.response.fromDiskCache, encoding: e.response.headers['content-encoding'] || e.response.headers['Content-Encoding'] || '' });
+    });
+    this.cdp.on('Network.loadingFinished', (e) => {
+      const r = this.network.get(e.requestId);
+      if (r) Object.assign(r, { bytes: e.encodedDataLength, done: true });
+    });
+    await this.cdp.send('Network.enable');
+  }
+
+  /** Requests since the network log was last cleared, in order. */
+  Requests() {
+    return [...this.network.values()];
+  }
+
+  ClearRequests() {
+    this.network.clear();
+  }
+
+  /** The system takes every touch on the screen (a phone's edge gesture, a call). */
+  async TouchCancel() {
+    await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchCancel', touchPoints: [] });
+  }
+
+  /** Chromium's own reasons the page cannot be installed as an app ([] when it can). */
+  async InstallabilityErrors() {
+    const { installabilityErrors } = await this.cdp.send('Page.getInstallabilityErrors');
+    return installabilityErrors;
+  }
+
+  async SetOffline(offline) {
+    await this.context.setOffline(offline);
   }
 
   Record(text) {
