@@ -8,8 +8,9 @@ if(NOT CMAKE_BUILD_TYPE)
 endif()
 # The page is downloaded before anything plays: its release code is built
 # for size (wasm-opt runs at the link with the same level, and keeps no names).
-set(CMAKE_C_FLAGS_RELEASE "-Oz -DNDEBUG")
-set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
+# Link-time optimisation lets the link drop and fold code across the layers.
+set(CMAKE_C_FLAGS_RELEASE "-Oz -flto -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -flto -DNDEBUG")
 
 # Where web/deps/ installed the libraries: the first CMAKE_PREFIX_PATH entry,
 # else build-web/deps/prefix.

@@ -1,7 +1,8 @@
 // The page as a phone app: Chromium finds it installable, its first visit is
 // light and quick (the figures are printed), a touch the system takes lifts
-// the finger, a hidden page pauses, and a second build uploaded over the
-// first takes over on the next load whole, offline too.
+// the finger, a hidden page pauses, a wake lock the browser refuses is said
+// once, and a second build uploaded over the first takes over on the next
+// load whole, offline too.
 //
 //   make test-web                 (builds the page first)
 //   CURLWOOD_WEB_ROOT=dir         the served folder (default build-web)
@@ -28,6 +29,7 @@ const line = {
   rollStarted: /curlwood: roll started/,
   rollThrown: /curlwood: roll thrown radius=/,
   paused: /curlwood: paused/,
+  refused: /curlwood: wake lock refused/,
   resumed: /curlwood: resumed/,
 };
 
@@ -55,7 +57,7 @@ async function WithPhone(folder, options, body) {
 test('a first visit is installable, light and quick; a touch the system takes lifts the finger; hidden pauses',
   { timeout: 240000 }, async (t) => {
     assert.ok(existsSync(path.join(root, 'index.html')), `${root}/index.html is missing: build the page first (make web)`);
-    await WithPhone(root, {}, async (phone, server) => {
+    await WithPhone(root, { deny: ['screen-wake-lock'], persistent: true }, async (phone, server) => {
       const opened = Date.now();
       await phone.Open(server.url);
       const ready = await phone.WaitForLine(line.ready, { timeoutMs: 60000, what: '"curlwood: ready"' });
@@ -96,15 +98,18 @@ test('a first visit is installable, light and quick; a touch the system takes li
       await phone.TouchUp();
       await phone.WaitForLine(line.rollThrown, { from: again, timeoutMs: 10000, what: 'that roll thrown' });
 
-      // Hidden (another tab in front): the game pauses, and goes on when shown.
+      // Hidden (the home button): the game pauses, and goes on when shown.
       const hiddenAt = phone.Mark();
-      const other = await phone.context.newPage();
-      await other.bringToFront();
+      await phone.SetHidden(true);
       await phone.WaitForLine(line.paused, { from: hiddenAt, timeoutMs: 10000, what: '"curlwood: paused" when hidden' });
-      assert.equal(await phone.page.evaluate(() => document.visibilityState), 'hidden');
-      await phone.page.bringToFront();
+      await phone.SetHidden(false);
       await phone.WaitForLine(line.resumed, { from: hiddenAt, timeoutMs: 10000, what: '"curlwood: resumed" when shown' });
-      await other.close();
+
+      // The wake lock was not granted here: asked for at the run's start and
+      // again when the page showed, refused both times, said once, not as an error.
+      const refusals = phone.log.filter((l) => /wake lock refused/.test(l.text));
+      assert.equal(refusals.length, 1, `one refusal line: ${JSON.stringify(refusals)}`);
+      assert.match(refusals[0].text, /^curlwood: wake lock refused/, 'a plain line, not an error');
     });
   });
 

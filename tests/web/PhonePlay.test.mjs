@@ -48,7 +48,7 @@ test('a phone player grows and throws a roll, with one finger and two, passes le
     const server = await StartStaticServer(root);
     let phone;
     try {
-      phone = await PhoneBrowser.Launch({ grant: ['wakeLockScreen'], origin: server.url.replace(/\/$/, '') });
+      phone = await PhoneBrowser.Launch({ grant: ['screen-wake-lock'], origin: server.url.replace(/\/$/, '') });
       const seconds = () => ((Date.now() - phone.started) / 1000).toFixed(1);
 
       await phone.Open(server.url);

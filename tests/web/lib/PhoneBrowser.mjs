@@ -3,7 +3,9 @@
 // Keeps every console line of the page, so a test can wait for the game's
 // status lines and print the whole log when something goes wrong.
 import { chromium } from 'playwright-core';
-import { existsSync } from 'node:fs';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
 
 export const Phone = { width: 390, height: 844, deviceScaleFactor: 3 };
 
@@ -22,33 +24,48 @@ export function ChromiumPath() {
 
 export class PhoneBrowser {
   /**
-   * `grant`: permissions the page gets without asking (CDP names, such as
-   * 'wakeLockScreen'), for `origin`. `safeArea`: insets in CSS pixels
+   * `grant`, `deny`: permissions the page gets or is refused without asking
+   * (the web's names, such as 'screen-wake-lock'), for `origin`. `safeArea`: insets in CSS pixels
    * ({ top, bottom, left, right }) the page sees as env(safe-area-inset-*).
    */
-  static async Launch({ timeoutMs = 60000, grant = [], origin = null, safeArea = null } = {}) {
-    const browser = await chromium.launch({
+  static async Launch({ timeoutMs = 60000, grant = [], deny = [], origin = null, safeArea = null,
+    persistent = false } = {}) {
+    const launch = {
       executablePath: ChromiumPath(),
       headless: true,
       timeout: timeoutMs,
       // Root in a container has no user namespace for Chromium's sandbox.
       chromiumSandbox: false,
       args: [...softwareGl, '--disable-dev-shm-usage', '--autoplay-policy=no-user-gesture-required'],
-    });
-    const context = await browser.newContext({
+    };
+    const device = {
       viewport: { width: Phone.width, height: Phone.height },
       screen: { width: Phone.width, height: Phone.height },
       deviceScaleFactor: Phone.deviceScaleFactor,
       isMobile: true,
       hasTouch: true,
-    });
-    if (grant.length) {
-      const cdp = await browser.newBrowserCDPSession();
-      await cdp.send('Browser.grantPermissions', { permissions: grant, ...(origin ? { origin } : {}) });
+    };
+    // A profile on disk (`persistent`), as a phone's browser has: Chromium
+    // installs no app from an incognito-like profile. Removed on Close.
+    let browser = null, context, profile = null;
+    if (persistent) {
+      profile = mkdtempSync(path.join(tmpdir(), 'curlwood-profile-'));
+      context = await chromium.launchPersistentContext(profile, { ...launch, ...device });
+      browser = context.browser();
+    } else {
+      browser = await chromium.launch(launch);
+      context = await browser.newContext(device);
     }
-    const page = await context.newPage();
+    const page = context.pages()[0] || await context.newPage();
     const self = new PhoneBrowser(browser, context, page);
+    self.profile = profile;
     await self.AttachCdp();
+    for (const name of grant) {
+      await self.cdp.send('Browser.setPermission', { permission: { name }, setting: 'granted', ...(origin ? { origin } : {}) });
+    }
+    for (const name of deny) {
+      await self.cdp.send('Browser.setPermission', { permission: { name }, setting: 'denied', ...(origin ? { origin } : {}) });
+    }
     if (safeArea) {
       const { top = 0, bottom = 0, left = 0, right = 0 } = safeArea;
       await self.cdp.send('Emulation.setSafeAreaInsetsOverride', {
@@ -111,6 +128,19 @@ export class PhoneBrowser {
   async InstallabilityErrors() {
     const { installabilityErrors } = await this.cdp.send('Page.getInstallabilityErrors');
     return installabilityErrors;
+  }
+
+  /**
+   * The page hidden or shown, as a phone's home button or a call does. A
+   * headless page never stops being visible, so the document says it is
+   * hidden and the browser's visibilitychange event follows.
+   */
+  async SetHidden(hidden) {
+    await this.page.evaluate((h) => {
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
   }
 
   async SetOffline(offline) {
@@ -230,7 +260,8 @@ export class PhoneBrowser {
   }
 
   async Close() {
-    await this.browser.close().catch(() => {});
+    await (this.browser || this.context).close().catch(() => {});
+    if (this.profile) rmSync(this.profile, { recursive: true, force: true });
   }
 }
 

@@ -1,8 +1,7 @@
-// Serves a folder on 127.0.0.1 as a static host serves a game's page: plain
-// files with their types, gzip for the text-like ones (page, script, wasm,
-// manifest) when the browser accepts it, the packed content and pictures as
-// they are (both compressed already), Last-Modified and 304s, no caching
-// headers. Counts the bytes it sends, so a test can set the browser's own
+// Serves a folder on 127.0.0.1 as a static host set up for a game's page
+// serves it: plain files with their types, gzip for all but the pictures
+// (compressed already) when the browser accepts it, Last-Modified and 304s,
+// no caching headers. Counts the bytes it sends, so a test can set the browser's own
 // network figures beside what left the server (the offline worker's fetches
 // included).
 import { createServer } from 'node:http';
@@ -18,7 +17,7 @@ const types = {
   '.webmanifest': ['application/manifest+json', true],
   '.json': ['application/json', true],
   '.png': ['image/png', false],
-  '.data': ['application/octet-stream', false],
+  '.data': ['application/octet-stream', true],
 };
 
 export async function StartStaticServer(root, { timeoutMs = 15000 } = {}) {
