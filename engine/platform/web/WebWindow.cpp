@@ -99,7 +99,8 @@ struct WebWindowEvents {
                 w->fingers_.TouchUp(id, p);
         }
         // Handled: no scrolling, zooming or mouse events made up from the touch.
-        return EM_TRUE;
+        // A cancel cannot be refused, and the browser says so when asked.
+        return type == EMSCRIPTEN_EVENT_TOUCHCANCEL ? EM_FALSE : EM_TRUE;
     }
 
     static EM_BOOL Mouse(int type, const EmscriptenMouseEvent* e, void*) {
