@@ -53,8 +53,9 @@ function InRoundedTile(x, y, inset, radius) {
   return x >= inset && x <= 1 - inset && y >= inset && y <= 1 - inset && Math.hypot(qx, qy) <= radius;
 }
 
-// `scale` shrinks the drawing about the centre (the maskable one keeps to
-// the middle 80 %); `tile` false fills the whole square with the page colour.
+// `scale` shrinks the drawing about the centre (the maskable one keeps inside
+// the central circle of 40 % radius that every mask leaves); `tile` false
+// fills the whole square with the page colour.
 function Render(size, { tile, scale }) {
   const samples = 4;
   const pixels = Buffer.alloc(size * size * 4);
@@ -116,7 +117,7 @@ function EncodePng(width, height, rgba) {
 export const kIcons = [
   ['icon-192.png', 192, { tile: true, scale: 1 }],
   ['icon-512.png', 512, { tile: true, scale: 1 }],
-  ['icon-maskable-512.png', 512, { tile: false, scale: 0.8 }],
+  ['icon-maskable-512.png', 512, { tile: false, scale: 0.72 }],
 ];
 
 export function WriteIcons(out) {

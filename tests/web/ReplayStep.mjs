@@ -1,7 +1,8 @@
 // The game's own step on the page for one recorded run, beside the desktop's:
 // plays REPLAY (curlwood --record) in the page (?replay=) in headless
-// Chromium at phone size and prints the page's "replay done" line (its step
-// time less drawing, and the run's digest).
+// Chromium and prints the page's "replay done" line (its step time less
+// drawing, and the run's digest). The screen is a small one: software GL
+// draws it quickly, and the step does not depend on it.
 //
 //   node tests/web/ReplayStep.mjs REPLAY [WEB_ROOT]      (WEB_ROOT: build-web)
 //   curlwood --replay REPLAY --stats --digest            (the desktop's, headless)
@@ -28,7 +29,7 @@ let phone;
 try {
   await Within((async () => {
     server = await StartStaticServer(served);
-    phone = await PhoneBrowser.Launch();
+    phone = await PhoneBrowser.Launch({ size: { width: 180, height: 320, deviceScaleFactor: 1 } });
     await phone.Open(`${server.url}?replay=run.txt`);
     const done = await phone.WaitForLine(/curlwood: replay done .*/, { timeoutMs: 600000, what: '"curlwood: replay done"' });
     console.log(done[0]);

@@ -27,9 +27,10 @@ export class PhoneBrowser {
    * `grant`, `deny`: permissions the page gets or is refused without asking
    * (the web's names, such as 'screen-wake-lock'), for `origin`. `safeArea`: insets in CSS pixels
    * ({ top, bottom, left, right }) the page sees as env(safe-area-inset-*).
+   * `size`: another screen than the phone's ({ width, height, deviceScaleFactor }).
    */
   static async Launch({ timeoutMs = 60000, grant = [], deny = [], origin = null, safeArea = null,
-    persistent = false } = {}) {
+    persistent = false, size = Phone } = {}) {
     const launch = {
       executablePath: ChromiumPath(),
       headless: true,
@@ -39,9 +40,9 @@ export class PhoneBrowser {
       args: [...softwareGl, '--disable-dev-shm-usage', '--autoplay-policy=no-user-gesture-required'],
     };
     const device = {
-      viewport: { width: Phone.width, height: Phone.height },
-      screen: { width: Phone.width, height: Phone.height },
-      deviceScaleFactor: Phone.deviceScaleFactor,
+      viewport: { width: size.width, height: size.height },
+      screen: { width: size.width, height: size.height },
+      deviceScaleFactor: size.deviceScaleFactor,
       isMobile: true,
       hasTouch: true,
     };
