@@ -58,10 +58,26 @@ test('a first visit is installable, light and quick; a touch the system takes li
   { timeout: 240000 }, async (t) => {
     assert.ok(existsSync(path.join(root, 'index.html')), `${root}/index.html is missing: build the page first (make web)`);
     await WithPhone(root, { deny: ['screen-wake-lock'], persistent: true }, async (phone, server) => {
+      // The page's animation frames (one game frame each) until "ready": what
+      // the time to ready is made of on a machine too busy to show that time.
+      await phone.page.addInitScript(() => {
+        window.curlwoodFramesSeen = 0;
+        const count = () => { window.curlwoodFramesSeen++; requestAnimationFrame(count); };
+        requestAnimationFrame(count);
+        const log = console.log;
+        console.log = function (...args) {
+          if (/^curlwood: ready /.test(String(args[0])) && window.curlwoodFramesAtReady === undefined) {
+            window.curlwoodFramesAtReady = window.curlwoodFramesSeen;
+            window.curlwoodMsAtReady = performance.now();
+          }
+          return log.apply(this, args);
+        };
+      });
       const opened = Date.now();
       await phone.Open(server.url);
       const ready = await phone.WaitForLine(line.ready, { timeoutMs: 60000, what: '"curlwood: ready"' });
       const readyMs = phone.log.find((l) => line.ready.test(l.text)).t - (opened - phone.started);
+      const atReady = await phone.page.evaluate(() => ({ frames: window.curlwoodFramesAtReady, ms: window.curlwoodMsAtReady }));
       await phone.WaitForLine(line.offline, { timeoutMs: 30000, what: '"curlwood: offline copy ready"' });
 
       // Download: what the page's own requests took off the wire, as Chromium counted it.
@@ -72,7 +88,8 @@ test('a first visit is installable, light and quick; a touch the system takes li
       }
       t.diagnostic(`first visit: ${Kb(total)} over ${requests.length} requests (Chromium's network events), ` +
         `${Kb(server.stats.bytes)} sent by the server (the offline copy's checks included); ` +
-        `"ready" ${(readyMs / 1000).toFixed(2)} s after navigation`);
+        `"ready" ${(readyMs / 1000).toFixed(2)} s after navigation (${(atReady.ms / 1000).toFixed(2)} s by the page's ` +
+        `clock, ${atReady.frames} animation frames: ${(atReady.frames / 60).toFixed(2)} s of them at 60 frames a second)`);
       assert.equal(ready[1], '1', 'a fresh profile starts at level 1');
       assert.ok(total <= kDownloadBudget, `the first visit downloads ${Kb(total)}, over ${Kb(kDownloadBudget)}`);
 
