@@ -1,9 +1,11 @@
 // Pictures of the page on a phone-sized headless Chromium (390x844 at three
 // device pixels per CSS pixel): the ready screen and the shovel paring with a
-// finger held down; then the installed look (display-mode standalone: no
-// browser bar, the page is the whole screen) and a phone with a notch and
-// rounded corners (safe-area insets emulated, the notch's shape drawn over
-// the picture where the screen would have none). Prints the game's
+// finger held down; then the installed look (standalone: no browser bar, the
+// page is the whole screen, as a headless page always is; this Chromium's
+// DevTools do not switch the display-mode media feature, and the page has no
+// style of its own for it) and a phone with a notch and rounded corners
+// (safe-area insets emulated, the notch's shape drawn over the picture where
+// the screen would have none). Prints the game's
 // frame-time line under software GL.
 //
 //   node tests/web/Screenshots.mjs OUT_DIR [WEB_ROOT]    (WEB_ROOT: build-web)
@@ -63,11 +65,8 @@ try {
     const notch = { top: 47, bottom: 34 };
     for (const [name, options] of [['standalone.png', {}], ['notch.png', { safeArea: notch }]]) {
       phone = await PhoneBrowser.Launch(options);
-      await phone.cdp.send('Emulation.setEmulatedMedia', { features: [{ name: 'display-mode', value: 'standalone' }] })
-        .catch((e) => console.log(`display-mode not emulated: ${e.message}`));
       await phone.Open(server.url);
       await phone.WaitForLine(/curlwood: ready level=\d+/, { timeoutMs: 120000, what: '"curlwood: ready"' });
-      const standalone = await phone.page.evaluate(() => matchMedia('(display-mode: standalone)').matches);
       await Sleep(1500);
       if (options.safeArea) {
         // The hardware the insets stand for: a notch in the top edge and rounded corners.
@@ -85,7 +84,7 @@ try {
         });
       }
       await phone.Screenshot(path.join(out, name));
-      console.log(`wrote ${path.join(out, name)} (display-mode standalone: ${standalone})`);
+      console.log(`wrote ${path.join(out, name)}`);
       await phone.Close();
       phone = null;
     }
