@@ -17,8 +17,9 @@ DEB_PACKAGES := $(RUN_PACKAGES) $(TEST_PACKAGES)
 # The browser build: Debian's emscripten (it pulls in clang, lld, binaryen and
 # node), dpkg-dev to unpack Debian's sources of the libraries it links, and
 # chromium for the test that plays the page (tests/web); the header-only
-# libraries and the font the page packs come from Debian as on the desktop.
-WEB_PACKAGES := emscripten dpkg-dev chromium python3 cmake ninja-build \
+# libraries and the font the page packs come from Debian as on the desktop,
+# the font cut down to the letters the game writes by fontTools' subsetter.
+WEB_PACKAGES := emscripten dpkg-dev chromium python3 python3-fonttools cmake ninja-build \
   libglm-dev nlohmann-json3-dev libfmt-dev libstb-dev fonts-dejavu-core
 
 BUILD      ?= build
@@ -148,7 +149,8 @@ test-asan: build-asan
 WEB_TEST_TIMEOUT ?= 900
 test-web: web
 	cd tests/web && CURLWOOD_WEB_ROOT=$(abspath $(WEB_BUILD)) \
-	  timeout --kill-after=10 $(WEB_TEST_TIMEOUT) node --test DebSrcList.test.mjs PhonePlay.test.mjs
+	  timeout --kill-after=10 $(WEB_TEST_TIMEOUT) node --test --test-concurrency=1 \
+	    DebSrcList.test.mjs PageApp.test.mjs PhonePlay.test.mjs
 
 test: test-fast test-asan test-web test-package
 

@@ -6,6 +6,11 @@
 if(NOT CMAKE_BUILD_TYPE)
   set(CMAKE_BUILD_TYPE Release CACHE STRING "Build type" FORCE)
 endif()
+# The page is downloaded before anything plays: its release code is built
+# for size (wasm-opt runs at the link with the same level, and keeps no names).
+# Link-time optimisation lets the link drop and fold code across the layers.
+set(CMAKE_C_FLAGS_RELEASE "-Oz -flto -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -flto -DNDEBUG")
 
 # Where web/deps/ installed the libraries: the first CMAKE_PREFIX_PATH entry,
 # else build-web/deps/prefix.

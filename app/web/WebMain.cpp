@@ -2,27 +2,45 @@
 // browser's kept files are in, boots the game's start-up scene; from then on
 // every animation frame of the page is one engine frame (Engine::Step, the
 // frame the desktop loop runs too). `?level=N` plays level N, like --level.
+// `?replay=URL` plays a recorded run (curlwood --record) at its fixed step,
+// as fast as the page's frames come, from its recorded save in a folder that
+// is not kept, and prints its step time and digest at its last frame: the
+// same run's cost set beside the desktop's.
 #include "app/web/WebStatus.h"
+#include "app/web/WebWakeLock.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/host/Window.h"
+#include "engine/host/web/WebFrameTime.h"
 #include "engine/host/web/WebStorage.h"
 #include "game/data/DataFolder.h"
 #include "game/flow/StartupScene.h"
+#include "game/replay/GameDigest.h"
+#include "game/replay/ReplayDriver.h"
+#include "game/replay/ReplayFile.h"
+#include "game/replay/ReplayPlayer.h"
+#include "game/replay/ReplaySave.h"
+#include "sdk/ads/AdFaultMode.h"
 
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
 
 /// Where the page keeps the save, the report data and the outbox.
 constexpr const char* kDataFolder = "/curlwood-data";
+/// Where the page put the replay it fetched (web/shell.html), and the
+/// throw-away folder it plays in (memory only).
+constexpr const char* kReplayFile = "/replay.txt";
+constexpr const char* kReplayFolder = "/replay-data";
 constexpr int kMaxLevel = 100000;
 
 struct Page {
@@ -31,6 +49,10 @@ struct Page {
     int level = 0;
     bool booted = false;
     curlwood::FrameStats stats;
+    std::optional<game::ReplayFile> replay;
+    engine::GameObject* replayDriver = nullptr;  ///< left out of the digest
+    uint64_t frames = 0;
+    double stepSumMs = 0;  ///< the replay's frames less their drawing
 };
 // Lives as long as the page: the main loop outlives main().
 Page* gPage = nullptr;
@@ -52,26 +74,76 @@ EM_JS(void, ShowFailure, (const char* message), {
 });
 // clang-format on
 
+void FinishReplay() {
+    std::printf("curlwood: replay done frames=%llu step_ms_avg=%.3f digest %s\n",
+                static_cast<unsigned long long>(gPage->frames), gPage->stepSumMs / std::max<uint64_t>(1, gPage->frames),
+                game::GameDigest::Hex(gPage->replayDriver).c_str());
+    std::fflush(stdout);
+    emscripten_cancel_main_loop();
+}
+
 void Frame() {
     if (!gPage || !gPage->booted) return;
     double start = emscripten_get_now();
     gPage->engine->Step();
-    gPage->stats.Add(emscripten_get_now() - start, start);
+    double frameMs = emscripten_get_now() - start;
+    gPage->stats.Add(frameMs, engine::web::LastDrawMs(), start);
+    ++gPage->frames;
+    if (!gPage->replay) return;
+    gPage->stepSumMs += std::max(0.0, frameMs - engine::web::LastDrawMs());
+    if (gPage->frames >= gPage->replay->lastFrame) FinishReplay();
+}
+
+// The replay's own save in a folder of its own; the player's is never touched.
+bool PrepareReplay(game::StartupOptions& startup, std::string& error) {
+    const game::ReplayFile& r = *gPage->replay;
+    std::error_code ec;
+    std::filesystem::create_directories(kReplayFolder, ec);
+    if (!game::ReplaySave::Write(kReplayFolder, r.save, r.editorMode, error)) return false;
+    game::DataFolder::Set(kReplayFolder);
+    sdk::ParseAdFaultMode(r.ads, startup.ads.mode);
+    startup.ads.autoClose = r.adsAutoClose;
+    startup.editorResourceMode = r.editorMode;
+    if (r.testProcedure)
+        startup.configureProcedures = game::ConfigureTestProcedures;
+    else if (r.levelChosen)
+        startup.configureProcedures = game::GameProceduresAtLevel(r.level);
+    else
+        startup.configureProcedures = game::ConfigureGameProcedures;
+    return true;
 }
 
 void Boot(bool /*kept data read*/) {
-    game::DataFolder::Set(kDataFolder);
-    curlwood::WebStatus::WatchDataFolder();
     game::StartupOptions startup;
     startup.services = true;
     startup.sound = true;
-    startup.ads.autoClose = false;  // a player is there to press the close button
-    startup.configureProcedures =
-        gPage->level > 0 ? game::GameProceduresAtLevel(gPage->level) : game::ConfigureGameProcedures;
+    if (gPage->replay) {
+        std::string error;
+        if (!PrepareReplay(startup, error)) {
+            std::string message = "the replay cannot start: " + error;
+            engine::Log::Error("{}", message);
+            ShowFailure(message.c_str());
+            return;
+        }
+    } else {
+        game::DataFolder::Set(kDataFolder);
+        curlwood::WebStatus::WatchDataFolder();
+        startup.ads.autoClose = false;  // a player is there to press the close button
+        startup.configureProcedures =
+            gPage->level > 0 ? game::GameProceduresAtLevel(gPage->level) : game::ConfigureGameProcedures;
+    }
     game::BuildStartupScene(startup);
+    if (gPage->replay) {
+        auto* player = gPage->engine->AddModule<game::ReplayPlayer>(*gPage->replay);
+        // Where the desktop's replay stands among the behaviours, so its pointers land alike.
+        gPage->replayDriver = engine::GameObject::Create("Replay");
+        engine::GameObject::DontDestroyOnLoad(gPage->replayDriver);
+        gPage->replayDriver->AddComponent<game::ReplayDriver>()->player = player;
+    }
     engine::GameObject* status = engine::GameObject::Create("WebStatus");
     engine::GameObject::DontDestroyOnLoad(status);
     status->AddComponent<curlwood::WebStatus>();
+    status->AddComponent<curlwood::WebWakeLock>();
     gPage->booted = true;
 }
 
@@ -88,6 +160,18 @@ int main() {
 
     engine::EngineConfig config;
     config.headless = false;
+    if (std::error_code ec; std::filesystem::exists(kReplayFile, ec)) {
+        game::ReplayFile file;
+        std::string error;
+        if (!game::ReplayFile::Load(kReplayFile, file, error)) {
+            engine::Log::Error("{}", error);
+            ShowFailure(("the replay cannot be read: " + error).c_str());
+            return 1;
+        }
+        config.fixedDeltaTime = file.fixedDt;
+        config.seed = file.seed;
+        gPage->replay = std::move(file);
+    }
     gPage->engine = std::make_unique<engine::Engine>(config);
     gPage->engine->AddModule<engine::PhysicsWorld>();
     // Web Audio, heard from the page's first touch on.

@@ -17,6 +17,8 @@ public:
     void Start() override;
     void Update() override;
     void OnDestroy() override;
+    /// "paused" when the page is hidden, "resumed" when it shows again.
+    void OnApplicationPause(bool paused) override;
 
     /// Listens to the writers of the data folder and to its copies out:
     /// every write asks for a copy, and a copy that covers a save prints it.
@@ -37,13 +39,15 @@ private:
 class FrameStats {
 public:
     static constexpr int kFrames = 120;
-    /// `stepMs`: the frame's own time; `nowMs`: the page clock at its start.
-    void Add(double stepMs, double nowMs);
+    /// `frameMs`: the frame's own time; `drawMs`: the part of it spent
+    /// drawing; `nowMs`: the page clock at its start.
+    void Add(double frameMs, double drawMs, double nowMs);
 
 private:
     uint64_t frames = 0;
     int inWindow = 0;
     double sumMs = 0, maxMs = 0;
+    double stepSumMs = 0, stepMaxMs = 0;  ///< the frame less its drawing
     double windowStartMs = -1;
 };
 

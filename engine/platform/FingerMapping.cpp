@@ -138,13 +138,18 @@ void FingerMapping::TouchUp(int64_t platformId, Vector2 surface) {
     if (int slot = TouchSlot(platformId); slot >= 0) Release(fingers_[slot], slot, surface);
 }
 
+void FingerMapping::TouchCancel(int64_t platformId) {
+    if (int slot = TouchSlot(platformId); slot >= 0) Cancel(fingers_[slot], slot);
+}
+
+void FingerMapping::Cancel(Finger& finger, int fingerId) {
+    if (!finger.down) return;
+    finger.down = false;
+    Input::InjectTouch(fingerId, TouchPhase::Canceled, finger.position);
+}
+
 void FingerMapping::CancelAll() {
-    for (int i = 0; i < Input::kMaxTouches; ++i) {
-        Finger& f = fingers_[i];
-        if (!f.down) continue;
-        f.down = false;
-        Input::InjectTouch(i, TouchPhase::Canceled, f.position);
-    }
+    for (int i = 0; i < Input::kMaxTouches; ++i) Cancel(fingers_[i], i);
 }
 
 bool FingerMapping::IsDown(int fingerId) const {

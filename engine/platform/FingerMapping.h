@@ -56,6 +56,9 @@ public:
     /// The pad is gone: every finger it held is lifted (released, as a player
     /// letting go would, so a roll under the blade is thrown).
     void PadRemoved(int64_t padId);
+    /// The system took the touch (a phone's gesture, a call): the finger is
+    /// lifted as a lost focus lifts it, cancelled where it last was.
+    void TouchCancel(int64_t platformId);
     /// Cancels every finger down (focus lost).
     void CancelAll();
 
@@ -81,6 +84,7 @@ private:
     bool Press(Finger& finger, int fingerId, Vector2 surface);
     void Move(Finger& finger, int fingerId, Vector2 surface);
     void Release(Finger& finger, int fingerId, Vector2 surface);
+    void Cancel(Finger& finger, int fingerId);
     int TouchSlot(int64_t platformId) const;
     int PadSlot(int64_t padId, int button) const;
     /// The middle of the game, where keys and pad buttons press.

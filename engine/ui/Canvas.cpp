@@ -10,6 +10,7 @@ namespace engine {
 
 namespace {
 Vector2 gScreenSize = kReferenceResolution;
+Vector2 gSafeLow{0, 0}, gSafeHigh{0, 0};
 std::vector<Canvas*> gCanvases;
 uint64_t gNextSerial = 1;
 
@@ -39,6 +40,11 @@ void Canvas::SetScreenSize(Vector2 pixels) {
     gScreenSize = pixels;
 }
 
+void Canvas::SetSafeInsets(Vector2 lowerLeft, Vector2 upperRight) {
+    gSafeLow = glm::max(lowerLeft, Vector2(0, 0));
+    gSafeHigh = glm::max(upperRight, Vector2(0, 0));
+}
+
 Vector2 Canvas::ScreenSize() {
     return gScreenSize;
 }
@@ -66,19 +72,24 @@ bool Canvas::IsRootCanvas() const {
 
 void Canvas::RefreshLayout() {
     if (!gameObject() || !IsRootCanvas()) return;
-    Vector2 size = CanvasSize();
+    // The root rect is the safe part of the screen; a pivot below its corner
+    // keeps canvas units counted from the screen's corner.
+    float scale = ScaleFactor();
+    Vector2 low = gSafeLow / scale;
+    Vector2 size = glm::max(CanvasSize() - low - gSafeHigh / scale, Vector2(1, 1));
     RectTransform* root = GetRectTransform();
-    if (size == laidOutSize_ && root->SizeDelta() == size) return;
+    if (size == laidOutSize_ && low == laidOutInset_ && root->SizeDelta() == size) return;
     gScratch.clear();
     Collect(transform());
     root->SetAnchorMin({0, 0});
     root->SetAnchorMax({0, 0});
-    root->SetPivot({0, 0});
+    root->SetPivot(-low / size);
     root->SetSizeDelta(size);
     // Parents come before their children in the list, so each child is placed in its parent's new rect.
     for (auto& s : gScratch) s.rt->SetAnchoredPosition(s.anchored);
     gScratch.clear();
     laidOutSize_ = size;
+    laidOutInset_ = low;
 }
 
 void Canvas::OnEnable() {

@@ -73,6 +73,11 @@ public:
     // Screen size in pixels, set by the window layer; 1080x1920 until then.
     static void SetScreenSize(Vector2 pixels);
     static Vector2 ScreenSize();
+    /// A phone's notch and rounded corners, in screen pixels from the lower-left
+    /// and upper-right edges: root canvases lay their children out inside
+    /// them, while canvas units keep their origin at the screen's corner (what
+    /// the 3D view under them shows stays where it was). None by default.
+    static void SetSafeInsets(Vector2 lowerLeft, Vector2 upperRight);
 
     /// Viewport point to pixels of a reference layout: viewport x reference, component-wise.
     static Vector2 ViewportToReference(Vector2 viewport, Vector2 reference = kReferenceResolution) {
@@ -94,6 +99,7 @@ private:
     float planeDistance_ = 100;
     uint64_t stackSerial_ = 0;
     Vector2 laidOutSize_{-1, -1};
+    Vector2 laidOutInset_{-1, -1};
     bool registered_ = false;
 };
 

@@ -1,7 +1,9 @@
 // Plays the browser build as a phone player would: opens the page in headless
 // Chromium at phone size with touch, presses and lifts one finger, then two (the roll
-// flies only when the last is up), plays level 1 through and reloads to find level 2
-// kept. Everything is read from the game's "curlwood: ..." console lines.
+// flies only when the last is up), plays level 1 through with the screen kept awake
+// (the wake lock granted) until the level-passed form, and reloads to find level 2
+// kept, then reloads again offline. Everything is read from the game's "curlwood: ..."
+// console lines.
 //
 //   make test-web                     (builds the page first)
 //   CURLWOOD_WEB_ROOT=dir             the served folder (default build-web)
@@ -26,6 +28,10 @@ const line = {
   savedLevel2: /curlwood: saved level=2 coins=\d+/,
   loadedLevel2: /curlwood: loaded save level=2 coins=\d+/,
   stats: /curlwood: stats .*/,
+  awake: /curlwood: wake lock held/,
+  asleep: /curlwood: wake lock released/,
+  refused: /curlwood: wake lock refused/,
+  offline: /curlwood: offline copy ready build=/,
 };
 
 // What the bot does on the desktop: long presses so the rolls grow, short
@@ -42,7 +48,7 @@ test('a phone player grows and throws a roll, with one finger and two, passes le
     const server = await StartStaticServer(root);
     let phone;
     try {
-      phone = await PhoneBrowser.Launch();
+      phone = await PhoneBrowser.Launch({ grant: ['screen-wake-lock'], origin: server.url.replace(/\/$/, '') });
       const seconds = () => ((Date.now() - phone.started) / 1000).toFixed(1);
 
       await phone.Open(server.url);
@@ -50,6 +56,7 @@ test('a phone player grows and throws a roll, with one finger and two, passes le
       const ready = await phone.WaitForLine(line.ready, { timeoutMs: 120000, what: '"curlwood: ready"' });
       t.diagnostic(`ready at level ${ready[1]} after ${seconds()} s`);
       assert.equal(ready[1], '1', 'a fresh profile starts at level 1');
+      assert.ok(!phone.Seen(line.awake), 'no wake lock before the run starts');
 
       // One press and lift: a roll is grown, then thrown. The black mask over
       // the switch from the loading form still fades for 0.2 s after ready and
@@ -58,6 +65,7 @@ test('a phone player grows and throws a roll, with one finger and two, passes le
       let { from, missed } = await phone.PressUntilLine(line.rollStarted,
         { tries: 6, timeoutMs: 6000, liftMs, what: '"curlwood: roll started" after a touch' });
       if (missed) t.diagnostic(`${missed} press(es) started no roll before one did`);
+      await phone.WaitForLine(line.awake, { timeoutMs: 10000, what: '"curlwood: wake lock held" once the run is under way' });
       await Sleep(1500);
       await phone.TouchUp();
       const thrown = await phone.WaitForLine(line.rollThrown,
@@ -100,6 +108,9 @@ test('a phone player grows and throws a roll, with one finger and two, passes le
         presses++;
       }
       t.diagnostic(`level 2 saved after ${presses} presses, ${seconds()} s in`);
+      await phone.WaitForLine(line.asleep, { from, timeoutMs: 10000, what: '"curlwood: wake lock released" on the level-passed form' });
+      assert.ok(!phone.Seen(line.refused), 'the granted wake lock is not refused');
+      await phone.WaitForLine(line.offline, { timeoutMs: 30000, what: '"curlwood: offline copy ready"' });
       // A save that is still being written to the page's storage must not be cut by the reload.
       await Sleep(1000);
 
@@ -109,6 +120,18 @@ test('a phone player grows and throws a roll, with one finger and two, passes le
         { from, timeoutMs: 120000, what: '"curlwood: loaded save level=2" after the reload' });
       const again = await phone.WaitForLine(line.ready, { from, timeoutMs: 120000, what: '"curlwood: ready" after the reload' });
       assert.equal(again[1], '2', 'the reloaded page goes on at level 2');
+
+      // Offline (the underground): the page, its script, wasm and data from the
+      // offline copy, the save from the browser's storage.
+      await server.Stop();
+      await phone.SetOffline(true);
+      from = phone.Mark();
+      await phone.Reload();
+      await phone.WaitForLine(line.loadedLevel2,
+        { from, timeoutMs: 120000, what: '"curlwood: loaded save level=2" after a reload offline' });
+      const offline = await phone.WaitForLine(line.ready, { from, timeoutMs: 120000, what: '"curlwood: ready" offline' });
+      assert.equal(offline[1], '2', 'offline, the page goes on at the saved level');
+      t.diagnostic('offline reload: ready at level 2');
       const stats = phone.log.filter((l) => line.stats.test(l.text)).at(-1);
       if (stats) t.diagnostic(stats.text);
     } catch (e) {

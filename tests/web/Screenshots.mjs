@@ -1,6 +1,12 @@
 // Pictures of the page on a phone-sized headless Chromium (390x844 at three
 // device pixels per CSS pixel): the ready screen and the shovel paring with a
-// finger held down. Prints the game's frame-time line under software GL.
+// finger held down; then the installed look (standalone: no browser bar, the
+// page is the whole screen, as a headless page always is; this Chromium's
+// DevTools do not switch the display-mode media feature, and the page has no
+// style of its own for it) and a phone with a notch and rounded corners
+// (safe-area insets emulated, the notch's shape drawn over the picture where
+// the screen would have none). Prints the game's
+// frame-time line under software GL.
 //
 //   node tests/web/Screenshots.mjs OUT_DIR [WEB_ROOT]    (WEB_ROOT: build-web)
 //   make web-screenshots OUT=dir
@@ -52,7 +58,37 @@ try {
       .catch(() => {});
     const stats = phone.log.filter((l) => statsLine.test(l.text)).at(-1);
     console.log(stats ? stats.text : 'no "curlwood: stats" line was printed');
-  })(), 240000, 'screenshots took longer than 240 s');
+    await phone.Close();
+    phone = null;
+
+    // An iPhone-shaped screen at this size: 47 CSS pixels of notch above, 34 of home bar below.
+    const notch = { top: 47, bottom: 34 };
+    for (const [name, options] of [['standalone.png', {}], ['notch.png', { safeArea: notch }]]) {
+      phone = await PhoneBrowser.Launch(options);
+      await phone.Open(server.url);
+      await phone.WaitForLine(/curlwood: ready level=\d+/, { timeoutMs: 120000, what: '"curlwood: ready"' });
+      await Sleep(1500);
+      if (options.safeArea) {
+        // The hardware the insets stand for: a notch in the top edge and rounded corners.
+        await phone.page.evaluate(() => {
+          const add = (css) => {
+            const d = document.createElement('div');
+            d.style.cssText = 'position:fixed;background:#000;pointer-events:none;z-index:9;' + css;
+            document.body.appendChild(d);
+          };
+          add('left:50%;top:0;width:162px;height:34px;margin-left:-81px;border-radius:0 0 20px 20px');
+          for (const [x, y] of [['left', 'top'], ['right', 'top'], ['left', 'bottom'], ['right', 'bottom']]) {
+            add(`${x}:0;${y}:0;width:44px;height:44px;background:radial-gradient(circle at ${x === 'left' ? '100%' : '0'} ` +
+              `${y === 'top' ? '100%' : '0'}, transparent 43px, #000 44px)`);
+          }
+        });
+      }
+      await phone.Screenshot(path.join(out, name));
+      console.log(`wrote ${path.join(out, name)}`);
+      await phone.Close();
+      phone = null;
+    }
+  })(), 280000, 'screenshots took longer than 280 s');
 } catch (e) {
   console.error(`screenshots failed: ${e.message}`);
   if (phone) console.error(phone.Dump());

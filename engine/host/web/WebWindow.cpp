@@ -16,6 +16,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
 #include "engine/host/FocusMapping.h"
+#include "engine/host/web/WebFrameTime.h"
 #include "engine/render/GlApi.h"
 #include "engine/ui/Canvas.h"
 
@@ -50,6 +51,15 @@ EM_JS(void, PlaceCanvas, (int width, int height, int pixelWidth, int pixelHeight
     if (c.width != pixelWidth) c.width = pixelWidth;
     if (c.height != pixelHeight) c.height = pixelHeight;
 });
+// The page's safe-area insets in CSS pixels (0 top, 1 right, 2 bottom,
+// 3 left), read from the probe the page styles with env(safe-area-inset-*).
+EM_JS(double, PageSafeInset, (int side), {
+    var probe = document.getElementById("safe-area");
+    if (!probe) return 0;
+    var style = getComputedStyle(probe);
+    var v = parseFloat([style.paddingTop, style.paddingRight, style.paddingBottom, style.paddingLeft][side]);
+    return isFinite(v) && v > 0 ? v : 0;
+});
 // clang-format on
 
 constexpr double kMaxPixelRatio = 2.0;
@@ -58,6 +68,8 @@ constexpr double kMaxPixelRatio = 2.0;
 struct PageState {
     Window* window = nullptr;
     bool layoutWanted = true;
+    double drawMs = 0;
+    Vector2 safeLow{0, 0}, safeHigh{0, 0};  ///< the insets the UI was last given
 };
 PageState gPage;
 
@@ -81,11 +93,14 @@ struct WebWindowEvents {
                 w->fingers_.TouchDown(id, p);
             else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE)
                 w->fingers_.TouchMotion(id, p);
+            else if (type == EMSCRIPTEN_EVENT_TOUCHCANCEL)
+                w->fingers_.TouchCancel(id);  // taken by the system, as a lost focus takes it
             else
-                w->fingers_.TouchUp(id, p);  // lifted, or taken by the browser
+                w->fingers_.TouchUp(id, p);
         }
         // Handled: no scrolling, zooming or mouse events made up from the touch.
-        return EM_TRUE;
+        // A cancel cannot be refused, and the browser says so when asked.
+        return type == EMSCRIPTEN_EVENT_TOUCHCANCEL ? EM_FALSE : EM_TRUE;
     }
 
     static EM_BOOL Mouse(int type, const EmscriptenMouseEvent* e, void*) {
@@ -146,6 +161,11 @@ struct WebWindowEvents {
         FocusMapping::Apply(gained ? WindowChange::FocusGained : WindowChange::FocusLost, gained,
                             &w->fingers_);
         return EM_FALSE;
+    }
+
+    static int FingersDown() {
+        Window* w = gPage.window;
+        return w ? w->fingers_.DownCount() : 0;
     }
 
     // `on` false removes every handler again.
@@ -234,6 +254,7 @@ void Window::Shutdown() {
     glfwTerminate();
     window_ = context_ = nullptr;  // GLFW owns the page's one context
     Canvas::SetScreenSize(kReferenceResolution);
+    Canvas::SetSafeInsets({0, 0}, {0, 0});
 }
 
 void Window::UpdateDrawableSize() {
@@ -250,6 +271,20 @@ void Window::UpdateDrawableSize() {
     Letterbox::Rect view = Letterbox::FitTall(pixelWidth_, pixelHeight_);
     if (view.Empty()) return;
     ApplyView(view);
+    // A notch or rounded corners: the scene still fills the view, the UI keeps
+    // inside. Insets reach into the game only past the bars around it.
+    auto into = [&](int side, int barPixels) {
+        return static_cast<float>(std::max(0.0, PageSafeInset(side) * ratio - barPixels));
+    };
+    Vector2 low{into(3, view.x), into(2, view.y)};
+    Vector2 high{into(1, pixelWidth_ - view.x - view.width), into(0, pixelHeight_ - view.y - view.height)};
+    Canvas::SetSafeInsets(low, high);
+    if (low != gPage.safeLow || high != gPage.safeHigh) {
+        Log::Info("safe area: insets {}, {} (left, bottom) and {}, {} (right, top) pixels", low.x, low.y, high.x,
+                  high.y);
+    }
+    gPage.safeLow = low;
+    gPage.safeHigh = high;
 }
 
 bool Window::IsFullscreen() const {
@@ -276,9 +311,29 @@ void Window::Poll() {
 
 void Window::Render() {
     if (closed_) return;
+    double start = emscripten_get_now();
     renderer_->RenderFrame(view_.width, view_.height);
+    gPage.drawMs = emscripten_get_now() - start;
     WriteRequestedScreenshot();
     // The browser shows the frame when this animation frame's callback returns.
+}
+
+// For the page's test: the fingers the page holds down, and those the game's
+// input counts as held (it follows the page a frame later).
+extern "C" EMSCRIPTEN_KEEPALIVE int curlwood_fingers_down() {
+    return WebWindowEvents::FingersDown();
+}
+extern "C" EMSCRIPTEN_KEEPALIVE int curlwood_touches_held() {
+    int held = 0;
+    for (int i = 0; i < Input::TouchCount(); ++i) {
+        TouchPhase phase = Input::GetTouch(i).phase;
+        held += phase != TouchPhase::Ended && phase != TouchPhase::Canceled;
+    }
+    return held;
+}
+
+double web::LastDrawMs() {
+    return gPage.drawMs;
 }
 
 }  // namespace engine

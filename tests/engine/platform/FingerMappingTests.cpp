@@ -204,4 +204,25 @@ TEST_F(FingerMappingTest, PadButtonsAreFingersOfTheirOwnAmongTheTouchesAndAnUnpl
     EXPECT_EQ(Frame(), (std::vector<int>{1}));
 }
 
+// A touch the system takes (touchcancel) ends as a lost focus ends it:
+// cancelled where it last was, the other fingers staying down, and its late
+// release or moves changing nothing.
+TEST_F(FingerMappingTest, ATouchTheSystemTakesIsCancelledAndOnlyThatOne) {
+    fingers.TouchDown(7001, inGame);
+    fingers.TouchDown(7002, inGame);
+    EXPECT_EQ(Frame(), (std::vector<int>{1, 2}));
+    fingers.TouchCancel(7001);
+    fingers.TouchCancel(7999);  // never down: nothing
+    EXPECT_EQ(Frame(), (std::vector<int>{2}));
+    EXPECT_EQ(FingerNow(1).phase, TouchPhase::Canceled);
+    EXPECT_EQ(FingerNow(1).position, Vector2(203.5f, 360.5f)) << "where the finger last was";
+    EXPECT_EQ(fingers.DownCount(), 1);
+    fingers.TouchMotion(7001, onBar);
+    fingers.TouchUp(7001, onBar);
+    EXPECT_EQ(Frame(), (std::vector<int>{2})) << "the taken touch's late events are no finger";
+    fingers.TouchCancel(7002);
+    EXPECT_EQ(Frame(), (std::vector<int>{}));
+    EXPECT_EQ(fingers.DownCount(), 0);
+}
+
 }  // namespace

@@ -104,4 +104,42 @@ TEST_F(CanvasTest, ResizeKeepsTopAnchoredElementsAtTheTop) {
     EXPECT_NEAR(rt->ScreenRect().Center().x, 540, 1e-3f);
 }
 
+// A notch and rounded corners: elements anchored to an edge move in by the
+// inset, stretched ones shrink to the safe part, and a point on the screen is
+// the same canvas point as before (the scene under the UI does not move).
+TEST_F(CanvasTest, SafeInsetsKeepEdgeAnchoredElementsInsideAndCanvasUnitsWhereTheyWere) {
+    Canvas* canvas = MakeCanvas("Form", 300);
+    auto add = [&](const char* name, Vector2 anchorMin, Vector2 anchorMax, Vector2 size, Vector2 at) {
+        auto* rt = RectTransform::Of(GameObject::Create(name, canvas->transform()));
+        rt->SetAnchorMin(anchorMin);
+        rt->SetAnchorMax(anchorMax);
+        rt->SetSizeDelta(size);
+        rt->SetAnchoredPosition(at);
+        return rt;
+    };
+    RectTransform* hud = add("Hud", {0.5f, 1}, {0.5f, 1}, {600, 200}, {0, -150});
+    RectTransform* button = add("Button", {1, 0}, {1, 0}, {200, 100}, {-120, 80});
+    RectTransform* backdrop = add("Backdrop", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+
+    // At half the reference size: 66 screen pixels on top, 17 at the bottom, 10 on the right.
+    Canvas::SetScreenSize({540, 960});
+    Canvas::SetSafeInsets({0, 17}, {10, 66});
+    StepFrames(1);
+    EXPECT_NEAR(hud->CanvasRect().Center().y, 1920 - 132 - 150, 1e-3f) << "below the notch";
+    EXPECT_NEAR(hud->CanvasRect().Center().x, (1080 - 20) / 2.0f, 1e-3f) << "centred in the safe width";
+    EXPECT_NEAR(button->CanvasRect().Center().x, 1080 - 20 - 120, 1e-3f);
+    EXPECT_NEAR(button->CanvasRect().Center().y, 34 + 80, 1e-3f) << "above the rounded corner";
+    Rect safe = backdrop->CanvasRect();
+    EXPECT_NEAR(safe.x, 0, 1e-3f);
+    EXPECT_NEAR(safe.y, 34, 1e-3f);
+    EXPECT_NEAR(safe.width, 1060, 1e-3f);
+    EXPECT_NEAR(safe.height, 1920 - 34 - 132, 1e-3f);
+    EXPECT_EQ(canvas->ScreenToCanvas({270, 480}), Vector2(540, 960)) << "canvas units still count from the corner";
+
+    Canvas::SetSafeInsets({0, 0}, {0, 0});
+    StepFrames(1);
+    EXPECT_NEAR(hud->CanvasRect().Center().y, 1920 - 150, 1e-3f) << "back where it was without a notch";
+    EXPECT_NEAR(backdrop->CanvasRect().height, 1920, 1e-3f);
+}
+
 }  // namespace

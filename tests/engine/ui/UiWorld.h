@@ -28,11 +28,13 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         engine::Canvas::SetScreenSize({1080, 1920});
+        engine::Canvas::SetSafeInsets({0, 0}, {0, 0});
         eventSystem = engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
     }
     void TearDown() override {
         EngineFixture::TearDown();
         engine::Canvas::SetScreenSize({1080, 1920});
+        engine::Canvas::SetSafeInsets({0, 0}, {0, 0});
     }
 
     engine::Canvas* MakeCanvas(const char* name, int sortingOrder) {

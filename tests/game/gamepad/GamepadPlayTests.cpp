@@ -6,7 +6,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/FingerMapping.h"
 #include "engine/platform/Input.h"
-#include "engine/platform/Window.h"
+#include "engine/host/Window.h"
 #include "game/core/Framework.h"
 #include "game/data/DataFolder.h"
 #include "game/flow/StartupScene.h"

@@ -3,7 +3,9 @@
 // Keeps every console line of the page, so a test can wait for the game's
 // status lines and print the whole log when something goes wrong.
 import { chromium } from 'playwright-core';
-import { existsSync } from 'node:fs';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
 
 export const Phone = { width: 390, height: 844, deviceScaleFactor: 3 };
 
@@ -21,25 +23,56 @@ export function ChromiumPath() {
 }
 
 export class PhoneBrowser {
-  static async Launch({ timeoutMs = 60000 } = {}) {
-    const browser = await chromium.launch({
+  /**
+   * `grant`, `deny`: permissions the page gets or is refused without asking
+   * (the web's names, such as 'screen-wake-lock'), for `origin`. `safeArea`: insets in CSS pixels
+   * ({ top, bottom, left, right }) the page sees as env(safe-area-inset-*).
+   * `size`: another screen than the phone's ({ width, height, deviceScaleFactor }).
+   */
+  static async Launch({ timeoutMs = 60000, grant = [], deny = [], origin = null, safeArea = null,
+    persistent = false, size = Phone } = {}) {
+    const launch = {
       executablePath: ChromiumPath(),
       headless: true,
       timeout: timeoutMs,
       // Root in a container has no user namespace for Chromium's sandbox.
       chromiumSandbox: false,
       args: [...softwareGl, '--disable-dev-shm-usage', '--autoplay-policy=no-user-gesture-required'],
-    });
-    const context = await browser.newContext({
-      viewport: { width: Phone.width, height: Phone.height },
-      screen: { width: Phone.width, height: Phone.height },
-      deviceScaleFactor: Phone.deviceScaleFactor,
+    };
+    const device = {
+      viewport: { width: size.width, height: size.height },
+      screen: { width: size.width, height: size.height },
+      deviceScaleFactor: size.deviceScaleFactor,
       isMobile: true,
       hasTouch: true,
-    });
-    const page = await context.newPage();
+    };
+    // A profile on disk (`persistent`), as a phone's browser has: Chromium
+    // installs no app from an incognito-like profile. Removed on Close.
+    let browser = null, context, profile = null;
+    if (persistent) {
+      profile = mkdtempSync(path.join(tmpdir(), 'curlwood-profile-'));
+      context = await chromium.launchPersistentContext(profile, { ...launch, ...device });
+      browser = context.browser();
+    } else {
+      browser = await chromium.launch(launch);
+      context = await browser.newContext(device);
+    }
+    const page = context.pages()[0] || await context.newPage();
     const self = new PhoneBrowser(browser, context, page);
+    self.profile = profile;
     await self.AttachCdp();
+    for (const name of grant) {
+      await self.cdp.send('Browser.setPermission', { permission: { name }, setting: 'granted', ...(origin ? { origin } : {}) });
+    }
+    for (const name of deny) {
+      await self.cdp.send('Browser.setPermission', { permission: { name }, setting: 'denied', ...(origin ? { origin } : {}) });
+    }
+    if (safeArea) {
+      const { top = 0, bottom = 0, left = 0, right = 0 } = safeArea;
+      await self.cdp.send('Emulation.setSafeAreaInsetsOverride', {
+        insets: { top, topMax: top, bottom, bottomMax: bottom, left, leftMax: left, right, rightMax: right },
+      });
+    }
     return self;
   }
 
@@ -60,6 +93,59 @@ export class PhoneBrowser {
 
   async AttachCdp() {
     this.cdp = await this.context.newCDPSession(this.page);
+    // What the page fetched, as Chromium's network saw it: bytes on the wire
+    // (encodedDataLength), and whether the offline worker answered instead.
+    this.network = new Map();
+    this.cdp.on('Network.requestWillBeSent', (e) => {
+      this.network.set(e.requestId, { url: e.request.url, t: Date.now() - this.started, bytes: 0, done: false });
+    });
+    this.cdp.on('Network.responseReceived', (e) => {
+      const r = this.network.get(e.requestId);
+      if (r) Object.assign(r, { status: e.response.status, fromServiceWorker: !!e.response.fromServiceWorker,
+        fromCache: !!e.response.fromDiskCache, encoding: e.response.headers['content-encoding'] || e.response.headers['Content-Encoding'] || '' });
+    });
+    this.cdp.on('Network.loadingFinished', (e) => {
+      const r = this.network.get(e.requestId);
+      if (r) Object.assign(r, { bytes: e.encodedDataLength, done: true });
+    });
+    await this.cdp.send('Network.enable');
+  }
+
+  /** Requests since the network log was last cleared, in order. */
+  Requests() {
+    return [...this.network.values()];
+  }
+
+  ClearRequests() {
+    this.network.clear();
+  }
+
+  /** The system takes every touch on the screen (a phone's edge gesture, a call). */
+  async TouchCancel() {
+    await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchCancel', touchPoints: [] });
+  }
+
+  /** Chromium's own reasons the page cannot be installed as an app ([] when it can). */
+  async InstallabilityErrors() {
+    const { installabilityErrors } = await this.cdp.send('Page.getInstallabilityErrors');
+    return installabilityErrors;
+  }
+
+  /**
+   * The page hidden or shown, as a phone's home button or a call does. A
+   * headless page never stops being visible, so the document says it is
+   * hidden and the browser's visibilitychange event follows.
+   */
+  async SetHidden(hidden) {
+    await this.page.evaluate((h) => {
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+  }
+
+  async SetOffline(offline) {
+    await this.context.setOffline(offline);
   }
 
   Record(text) {
@@ -175,7 +261,8 @@ export class PhoneBrowser {
   }
 
   async Close() {
-    await this.browser.close().catch(() => {});
+    await (this.browser || this.context).close().catch(() => {});
+    if (this.profile) rmSync(this.profile, { recursive: true, force: true });
   }
 }
 

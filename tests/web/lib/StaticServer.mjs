@@ -1,45 +1,95 @@
-// Serves a folder on 127.0.0.1 with Python's plain static file server, as a
-// player's phone would fetch the page from any static host. The port is the
-// one the server itself picked (port 0), read from its first line.
-import { spawn } from 'node:child_process';
-import { existsSync } from 'node:fs';
+// Serves a folder on 127.0.0.1 as a static host set up for a game's page
+// serves it: plain files with their types, gzip for all but the pictures
+// (compressed already) when the browser accepts it, Last-Modified and 304s,
+// no caching headers. Counts the bytes it sends, so a test can set the browser's own
+// network figures beside what left the server (the offline worker's fetches
+// included).
+import { createServer } from 'node:http';
+import { existsSync, readFileSync, statSync } from 'node:fs';
+import path from 'node:path';
+import { gzipSync } from 'node:zlib';
+
+const types = {
+  '.html': ['text/html; charset=utf-8', true],
+  '.js': ['text/javascript; charset=utf-8', true],
+  '.mjs': ['text/javascript; charset=utf-8', true],
+  '.wasm': ['application/wasm', true],
+  '.webmanifest': ['application/manifest+json', true],
+  '.json': ['application/json', true],
+  '.png': ['image/png', false],
+  '.data': ['application/octet-stream', true],
+};
 
 export async function StartStaticServer(root, { timeoutMs = 15000 } = {}) {
   if (!existsSync(root)) throw new Error(`nothing to serve: ${root} does not exist`);
-  const child = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', root], {
-    stdio: ['ignore', 'pipe', 'pipe'],
-  });
-  let output = '';
-  const port = await new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`static server gave no port within ${timeoutMs} ms:\n${output}`)),
-      timeoutMs);
-    const scan = (chunk) => {
-      output += chunk;
-      const m = /port (\d+)/.exec(output);
-      if (m && Number(m[1]) > 0) {
-        clearTimeout(timer);
-        resolve(Number(m[1]));
+  let served = path.resolve(root);
+  const zipped = new Map();  // path -> { mtimeMs, size, body }
+  const stats = { requests: 0, bytes: 0, byPath: new Map() };
+
+  const server = createServer((req, res) => {
+    let body = null;
+    try {
+      const url = new URL(req.url, 'http://127.0.0.1');
+      let rel = decodeURIComponent(url.pathname);
+      if (rel.endsWith('/')) rel += 'index.html';
+      const file = path.resolve(served, '.' + rel);
+      if (!file.startsWith(served + path.sep) || !existsSync(file) || !statSync(file).isFile()) {
+        res.writeHead(404, { 'Content-Type': 'text/plain' });
+        res.end('not found');
+        return;
       }
-    };
-    child.stdout.on('data', scan);
-    child.stderr.on('data', scan);
-    child.on('error', (e) => { clearTimeout(timer); reject(new Error(`cannot start python3: ${e.message}`)); });
-    child.on('exit', (code) => { clearTimeout(timer); reject(new Error(`static server ended (${code}):\n${output}`)); });
+      const st = statSync(file);
+      const modified = new Date(Math.floor(st.mtimeMs / 1000) * 1000).toUTCString();
+      if (req.headers['if-modified-since'] === modified) {
+        res.writeHead(304, { 'Last-Modified': modified });
+        res.end();
+        return;
+      }
+      const [type, compressible] = types[path.extname(file)] || ['application/octet-stream', false];
+      const headers = { 'Content-Type': type, 'Last-Modified': modified };
+      if (compressible && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+        let z = zipped.get(file);
+        if (!z || z.mtimeMs !== st.mtimeMs || z.size !== st.size) {
+          z = { mtimeMs: st.mtimeMs, size: st.size, body: gzipSync(readFileSync(file), { level: 9 }) };
+          zipped.set(file, z);
+        }
+        body = z.body;
+        headers['Content-Encoding'] = 'gzip';
+        headers.Vary = 'Accept-Encoding';
+      } else {
+        body = readFileSync(file);
+      }
+      headers['Content-Length'] = body.length;
+      res.writeHead(200, headers);
+      res.end(req.method === 'HEAD' ? undefined : body);
+      stats.requests++;
+      stats.bytes += body.length;
+      stats.byPath.set(rel, (stats.byPath.get(rel) || 0) + body.length);
+    } catch (e) {
+      if (!res.headersSent) res.writeHead(500, { 'Content-Type': 'text/plain' });
+      res.end(String(e));
+    }
   });
-  // Its request log is noise unless something fails.
-  child.stdout.removeAllListeners('data');
-  child.stderr.removeAllListeners('data');
-  child.stdout.resume();
-  child.stderr.resume();
+  await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`static server did not listen within ${timeoutMs} ms`)), timeoutMs);
+    server.once('error', (e) => { clearTimeout(timer); reject(e); });
+    server.listen(0, '127.0.0.1', () => { clearTimeout(timer); resolve(); });
+  });
   return {
-    url: `http://127.0.0.1:${port}/`,
+    url: `http://127.0.0.1:${server.address().port}/`,
+    stats,
+    /** Serves another folder from now on (a new build uploaded over the old). */
+    Serve(folder) {
+      served = path.resolve(folder);
+    },
+    ResetStats() {
+      stats.requests = 0;
+      stats.bytes = 0;
+      stats.byPath.clear();
+    },
     async Stop() {
-      if (child.exitCode !== null || child.signalCode !== null) return;
-      const ended = new Promise((r) => child.once('exit', r));
-      child.kill('SIGTERM');
-      const t = setTimeout(() => child.kill('SIGKILL'), 3000);
-      await ended;
-      clearTimeout(t);
+      server.closeAllConnections?.();
+      await new Promise((r) => server.close(() => r()));
     },
   };
 }
