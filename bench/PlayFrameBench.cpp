@@ -9,8 +9,10 @@
 // of the last 600 measured frames), growth_ratio (last / first),
 // allocs_per_frame (over all measured frames, streaming ones included),
 // budget_ratio (last against the 8333 us of a 120 Hz frame), rolls_thrown
-// and bodies_end (rigid bodies in the physics world after the last frame).
-// CURLWOOD_BENCH_TRACE_ALLOCATIONS=1 prints the call stack of every
+// and bodies_end and bodies_max (rigid bodies in the physics world after the
+// last frame and at most); us_per_frame is the mean over all measured frames.
+// CURLWOOD_BENCH_FRAME_LOG=file.csv writes each measured frame's time and
+// body count. CURLWOOD_BENCH_TRACE_ALLOCATIONS=1 prints the call stack of every
 // allocation in the measured frames.
 #include "bench/AllocCounter.h"
 #include "bench/LevelBench.h"
@@ -21,7 +23,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -62,24 +66,38 @@ void BM_PlayFrame(benchmark::State& state) {
     for (int i = 0; i < kWarmUpFrames; ++i) step();
 
     std::vector<double> times;
+    std::vector<int> bodies;
     times.reserve(static_cast<size_t>(kMeasuredFrames) + 16);
+    bodies.reserve(static_cast<size_t>(kMeasuredFrames) + 16);
     const int thrownBefore = gRollsThrown;
     using Clock = std::chrono::steady_clock;
     bool trace = std::getenv("CURLWOOD_BENCH_TRACE_ALLOCATIONS") != nullptr;
     curlwood::bench::AllocCounter::SetTrace(trace);
     curlwood::bench::AllocScope allocations;
+    auto* physics = engine.GetModule<engine::PhysicsWorld>();
+    int bodiesMax = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
         step();
         times.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+        bodies.push_back(physics ? physics->BodyCount() : 0);
+        bodiesMax = std::max(bodiesMax, bodies.back());
     }
     const uint64_t allocated = allocations.Count();
     curlwood::bench::AllocCounter::SetTrace(false);
     if (ev) ev->Unsubscribe(game::GameEventID::OnRollGenerated, framework::EventHandler::Bind<&CountRoll>());
 
     const size_t n = times.size();
+    if (const char* path = std::getenv("CURLWOOD_BENCH_FRAME_LOG")) {
+        if (FILE* f = std::fopen(path, "w")) {
+            std::fprintf(f, "frame,us,bodies\n");
+            for (size_t i = 0; i < n; ++i) std::fprintf(f, "%zu,%.1f,%d\n", i, times[i] * 1e6, bodies[i]);
+            std::fclose(f);
+        }
+    }
     const size_t window = std::min(n, static_cast<size_t>(kWindowFrames));
-    double first = 0, last = 0;
+    double first = 0, last = 0, all = 0;
+    for (double t : times) all += t;
     for (size_t i = 0; i < window; ++i) {
         first += times[i];
         last += times[n - window + i];
@@ -87,14 +105,15 @@ void BM_PlayFrame(benchmark::State& state) {
     double w = window ? static_cast<double>(window) : 1;
     first = first / w * 1e6;
     last = last / w * 1e6;
+    state.counters["us_per_frame"] = all / static_cast<double>(n ? n : 1) * 1e6;
     state.counters["us_per_frame_first"] = first;
     state.counters["us_per_frame_last"] = last;
     state.counters["growth_ratio"] = first > 0 ? last / first : 0;
     state.counters["allocs_per_frame"] = static_cast<double>(allocated) / static_cast<double>(n ? n : 1);
     state.counters["budget_ratio"] = last / LevelBench::kBudgetMicroseconds;
     state.counters["rolls_thrown"] = gRollsThrown - thrownBefore;
-    auto* physics = engine.GetModule<engine::PhysicsWorld>();
     state.counters["bodies_end"] = physics ? physics->BodyCount() : 0;
+    state.counters["bodies_max"] = bodiesMax;
 }
 BENCHMARK(BM_PlayFrame)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
 
