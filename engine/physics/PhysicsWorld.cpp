@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <span>
 #include <vector>
 
 namespace engine {
@@ -131,6 +132,57 @@ bool ScaleDiffers(Vector3 a, Vector3 b) {
 bool PoseDiffers(const btTransform& a, const btTransform& b) {
     if ((a.getOrigin() - b.getOrigin()).length2() > 1e-12f) return true;
     return std::fabs(std::fabs(a.getRotation().dot(b.getRotation())) - 1.0f) > 1e-7f;
+}
+
+/// A hull of at most MeshCollider::kMaxHullPoints points: `hull` itself
+/// when it is that small, else its points picked greedily, each time the one
+/// that reaches furthest beyond those picked so far along some direction
+/// (of many spread evenly over the sphere). The cut hull lies inside the
+/// full one, and where a shape is round it keeps the points spread round it.
+std::unique_ptr<btConvexHullShape> BoundHull(std::unique_ptr<btConvexHullShape> hull) {
+    constexpr int kKeep = MeshCollider::kMaxHullPoints;
+    constexpr int kDirections = 1024;
+    const int n = hull->getNumPoints();
+    if (n <= kKeep) return hull;
+    const btVector3* points = hull->getUnscaledPoints();
+    // Per direction: the full hull's reach, its point, and the reach of the points picked.
+    std::vector<btVector3> dirs(kDirections);
+    std::vector<btScalar> full(kDirections), picked(kDirections, -BT_LARGE_FLOAT);
+    std::vector<int> fullPoint(kDirections);
+    const btScalar golden = 2.3999632f;  // a Fibonacci spiral: even, no clustering at the poles
+    for (int d = 0; d < kDirections; ++d) {
+        btScalar y = 1.0f - 2.0f * (static_cast<btScalar>(d) + 0.5f) / kDirections;
+        btScalar ring = std::sqrt(std::max<btScalar>(0, 1 - y * y));
+        btScalar phi = golden * static_cast<btScalar>(d);
+        dirs[d] = btVector3(ring * std::cos(phi), y, ring * std::sin(phi));
+        int best = 0;
+        btScalar bestDot = points[0].dot(dirs[d]);
+        for (int i = 1; i < n; ++i) {
+            btScalar dot = points[i].dot(dirs[d]);
+            if (dot > bestDot) {
+                bestDot = dot;
+                best = i;
+            }
+        }
+        full[d] = bestDot;
+        fullPoint[d] = best;
+    }
+    auto bounded = std::make_unique<btConvexHullShape>();
+    for (int k = 0; k < kKeep; ++k) {
+        int worst = -1;
+        btScalar gap = 1e-6f;
+        for (int d = 0; d < kDirections; ++d)
+            if (full[d] - picked[d] > gap) {
+                gap = full[d] - picked[d];
+                worst = d;
+            }
+        if (worst < 0) break;  // the picked points reach as far as the hull everywhere
+        const btVector3& p = points[fullPoint[worst]];
+        bounded->addPoint(p, false);
+        for (int d = 0; d < kDirections; ++d) picked[d] = std::max(picked[d], p.dot(dirs[d]));
+    }
+    bounded->recalcLocalAabb();
+    return bounded;
 }
 
 bool PairKeyLess(uint64_t a0, uint64_t a1, uint64_t b0, uint64_t b1) {
@@ -352,18 +404,21 @@ struct PhysicsWorld::Impl {
                 if (convex) {
                     // Unscaled points and a shape scaling, so a scale change
                     // (a roll's width springing out in flight) rebuilds nothing.
+                    std::span<const Vector3> source = mc->HullPoints();
+                    if (source.empty()) source = mc->Vertices();
                     auto hull = std::make_unique<btConvexHullShape>();
-                    for (Vector3 v : mc->Vertices())
+                    for (Vector3 v : source)
                         if (Finite(v)) hull->addPoint(ToBt(v), false);
                     if (hull->getNumPoints() == 0) break;
                     hull->recalcLocalAabb();
-                    // Keep only the points on the hull: a roll's strip has
-                    // thousands of vertices, most of them inside.
+                    // Keep only the points on the hull: a mesh has many
+                    // vertices inside it.
                     hull->optimizeConvexHull();
                     if (hull->getNumPoints() == 0) {
-                        for (Vector3 v : mc->Vertices())
+                        for (Vector3 v : source)
                             if (Finite(v)) hull->addPoint(ToBt(v), false);
                     }
+                    hull = BoundHull(std::move(hull));
                     hull->setMargin(kHullMargin);
                     hull->setLocalScaling(ToBt(glm::max(s, Vector3(kMinExtent))));
                     return hull;
@@ -1006,6 +1061,14 @@ Rigidbody* PhysicsWorld::AttachedBody(const Collider* c) const {
 int PhysicsWorld::ColliderCount() const {
     return impl_ ? static_cast<int>(impl_->colliders.size()) : 0;
 }
+int PhysicsWorld::HullPointCount(const Collider* c) {
+    if (!impl_ || !c || !c->record_) return 0;
+    impl_->Sync(false);
+    const btCollisionShape* shape = c->record_->shape.get();
+    if (!shape || shape->getShapeType() != CONVEX_HULL_SHAPE_PROXYTYPE) return 0;
+    return static_cast<const btConvexHullShape*>(shape)->getNumPoints();
+}
+
 int PhysicsWorld::BodyCount() const {
     return impl_ ? static_cast<int>(impl_->bodies.size()) : 0;
 }

@@ -150,6 +150,8 @@ public:
     /// Number of colliders and bodies currently registered (for tests and stats).
     int ColliderCount() const;
     int BodyCount() const;
+    /// Points of a convex collider's hull as built (0 for other shapes or one not in the world).
+    int HullPointCount(const Collider* c);
 
 private:
     struct Impl;
