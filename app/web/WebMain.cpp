@@ -56,7 +56,7 @@ void Frame() {
     if (!gPage || !gPage->booted) return;
     double start = emscripten_get_now();
     gPage->engine->Step();
-    gPage->stats.Add(emscripten_get_now() - start, start);
+    gPage->stats.Add(emscripten_get_now() - start, start, gPage->engine->LastStepSeconds() * 1000.0);
 }
 
 void Boot(bool /*kept data read*/) {

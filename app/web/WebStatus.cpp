@@ -118,21 +118,26 @@ void WebStatus::OnRollGenerated(void*, const framework::GameEventArgs& e) {
     Line(line);
 }
 
-void FrameStats::Add(double stepMs, double nowMs) {
+void FrameStats::Add(double frameMs, double nowMs, double gameMs) {
     ++frames;
     if (windowStartMs < 0) windowStartMs = nowMs;
     ++inWindow;
-    sumMs += stepMs;
-    maxMs = std::max(maxMs, stepMs);
+    sumMs += frameMs;
+    maxMs = std::max(maxMs, frameMs);
+    stepSumMs += gameMs;
+    stepMaxMs = std::max(stepMaxMs, gameMs);
     if (inWindow < kFrames) return;
     // The rate counts from this window's first frame to this one's start.
     double seconds = (nowMs - windowStartMs) / 1000.0;
     double fps = seconds > 0 ? (inWindow - 1) / seconds : 0;
-    std::printf("curlwood: stats frames=%llu frame_ms_avg=%.2f frame_ms_max=%.2f fps=%.1f\n",
-                static_cast<unsigned long long>(frames), sumMs / inWindow, maxMs, fps);
+    std::printf(
+        "curlwood: stats frames=%llu frame_ms_avg=%.2f frame_ms_max=%.2f fps=%.1f step_ms_avg=%.3f "
+        "step_ms_max=%.3f\n",
+        static_cast<unsigned long long>(frames), sumMs / inWindow, maxMs, fps, stepSumMs / inWindow, stepMaxMs);
     std::fflush(stdout);
     inWindow = 0;
     sumMs = maxMs = 0;
+    stepSumMs = stepMaxMs = 0;
     windowStartMs = -1;
 }
 

@@ -37,13 +37,15 @@ private:
 class FrameStats {
 public:
     static constexpr int kFrames = 120;
-    /// `stepMs`: the frame's own time; `nowMs`: the page clock at its start.
-    void Add(double stepMs, double nowMs);
+    /// `frameMs`: the frame's own time; `nowMs`: the page clock at its start;
+    /// `gameMs`: the game's step within it, drawing left out.
+    void Add(double frameMs, double nowMs, double gameMs);
 
 private:
     uint64_t frames = 0;
     int inWindow = 0;
     double sumMs = 0, maxMs = 0;
+    double stepSumMs = 0, stepMaxMs = 0;
     double windowStartMs = -1;
 };
 

@@ -202,6 +202,7 @@ struct PhysicsWorld::Impl {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
     std::vector<std::unique_ptr<ColliderRecord>> colliders;
+    std::vector<std::unique_ptr<ColliderRecord>> parked;  ///< out of the world, index = place here
     std::vector<std::unique_ptr<BodyRecord>> bodies;
     uint64_t nextColliderId = 1;
     bool anyDirty = true;        ///< some record waits for placement or rebuild
@@ -801,6 +802,7 @@ void PhysicsWorld::Shutdown() {
     // The components outlive the world at shutdown: cut their links first so
     // their own teardown finds nothing to unregister.
     for (auto& c : impl_->colliders) c->collider->record_ = nullptr;
+    for (auto& c : impl_->parked) c->collider->parked_ = nullptr;
     for (auto& b : impl_->bodies) b->rb->record_ = nullptr;
     impl_.reset();
 }
@@ -896,7 +898,22 @@ void PhysicsWorld::AddCollider(Collider* c) {
         Log::Error("A collider was added during the physics step; ignored");
         return;
     }
-    auto r = std::make_unique<ColliderRecord>();
+    std::unique_ptr<ColliderRecord> r;
+    if (ColliderRecord* kept = c->parked_) {
+        // Back from the parked list with its shape; placed anew at the next sync.
+        auto& p = impl_->parked;
+        size_t i = kept->index;
+        r = std::move(p[i]);
+        if (i != p.size() - 1) {
+            p[i] = std::move(p.back());
+            p[i]->index = i;
+        }
+        p.pop_back();
+        c->parked_ = nullptr;
+        r->placeDirty = true;
+    } else {
+        r = std::make_unique<ColliderRecord>();
+    }
     r->collider = c;
     r->id = impl_->nextColliderId++;
     r->index = impl_->colliders.size();
@@ -907,24 +924,49 @@ void PhysicsWorld::AddCollider(Collider* c) {
     impl_->anyDirty = true;
 }
 
+namespace {
+/// Takes entry `i` out of `v` (the last one fills its place) and returns it.
+std::unique_ptr<ColliderRecord> TakeRecord(std::vector<std::unique_ptr<ColliderRecord>>& v, size_t i) {
+    std::unique_ptr<ColliderRecord> r = std::move(v[i]);
+    if (i != v.size() - 1) {
+        v[i] = std::move(v.back());
+        v[i]->index = i;
+    }
+    v.pop_back();
+    return r;
+}
+}  // namespace
+
 void PhysicsWorld::RemoveCollider(Collider* c) {
+    if (!impl_ || !c) return;
+    if (ColliderRecord* kept = c->parked_) {
+        c->parked_ = nullptr;
+        TakeRecord(impl_->parked, kept->index);  // freed here
+    }
+    if (!c->record_) return;
+    ColliderRecord* r = c->record_;
+    impl_->Unplace(*r);
+    c->record_ = nullptr;
+    TakeRecord(impl_->colliders, r->index);  // freed here
+}
+
+void PhysicsWorld::ParkCollider(Collider* c) {
     if (!impl_ || !c || !c->record_) return;
     ColliderRecord* r = c->record_;
     impl_->Unplace(*r);
     c->record_ = nullptr;
-    auto& v = impl_->colliders;
-    size_t i = r->index;
-    if (i != v.size() - 1) {
-        std::swap(v[i], v.back());
-        v[i]->index = i;
-    }
-    v.pop_back();  // frees r
+    std::unique_ptr<ColliderRecord> owned = TakeRecord(impl_->colliders, r->index);
+    r->index = impl_->parked.size();
+    impl_->parked.push_back(std::move(owned));
+    c->parked_ = r;
 }
 
 void PhysicsWorld::ColliderChanged(Collider* c) {
-    if (!impl_ || !c || !c->record_) return;
-    c->record_->shapeDirty = true;
-    impl_->anyDirty = true;
+    if (!impl_ || !c) return;
+    ColliderRecord* r = c->record_ ? c->record_ : c->parked_;
+    if (!r) return;
+    r->shapeDirty = true;
+    if (c->record_) impl_->anyDirty = true;
 }
 
 void PhysicsWorld::AddBody(Rigidbody* rb) {
@@ -1061,6 +1103,10 @@ Rigidbody* PhysicsWorld::AttachedBody(const Collider* c) const {
 int PhysicsWorld::ColliderCount() const {
     return impl_ ? static_cast<int>(impl_->colliders.size()) : 0;
 }
+int PhysicsWorld::ParkedColliderCount() const {
+    return impl_ ? static_cast<int>(impl_->parked.size()) : 0;
+}
+
 int PhysicsWorld::HullPointCount(const Collider* c) {
     if (!impl_ || !c || !c->record_) return 0;
     impl_->Sync(false);

@@ -46,10 +46,11 @@ public:
     const std::string& GroupName() const { return groupName_; }
     EntityLogicBase* Logic() const;
 
-    void Setup(int id, std::string assetName, std::string groupName) {
+    /// Assigns in place: a reused instance keeps its strings' storage.
+    void Setup(int id, const std::string& assetName, const std::string& groupName) {
         id_ = id;
-        assetName_ = std::move(assetName);
-        groupName_ = std::move(groupName);
+        if (&assetName != &assetName_) assetName_ = assetName;
+        if (&groupName != &groupName_) groupName_ = groupName;
     }
 
 private:
