@@ -31,7 +31,8 @@ public:
     bool Convex() const { return convex_; }
     void SetConvex(bool convex);
 
-    /// Most points a convex hull is built with.
+    /// Most points a convex hull is built with: a hull of n points has at
+    /// most 2n - 4 triangles, so this keeps it within 255.
     static constexpr int kMaxHullPoints = 128;
     /// Points the convex hull is built from instead of the mesh's vertices
     /// (copied; empty: the vertices again). More than kMaxHullPoints are bounded.

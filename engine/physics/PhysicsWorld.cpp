@@ -206,6 +206,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<BodyRecord>> bodies;
     uint64_t nextColliderId = 1;
     bool anyDirty = true;        ///< some record waits for placement or rebuild
+    uint64_t seenParentChanges = 0;  ///< Transform::ParentChanges() at the last full sync
     bool structureDirty = true;  ///< bodies came or went: every collider re-resolves its body
     bool matrixDirty = false;    ///< the layer matrix changed: every filter is rebuilt
     bool inStep = false;
@@ -520,6 +521,8 @@ struct PhysicsWorld::Impl {
             for (auto& b : bodies) b->dirty = true;
             matrixDirty = false;
         }
+        const bool parentsChanged = Transform::ParentChanges() != seenParentChanges;
+        if (readTransforms) seenParentChanges = Transform::ParentChanges();
         // Bodies first: a moved body's transform is the frame its children are posed in.
         if (readTransforms) {
             for (auto& bp : bodies) {
@@ -554,7 +557,9 @@ struct PhysicsWorld::Impl {
             uint64_t v = r.collider->transform()->Version();
             bool moved = v != r.seenVersion;
             if (!replace && !structureDirty && !(readTransforms && moved)) continue;
-            BodyRecord* body = ResolveBody(r.collider);
+            // A moving body's colliders move every step; the body they belong
+            // to changes only with bodies coming or going or a new parent.
+            BodyRecord* body = replace || structureDirty || parentsChanged ? ResolveBody(r.collider) : r.body;
             if (body != r.body) replace = true;
             if ((moved && readTransforms) || replace) r.seenVersion = v;
             btTransform pose;

@@ -19,7 +19,8 @@ using UserData = std::any;
 
 class EntityLogicBase : public engine::Behaviour {
 public:
-    /// The framework entity on the same object (looked up on every call).
+    /// The framework entity on the same object (looked up once, then kept
+    /// while it lives: the entity manager asks every frame).
     Entity* GetEntity() const;
 
     virtual void OnInit(const UserData& /*userData*/) {}
@@ -36,6 +37,9 @@ public:
     virtual void OnUpdate(float /*elapseSeconds*/, float /*realElapseSeconds*/) {}
     /// Activates or deactivates the entity's object.
     virtual void InternalSetVisible(bool visible);
+
+private:
+    mutable engine::Ref<Entity> entity_;
 };
 
 /// The framework's record of one shown entity, on the entity's root object.

@@ -50,7 +50,7 @@ public:
     /// Most cross-sections one roll may have (a 720 degree roll every degree has 721).
     static constexpr float kMaxFaces = 200000;
     /// Steps the thrown roll's collision hull samples the outer turn in.
-    static constexpr int kHullTurnSamples = 32;
+    static constexpr int kHullTurnSamples = 24;
 
     /// Creates the four child objects and fires OnRollStartGenerate (when the
     /// framework is up). No mesh content exists until the first growth.
