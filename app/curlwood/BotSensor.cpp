@@ -49,13 +49,15 @@ void ZRange(const engine::Collider& collider, float& nearZ, float& farZ) {
     const engine::Transform* t = collider.gameObject()->transform();
     if (const auto* box = dynamic_cast<const engine::BoxCollider*>(&collider)) {
         Vector3 half = box->Size() * 0.5f;
+        // One walk up the hierarchy for all eight corners.
+        const engine::Matrix4x4 m = t->LocalToWorldMatrix();
         nearZ = std::numeric_limits<float>::infinity();
         farZ = -nearZ;
         for (int corner = 0; corner < 8; ++corner) {
             Vector3 local =
                 box->Center() + Vector3((corner & 1) ? half.x : -half.x, (corner & 2) ? half.y : -half.y,
                                         (corner & 4) ? half.z : -half.z);
-            float z = t->TransformPoint(local).z;
+            float z = (m * engine::Vector4(local, 1.0f)).z;
             nearZ = std::min(nearZ, z);
             farZ = std::max(farZ, z);
         }

@@ -31,6 +31,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -291,12 +292,19 @@ int RunFrames(Engine& engine, int frames, double& seconds, Window* window, bool 
     const bool reporting = window && stats;
     auto start = std::chrono::steady_clock::now();
     int ran = 0;
+    double stepSeconds = 0, stepMax = 0;
     for (; (frames == 0 || ran < frames) && !engine.QuitRequested(); ++ran) {
         engine.Step();
+        stepSeconds += engine.LastStepSeconds();
+        stepMax = std::max(stepMax, engine.LastStepSeconds());
         if (reporting) report.Add(window->GetRenderer().Stats());
     }
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (reporting) report.PrintTotal();
+    // The same measure as the browser page's step_ms_avg and step_ms_max.
+    if (stats && ran > 0)
+        std::printf("average step time: %.3f ms, longest %.3f ms, over %d frames (the game without drawing)\n",
+                    stepSeconds * 1000.0 / ran, stepMax * 1000.0, ran);
     return ran;
 }
 

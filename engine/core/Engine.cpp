@@ -45,6 +45,8 @@ void Engine::Run(int frames) {
 }
 
 void Engine::Step() {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point stepStart = Clock::now();
     inFrame_ = true;
     // 1. poll
     stage_ = FrameStage::Poll;
@@ -66,13 +68,16 @@ void Engine::Step() {
     LateUpdatePhase();
     // 7. render
     stage_ = FrameStage::Render;
+    const Clock::time_point renderStart = Clock::now();
     for (auto& m : modules_) Guarded("Render", [&] { m.module->Render(); });
+    const Clock::time_point renderEnd = Clock::now();
     // 8. destroy
     stage_ = FrameStage::Destroy;
     DestroyMarked();
     for (auto& m : modules_) Guarded("EndFrame", [&] { m.module->EndFrame(); });
     stage_ = FrameStage::Idle;
     inFrame_ = false;
+    lastStepSeconds_ = std::chrono::duration<double>((renderStart - stepStart) + (Clock::now() - renderEnd)).count();
 }
 
 void Engine::AdvanceTime() {
@@ -98,19 +103,29 @@ float Engine::FrameDeltaTime(float measuredSeconds, const EngineConfig& config, 
     return std::min(measuredSeconds, ceiling);
 }
 
+namespace {
+/// Whether the frame's hooks run for `b`: its OnEnable has run and no
+/// OnDisable or destruction since, which is being active and enabled
+/// without walking to its object (most behaviours of a long level sit on
+/// hidden, inactive objects).
+inline bool Live(const Behaviour* b, bool enableCalled, bool destroying) {
+    return b && enableCalled && !destroying;
+}
+}  // namespace
+
 void Engine::UpdatePhase() {
     // Behaviours created during this phase wait for the next frame.
     const size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = behaviours_[i];
-        if (b && !b->started_ && b->IsActiveAndEnabled()) {
+        if (b && !b->started_ && Live(b, b->enableCalled_, b->destroying_)) {
             b->started_ = true;
             Guarded("Start", [b] { b->Start(); });
         }
     }
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->IsActiveAndEnabled()) Guarded("Update", [b] { b->Update(); });
+        if (b && b->started_ && Live(b, b->enableCalled_, b->destroying_)) Guarded("Update", [b] { b->Update(); });
     }
 }
 
@@ -118,7 +133,8 @@ void Engine::LateUpdatePhase() {
     const size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->IsActiveAndEnabled()) Guarded("LateUpdate", [b] { b->LateUpdate(); });
+        if (b && b->started_ && Live(b, b->enableCalled_, b->destroying_))
+            Guarded("LateUpdate", [b] { b->LateUpdate(); });
     }
 }
 

@@ -58,6 +58,9 @@ public:
 
     /// Runs one whole frame.
     void Step();
+    /// Wall seconds the last frame took without its render stage: what the
+    /// game itself costs, apart from drawing (and, where drawing waits, the GPU).
+    double LastStepSeconds() const { return lastStepSeconds_; }
     /// Runs frames until `frames` have run (0 = until quit is requested).
     void Run(int frames);
     /// Ends the run after this frame; a non-zero `exitCode` is what the program returns.
@@ -172,6 +175,7 @@ private:
     bool shuttingDown_ = false;
     std::chrono::steady_clock::time_point startClock_;
     std::chrono::steady_clock::time_point lastClock_;
+    double lastStepSeconds_ = 0;
 };
 
 /// Read-only view of the running engine's clock.

@@ -149,6 +149,7 @@ void Transform::LookAt(Vector3 worldTarget, Vector3 worldUp) {
 }
 
 void Transform::DetachFromParent() {
+    if (parent_) ++parentChanges_;
     if (!parent_) return;
     auto& c = parent_->children_;
     c.erase(std::remove(c.begin(), c.end(), this), c.end());
@@ -171,6 +172,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent) {
         parent_ = parent;
         parent->children_.push_back(this);
+        ++parentChanges_;
     }
     if (worldPositionStays) {
         localPosition_ = parent_ ? parent_->InverseTransformPoint(wp) : wp;

@@ -87,8 +87,12 @@ public:
 
     /// Grows whenever this transform's world pose may have changed.
     uint64_t Version() const;
+    /// Grows whenever any transform gets a new parent or leaves one: what
+    /// was found by walking up the hierarchy may no longer be so.
+    static uint64_t ParentChanges() { return parentChanges_; }
 
 private:
+    static inline uint64_t parentChanges_ = 0;
     friend class GameObject;
     friend class Engine;
     void Touch();

@@ -13,7 +13,7 @@ GameObject* Collision::gameObject() const {
 }
 
 Collider::~Collider() {
-    if (record_)
+    if (record_ || parked_)
         if (PhysicsWorld* w = PhysicsWorld::Current()) w->RemoveCollider(this);
 }
 
@@ -38,16 +38,23 @@ void Collider::OnEnable() {
 }
 
 void Collider::OnDisable() {
+    // Hidden level pieces come back often: the world keeps what it built for them.
     if (record_)
-        if (PhysicsWorld* w = PhysicsWorld::Current()) w->RemoveCollider(this);
+        if (PhysicsWorld* w = PhysicsWorld::Current()) {
+            if (IsDestroying())
+                w->RemoveCollider(this);
+            else
+                w->ParkCollider(this);
+        }
 }
 
 void Collider::OnDestroy() {
-    OnDisable();
+    if (record_ || parked_)
+        if (PhysicsWorld* w = PhysicsWorld::Current()) w->RemoveCollider(this);
 }
 
 void Collider::MarkShapeChanged() {
-    if (record_)
+    if (record_ || parked_)
         if (PhysicsWorld* w = PhysicsWorld::Current()) w->ColliderChanged(this);
 }
 

@@ -49,6 +49,9 @@ protected:
 private:
     friend class PhysicsWorld;
     detail::ColliderRecord* record_ = nullptr;
+    /// Kept by the world while the collider is out of it (disabled or its
+    /// object inactive), shape and all, so coming back builds nothing.
+    detail::ColliderRecord* parked_ = nullptr;
     bool isTrigger_ = false;
 };
 

@@ -15,6 +15,11 @@ void MeshCollider::SetSharedMesh(Mesh* mesh) {
     MarkShapeChanged();
 }
 
+void MeshCollider::SetHullPoints(std::span<const Vector3> points) {
+    hullPoints_.assign(points.begin(), points.end());
+    MarkShapeChanged();
+}
+
 void MeshCollider::SetConvex(bool convex) {
     if (convex_ == convex) return;
     convex_ = convex;

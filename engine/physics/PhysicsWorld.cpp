@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <span>
 #include <vector>
 
 namespace engine {
@@ -133,6 +134,57 @@ bool PoseDiffers(const btTransform& a, const btTransform& b) {
     return std::fabs(std::fabs(a.getRotation().dot(b.getRotation())) - 1.0f) > 1e-7f;
 }
 
+/// A hull of at most MeshCollider::kMaxHullPoints points: `hull` itself
+/// when it is that small, else its points picked greedily, each time the one
+/// that reaches furthest beyond those picked so far along some direction
+/// (of many spread evenly over the sphere). The cut hull lies inside the
+/// full one, and where a shape is round it keeps the points spread round it.
+std::unique_ptr<btConvexHullShape> BoundHull(std::unique_ptr<btConvexHullShape> hull) {
+    constexpr int kKeep = MeshCollider::kMaxHullPoints;
+    constexpr int kDirections = 1024;
+    const int n = hull->getNumPoints();
+    if (n <= kKeep) return hull;
+    const btVector3* points = hull->getUnscaledPoints();
+    // Per direction: the full hull's reach, its point, and the reach of the points picked.
+    std::vector<btVector3> dirs(kDirections);
+    std::vector<btScalar> full(kDirections), picked(kDirections, -BT_LARGE_FLOAT);
+    std::vector<int> fullPoint(kDirections);
+    const btScalar golden = 2.3999632f;  // a Fibonacci spiral: even, no clustering at the poles
+    for (int d = 0; d < kDirections; ++d) {
+        btScalar y = 1.0f - 2.0f * (static_cast<btScalar>(d) + 0.5f) / kDirections;
+        btScalar ring = std::sqrt(std::max<btScalar>(0, 1 - y * y));
+        btScalar phi = golden * static_cast<btScalar>(d);
+        dirs[d] = btVector3(ring * std::cos(phi), y, ring * std::sin(phi));
+        int best = 0;
+        btScalar bestDot = points[0].dot(dirs[d]);
+        for (int i = 1; i < n; ++i) {
+            btScalar dot = points[i].dot(dirs[d]);
+            if (dot > bestDot) {
+                bestDot = dot;
+                best = i;
+            }
+        }
+        full[d] = bestDot;
+        fullPoint[d] = best;
+    }
+    auto bounded = std::make_unique<btConvexHullShape>();
+    for (int k = 0; k < kKeep; ++k) {
+        int worst = -1;
+        btScalar gap = 1e-6f;
+        for (int d = 0; d < kDirections; ++d)
+            if (full[d] - picked[d] > gap) {
+                gap = full[d] - picked[d];
+                worst = d;
+            }
+        if (worst < 0) break;  // the picked points reach as far as the hull everywhere
+        const btVector3& p = points[fullPoint[worst]];
+        bounded->addPoint(p, false);
+        for (int d = 0; d < kDirections; ++d) picked[d] = std::max(picked[d], p.dot(dirs[d]));
+    }
+    bounded->recalcLocalAabb();
+    return bounded;
+}
+
 bool PairKeyLess(uint64_t a0, uint64_t a1, uint64_t b0, uint64_t b1) {
     return a0 != b0 ? a0 < b0 : a1 < b1;
 }
@@ -150,9 +202,11 @@ struct PhysicsWorld::Impl {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
     std::vector<std::unique_ptr<ColliderRecord>> colliders;
+    std::vector<std::unique_ptr<ColliderRecord>> parked;  ///< out of the world, index = place here
     std::vector<std::unique_ptr<BodyRecord>> bodies;
     uint64_t nextColliderId = 1;
     bool anyDirty = true;        ///< some record waits for placement or rebuild
+    uint64_t seenParentChanges = 0;  ///< Transform::ParentChanges() at the last full sync
     bool structureDirty = true;  ///< bodies came or went: every collider re-resolves its body
     bool matrixDirty = false;    ///< the layer matrix changed: every filter is rebuilt
     bool inStep = false;
@@ -352,18 +406,21 @@ struct PhysicsWorld::Impl {
                 if (convex) {
                     // Unscaled points and a shape scaling, so a scale change
                     // (a roll's width springing out in flight) rebuilds nothing.
+                    std::span<const Vector3> source = mc->HullPoints();
+                    if (source.empty()) source = mc->Vertices();
                     auto hull = std::make_unique<btConvexHullShape>();
-                    for (Vector3 v : mc->Vertices())
+                    for (Vector3 v : source)
                         if (Finite(v)) hull->addPoint(ToBt(v), false);
                     if (hull->getNumPoints() == 0) break;
                     hull->recalcLocalAabb();
-                    // Keep only the points on the hull: a roll's strip has
-                    // thousands of vertices, most of them inside.
+                    // Keep only the points on the hull: a mesh has many
+                    // vertices inside it.
                     hull->optimizeConvexHull();
                     if (hull->getNumPoints() == 0) {
-                        for (Vector3 v : mc->Vertices())
+                        for (Vector3 v : source)
                             if (Finite(v)) hull->addPoint(ToBt(v), false);
                     }
+                    hull = BoundHull(std::move(hull));
                     hull->setMargin(kHullMargin);
                     hull->setLocalScaling(ToBt(glm::max(s, Vector3(kMinExtent))));
                     return hull;
@@ -464,6 +521,8 @@ struct PhysicsWorld::Impl {
             for (auto& b : bodies) b->dirty = true;
             matrixDirty = false;
         }
+        const bool parentsChanged = Transform::ParentChanges() != seenParentChanges;
+        if (readTransforms) seenParentChanges = Transform::ParentChanges();
         // Bodies first: a moved body's transform is the frame its children are posed in.
         if (readTransforms) {
             for (auto& bp : bodies) {
@@ -498,7 +557,9 @@ struct PhysicsWorld::Impl {
             uint64_t v = r.collider->transform()->Version();
             bool moved = v != r.seenVersion;
             if (!replace && !structureDirty && !(readTransforms && moved)) continue;
-            BodyRecord* body = ResolveBody(r.collider);
+            // A moving body's colliders move every step; the body they belong
+            // to changes only with bodies coming or going or a new parent.
+            BodyRecord* body = replace || structureDirty || parentsChanged ? ResolveBody(r.collider) : r.body;
             if (body != r.body) replace = true;
             if ((moved && readTransforms) || replace) r.seenVersion = v;
             btTransform pose;
@@ -746,6 +807,7 @@ void PhysicsWorld::Shutdown() {
     // The components outlive the world at shutdown: cut their links first so
     // their own teardown finds nothing to unregister.
     for (auto& c : impl_->colliders) c->collider->record_ = nullptr;
+    for (auto& c : impl_->parked) c->collider->parked_ = nullptr;
     for (auto& b : impl_->bodies) b->rb->record_ = nullptr;
     impl_.reset();
 }
@@ -841,7 +903,22 @@ void PhysicsWorld::AddCollider(Collider* c) {
         Log::Error("A collider was added during the physics step; ignored");
         return;
     }
-    auto r = std::make_unique<ColliderRecord>();
+    std::unique_ptr<ColliderRecord> r;
+    if (ColliderRecord* kept = c->parked_) {
+        // Back from the parked list with its shape; placed anew at the next sync.
+        auto& p = impl_->parked;
+        size_t i = kept->index;
+        r = std::move(p[i]);
+        if (i != p.size() - 1) {
+            p[i] = std::move(p.back());
+            p[i]->index = i;
+        }
+        p.pop_back();
+        c->parked_ = nullptr;
+        r->placeDirty = true;
+    } else {
+        r = std::make_unique<ColliderRecord>();
+    }
     r->collider = c;
     r->id = impl_->nextColliderId++;
     r->index = impl_->colliders.size();
@@ -852,24 +929,49 @@ void PhysicsWorld::AddCollider(Collider* c) {
     impl_->anyDirty = true;
 }
 
+namespace {
+/// Takes entry `i` out of `v` (the last one fills its place) and returns it.
+std::unique_ptr<ColliderRecord> TakeRecord(std::vector<std::unique_ptr<ColliderRecord>>& v, size_t i) {
+    std::unique_ptr<ColliderRecord> r = std::move(v[i]);
+    if (i != v.size() - 1) {
+        v[i] = std::move(v.back());
+        v[i]->index = i;
+    }
+    v.pop_back();
+    return r;
+}
+}  // namespace
+
 void PhysicsWorld::RemoveCollider(Collider* c) {
+    if (!impl_ || !c) return;
+    if (ColliderRecord* kept = c->parked_) {
+        c->parked_ = nullptr;
+        TakeRecord(impl_->parked, kept->index);  // freed here
+    }
+    if (!c->record_) return;
+    ColliderRecord* r = c->record_;
+    impl_->Unplace(*r);
+    c->record_ = nullptr;
+    TakeRecord(impl_->colliders, r->index);  // freed here
+}
+
+void PhysicsWorld::ParkCollider(Collider* c) {
     if (!impl_ || !c || !c->record_) return;
     ColliderRecord* r = c->record_;
     impl_->Unplace(*r);
     c->record_ = nullptr;
-    auto& v = impl_->colliders;
-    size_t i = r->index;
-    if (i != v.size() - 1) {
-        std::swap(v[i], v.back());
-        v[i]->index = i;
-    }
-    v.pop_back();  // frees r
+    std::unique_ptr<ColliderRecord> owned = TakeRecord(impl_->colliders, r->index);
+    r->index = impl_->parked.size();
+    impl_->parked.push_back(std::move(owned));
+    c->parked_ = r;
 }
 
 void PhysicsWorld::ColliderChanged(Collider* c) {
-    if (!impl_ || !c || !c->record_) return;
-    c->record_->shapeDirty = true;
-    impl_->anyDirty = true;
+    if (!impl_ || !c) return;
+    ColliderRecord* r = c->record_ ? c->record_ : c->parked_;
+    if (!r) return;
+    r->shapeDirty = true;
+    if (c->record_) impl_->anyDirty = true;
 }
 
 void PhysicsWorld::AddBody(Rigidbody* rb) {
@@ -1006,6 +1108,18 @@ Rigidbody* PhysicsWorld::AttachedBody(const Collider* c) const {
 int PhysicsWorld::ColliderCount() const {
     return impl_ ? static_cast<int>(impl_->colliders.size()) : 0;
 }
+int PhysicsWorld::ParkedColliderCount() const {
+    return impl_ ? static_cast<int>(impl_->parked.size()) : 0;
+}
+
+int PhysicsWorld::HullPointCount(const Collider* c) {
+    if (!impl_ || !c || !c->record_) return 0;
+    impl_->Sync(false);
+    const btCollisionShape* shape = c->record_->shape.get();
+    if (!shape || shape->getShapeType() != CONVEX_HULL_SHAPE_PROXYTYPE) return 0;
+    return static_cast<const btConvexHullShape*>(shape)->getNumPoints();
+}
+
 int PhysicsWorld::BodyCount() const {
     return impl_ ? static_cast<int>(impl_->bodies.size()) : 0;
 }

@@ -128,7 +128,10 @@ public:
 
     // Called by the components.
     void AddCollider(Collider* c);
+    /// Out of the world for good (parked or not).
     void RemoveCollider(Collider* c);
+    /// Out of the world, kept with its shape for when it comes back.
+    void ParkCollider(Collider* c);
     void ColliderChanged(Collider* c);
     void AddBody(Rigidbody* b);
     void RemoveBody(Rigidbody* b);
@@ -149,7 +152,11 @@ public:
 
     /// Number of colliders and bodies currently registered (for tests and stats).
     int ColliderCount() const;
+    /// Colliders out of the world whose records are kept for their return.
+    int ParkedColliderCount() const;
     int BodyCount() const;
+    /// Points of a convex collider's hull as built (0 for other shapes or one not in the world).
+    int HullPointCount(const Collider* c);
 
 private:
     struct Impl;

@@ -35,6 +35,13 @@ int EntityComponent::FindGroup(const std::string& name) const {
     return -1;
 }
 
+int EntityComponent::InternAsset(const std::string& name) {
+    for (size_t i = 0; i < assetNames.size(); ++i)
+        if (assetNames[i] == name) return static_cast<int>(i);
+    assetNames.push_back(name);
+    return static_cast<int>(assetNames.size() - 1);
+}
+
 int EntityComponent::FindShown(int id) const {
     for (size_t i = 0; i < shown.size(); ++i)
         if (shown[i].id == id) return static_cast<int>(i);
@@ -49,7 +56,8 @@ int EntityComponent::FindLoading(int id) const {
 
 void EntityComponent::ShowEntity(int entityId, const std::string& entityAssetName,
                                  const std::string& entityGroupName, int priority, UserData userData) {
-    Loading request{entityId, entityAssetName, 0, priority, std::move(userData), engine::Time::FrameCount()};
+    Loading request{entityId, InternAsset(entityAssetName), 0, priority, std::move(userData),
+                    engine::Time::FrameCount()};
     int g = FindGroup(entityGroupName);
     std::string error;
     if (g < 0)
@@ -181,7 +189,7 @@ bool EntityComponent::Instantiate(const Loading& request, Instance& out, std::st
     engine::Transform* parent =
         groups[request.group].root ? groups[request.group].root->transform() : nullptr;
     engine::GameObject* go =
-        TemplateAssets::InstantiateSingleRoot(request.assetName, parent, "an entity", file, error);
+        TemplateAssets::InstantiateSingleRoot(AssetName(request.asset), parent, "an entity", file, error);
     if (!go) return false;
     auto* logic = go->GetComponent<EntityLogicBase>();
     if (!logic) {
@@ -190,11 +198,11 @@ bool EntityComponent::Instantiate(const Loading& request, Instance& out, std::st
         return false;
     }
     auto* entity = go->AddComponent<Entity>();
-    entity->Setup(request.id, request.assetName, groups[request.group].name);
+    entity->Setup(request.id, AssetName(request.asset), groups[request.group].name);
     out.object = go;
     out.entity = entity;
     out.logic = logic;
-    out.assetName = request.assetName;
+    out.asset = request.asset;
     engine::detail::Guarded("Entity OnInit", [&] { logic->OnInit(request.userData); });
     engine::Transform* root = go->transform();
     out.startPosition = root->LocalPosition();
@@ -204,10 +212,10 @@ bool EntityComponent::Instantiate(const Loading& request, Instance& out, std::st
 }
 
 void EntityComponent::Fail(const Loading& request, const std::string& error) {
-    engine::Log::Error("Cannot show entity {} from '{}': {}", request.id, request.assetName, error);
+    engine::Log::Error("Cannot show entity {} from '{}': {}", request.id, AssetName(request.asset), error);
     auto* e = ReferencePool::Acquire<ShowEntityFailureEventArgs>();
     e->entityId = request.id;
-    e->entityAssetName = request.assetName;
+    e->entityAssetName = AssetName(request.asset);
     e->entityGroupName = groups[request.group].name;
     e->errorMessage = error;
     e->userData = request.userData;
@@ -232,7 +240,7 @@ void EntityComponent::Load(Loading& request) {
             it = group.hidden.erase(it);
             continue;
         }
-        if (it->assetName == request.assetName) {
+        if (it->asset == request.asset) {
             instance = std::move(*it);
             group.hidden.erase(it);
             break;
@@ -240,7 +248,7 @@ void EntityComponent::Load(Loading& request) {
         ++it;
     }
     if (instance.object) {
-        instance.entity->Setup(request.id, request.assetName, group.name);
+        instance.entity->Setup(request.id, AssetName(request.asset), group.name);
         engine::Transform* t = instance.object->transform();
         t->SetLocalPositionAndRotation(instance.startPosition, instance.startRotation);
         t->SetLocalScale(instance.startScale);
@@ -251,11 +259,13 @@ void EntityComponent::Load(Loading& request) {
             return;
         }
     }
-    shown.push_back({request.id, request.group, instance});
-    if (EntityLogicBase* logic = instance.logic.Get())
+    engine::Ref<EntityLogicBase> logicRef = instance.logic;
+    engine::Ref<Entity> entityRef = instance.entity;
+    shown.push_back({request.id, request.group, std::move(instance)});
+    if (EntityLogicBase* logic = logicRef.Get())
         engine::detail::Guarded("Entity OnShow", [&] { logic->OnShow(request.userData); });
     auto* e = ReferencePool::Acquire<ShowEntitySuccessEventArgs>();
-    e->entity = instance.entity;
+    e->entity = entityRef;
     e->userData = std::move(request.userData);
     EventComponent::FireNotice(e);
 }

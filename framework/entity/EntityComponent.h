@@ -57,7 +57,7 @@ private:
         engine::Ref<engine::GameObject> object;
         engine::Ref<Entity> entity;
         engine::Ref<EntityLogicBase> logic;
-        std::string assetName;
+        int asset = -1;  ///< index in assetNames
         // The root's local pose as a new instance has it: a reused instance
         // gets it back, so it shows where a new one would, not where it was hidden.
         engine::Vector3 startPosition;
@@ -76,7 +76,7 @@ private:
     };
     struct Loading {
         int id;
-        std::string assetName;
+        int asset;  ///< index in assetNames
         size_t group;
         int priority;
         UserData userData;
@@ -84,6 +84,9 @@ private:
     };
 
     int FindGroup(const std::string& name) const;
+    /// The index of an asset name, added the first time it is asked for.
+    int InternAsset(const std::string& name);
+    const std::string& AssetName(int asset) const { return assetNames[static_cast<size_t>(asset)]; }
     int FindShown(int id) const;
     int FindLoading(int id) const;
     void Load(Loading& request);
@@ -92,6 +95,9 @@ private:
     void Hide(size_t shownIndex, const UserData& userData);
 
     std::vector<Group> groups;
+    /// Every asset name asked for so far: requests and instances refer to
+    /// them by index, so showing and hiding copy no strings.
+    std::vector<std::string> assetNames;
     std::vector<Shown> shown;
     std::vector<Loading> loading;
     std::vector<Loading> due;                            ///< reused each frame

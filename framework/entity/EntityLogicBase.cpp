@@ -4,7 +4,12 @@
 
 namespace framework {
 
-Entity* EntityLogicBase::GetEntity() const { return gameObject() ? gameObject()->GetComponent<Entity>() : nullptr; }
+Entity* EntityLogicBase::GetEntity() const {
+    if (Entity* kept = entity_.Get()) return kept;
+    Entity* found = gameObject() ? gameObject()->GetComponent<Entity>() : nullptr;
+    if (found) entity_ = found;
+    return found;
+}
 
 void EntityLogicBase::InternalSetVisible(bool visible) {
     if (gameObject()) gameObject()->SetActive(visible);

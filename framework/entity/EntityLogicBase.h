@@ -19,7 +19,8 @@ using UserData = std::any;
 
 class EntityLogicBase : public engine::Behaviour {
 public:
-    /// The framework entity on the same object (looked up on every call).
+    /// The framework entity on the same object (looked up once, then kept
+    /// while it lives: the entity manager asks every frame).
     Entity* GetEntity() const;
 
     virtual void OnInit(const UserData& /*userData*/) {}
@@ -36,6 +37,9 @@ public:
     virtual void OnUpdate(float /*elapseSeconds*/, float /*realElapseSeconds*/) {}
     /// Activates or deactivates the entity's object.
     virtual void InternalSetVisible(bool visible);
+
+private:
+    mutable engine::Ref<Entity> entity_;
 };
 
 /// The framework's record of one shown entity, on the entity's root object.
@@ -46,10 +50,11 @@ public:
     const std::string& GroupName() const { return groupName_; }
     EntityLogicBase* Logic() const;
 
-    void Setup(int id, std::string assetName, std::string groupName) {
+    /// Assigns in place: a reused instance keeps its strings' storage.
+    void Setup(int id, const std::string& assetName, const std::string& groupName) {
         id_ = id;
-        assetName_ = std::move(assetName);
-        groupName_ = std::move(groupName);
+        if (&assetName != &assetName_) assetName_ = assetName;
+        if (&groupName != &groupName_) groupName_ = groupName;
     }
 
 private:

@@ -1,14 +1,24 @@
 // Keeper of the run's thrown rolls. Every OnRollGenerated hands it the
 // thrown roll (the end roll too); it destroys each one once it has fallen
-// below the level (y < −50) and destroys all that remain when it is
-// removed, so no roll of one run is left lying in the next.
+// below the level (y < −50) or is out of play behind the view, and destroys
+// all that remain when it is removed, so no roll of one run is left lying in
+// the next.
+//
+// Out of play: behind the shovel by more than the roll's own size, not
+// gaining on it, and wholly outside the main camera's view. The shovel only
+// moves forward and the camera follows it, so such a roll can never be seen
+// or met again; left in the world it would keep colliding with the stick for
+// the rest of the level.
 #pragma once
 
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/render/Frustum.h"
 #include "framework/event/EventArgs.h"
 #include "game/core/SystemBase.h"
 #include "game/core/SystemID.h"
 
+#include <optional>
 #include <vector>
 
 namespace game {
@@ -19,6 +29,21 @@ class GeneratedRollManageSystem : public SystemBase {
 public:
     /// Below this world height a thrown roll is gone for good.
     static constexpr float kFallLimitY = -50.0f;
+    /// Added to a roll's radius for the room it takes (half its width, the
+    /// lag of one frame's camera move).
+    static constexpr float kRetireMargin = 1.5f;
+
+    /// Where the play is: the shovel's place, way and speed and what the
+    /// camera sees. Without a shovel nothing is retired by the view.
+    struct PlayView {
+        bool hasShovel = false;
+        engine::Vector3 shovelPosition{0, 0, 0};
+        engine::Vector3 shovelForward{0, 0, 1};
+        float shovelSpeed = 0;
+        /// Without a camera everything counts as seen.
+        bool hasCamera = false;
+        engine::Frustum frustum;
+    };
 
     GeneratedRollManageSystem() = default;
     /// Dropped without OnRemove (shutdown, tests): still unsubscribes.
@@ -37,11 +62,21 @@ public:
     /// Thrown rolls in throw order; an entry reads null once its roll is destroyed.
     const std::vector<engine::Ref<Roll>>& AllGeneratedRollList() const { return allGeneratedRollList; }
 
+    /// The current run's shovel and the main camera.
+    static PlayView CurrentPlayView();
+    /// Whether a roll centred at `position`, reaching `radius` around it and
+    /// moving at `velocity`, is out of play in `view`.
+    static bool IsOutOfPlay(engine::Vector3 position, float radius, engine::Vector3 velocity,
+                            const PlayView& view);
+    /// Judges by `view` instead of the current one (null: the current one again).
+    void OverridePlayView(const PlayView* view);
+
 private:
     void OnRollGenerated(void* sender, const framework::GameEventArgs& e);
     void Unsubscribe();
 
     std::vector<engine::Ref<Roll>> allGeneratedRollList;
+    std::optional<PlayView> viewOverride;
     bool subscribed = false;
 };
 

@@ -239,11 +239,36 @@ int RollMeshGenerator::PlaceFaces(const Sampling& s, float D, int n, float p) {
     return n;
 }
 
-void RollMeshGenerator::AddConvexCollider(SubMeshGenerator& generator, int layer) {
+void RollMeshGenerator::CollectHullPoints(std::vector<engine::Vector3>& out) const {
+    out.clear();
+    const int n = std::min(validFaceCount, static_cast<int>(crossSectionFaceList.size()));
+    if (n <= 0) return;
+    const float f = generateSetting && generateSetting->meshFragmentDegree > 0 ? generateSetting->meshFragmentDegree : 1.0f;
+    // The radius only grows with the angle, so the last turn winds round
+    // every earlier one.
+    const int turnFaces = static_cast<int>(std::ceil(360.0f / f));
+    const int first = std::max(0, n - 1 - turnFaces);
+    const int span = n - 1 - first;
+    const int samples = std::min(kHullTurnSamples, span);
+    out.reserve(static_cast<size_t>(2 * samples + 4));
+    // The centre of the spiral, where a roll younger than a turn is open.
+    out.push_back(crossSectionFaceList[0].BottomLeftPosition());
+    out.push_back(crossSectionFaceList[0].BottomRightPosition());
+    for (int k = 0; k <= samples; ++k) {
+        const int i = first + (samples > 0 ? span * k / samples : 0);
+        const CrossSectionFace& face = crossSectionFaceList[static_cast<size_t>(i)];
+        out.push_back(face.TopLeftPosition());
+        out.push_back(face.TopRightPosition());
+    }
+}
+
+void RollMeshGenerator::AddConvexCollider(SubMeshGenerator& generator, int layer,
+                                          const std::vector<engine::Vector3>& hull) {
     engine::GameObject* go = generator.RootObject();
     if (!go) return;
     auto* collider = go->AddComponent<engine::MeshCollider>();
     collider->SetSharedMesh(generator.Mesh().get());
+    collider->SetHullPoints(hull);
     collider->SetConvex(true);
     go->SetLayer(layer);
 }
@@ -262,8 +287,10 @@ Roll* RollMeshGenerator::GenerateThrowOutRoll() {
     isColliderGenerated = true;
 
     int layer = generateSetting->isEndRoll ? engine::Layers::EndRoll : engine::Layers::NormalRoll;
-    AddConvexCollider(*outsideSubMeshGenerator, layer);
-    AddConvexCollider(*sideSubMeshGenerator, layer);
+    std::vector<engine::Vector3> hull;
+    CollectHullPoints(hull);
+    AddConvexCollider(*outsideSubMeshGenerator, layer, hull);
+    AddConvexCollider(*sideSubMeshGenerator, layer, hull);
 
     auto* body = root->AddComponent<engine::Rigidbody>();
     body->SetMass(kThrownRollMass);

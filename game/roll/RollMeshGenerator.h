@@ -49,6 +49,8 @@ public:
     static constexpr float kTwoPi = engine::kTwoPi;
     /// Most cross-sections one roll may have (a 720 degree roll every degree has 721).
     static constexpr float kMaxFaces = 200000;
+    /// Steps the thrown roll's collision hull samples the outer turn in.
+    static constexpr int kHullTurnSamples = 24;
 
     /// Creates the four child objects and fires OnRollStartGenerate (when the
     /// framework is up). No mesh content exists until the first growth.
@@ -101,6 +103,11 @@ public:
     int LastKeptFaceCount() const { return lastKeptFaceCount; }
     const std::vector<CrossSectionFace>& CrossSectionFaces() const { return crossSectionFaceList; }
     bool IsColliderGenerated() const { return isColliderGenerated; }
+    /// What the thrown roll's convex colliders are built from: the spiral's
+    /// centre and the outer corners of the outer turn, sampled in
+    /// kHullTurnSamples steps (all of them for a shorter roll). Everything
+    /// wound before the outer turn lies inside their hull.
+    void CollectHullPoints(std::vector<engine::Vector3>& out) const;
     bool IsScaleUp() const { return isScaleUp; }
     const OutsideSubMeshGenerator* Outside() const { return outsideSubMeshGenerator.get(); }
     const InsideSubMeshGenerator* Inside() const { return insideSubMeshGenerator.get(); }
@@ -118,7 +125,7 @@ private:
     /// with currentInnerRadius and currentRollLength as the loop has them
     /// before that face; returns the face count.
     int PlaceFaces(const Sampling& s, float D, int n, float p);
-    void AddConvexCollider(SubMeshGenerator& generator, int layer);
+    void AddConvexCollider(SubMeshGenerator& generator, int layer, const std::vector<engine::Vector3>& hull);
 
     engine::Ref<engine::GameObject> meshRoot;
     std::shared_ptr<RollGenerateSetting> generateSetting;

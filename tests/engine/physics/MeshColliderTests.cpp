@@ -141,9 +141,13 @@ TEST_F(MeshColliderTest, ANonConvexMeshOnABodyFallsBackToItsHull) {
     go->AddComponent<Rigidbody>();
     Simulate(2.0f);
     EXPECT_TRUE(log.Contains("not convex", LogLevel::Error));
-    // Tipped onto its flat side: half the strip's 0.6 width above the floor.
-    EXPECT_NEAR(go->transform()->Position().y, 0.3f, 0.05f)
-        << "rests on the floor instead of falling through";
+    // At rest on the floor, on its flat side (half the strip's 0.6 width
+    // above it) or standing on its rim (the outer turn's 0.63 radius), as the
+    // landing has it: not sunk into the floor or fallen through.
+    const float y = go->transform()->Position().y;
+    EXPECT_TRUE(std::fabs(y - 0.3f) < 0.05f || std::fabs(y - 0.63f) < 0.05f)
+        << "rests on the floor instead of falling through, at " << y;
+    EXPECT_LT(glm::length(BodyOf(go)->Velocity()), 0.05f);
 }
 
 TEST_F(MeshColliderTest, AConvexColliderFollowsItsBodysScale) {
@@ -167,6 +171,62 @@ TEST_F(MeshColliderTest, AConvexColliderFollowsItsBodysScale) {
     ASSERT_TRUE(world->Raycast(from, {0, -1, 0}, hit, 10));
     EXPECT_EQ(hit.collider, mc);
     EXPECT_NEAR(hit.point.y, 0.63f, 0.03f) << "the outermost turn";
+}
+
+}  // namespace
+}  // namespace curlwood::test
+
+namespace curlwood::test {
+namespace {
+
+/// Points on a sphere of `radius`, `n` of them, spread by a spiral.
+std::vector<Vector3> SpherePoints(int n, float radius) {
+    std::vector<Vector3> v;
+    for (int i = 0; i < n; ++i) {
+        float y = 1.0f - 2.0f * (i + 0.5f) / n;
+        float ring = std::sqrt(1.0f - y * y);
+        float phi = 2.3999632f * i;
+        v.push_back(Vector3(ring * std::cos(phi), y, ring * std::sin(phi)) * radius);
+    }
+    return v;
+}
+
+TEST_F(MeshColliderTest, HullsAreBoundedAndGivenPointsReplaceTheVertices) {
+    struct Case {
+        const char* what;
+        int meshPoints;
+        int givenPoints;  ///< 0: none given
+        float reachLow, reachHigh;  ///< where a ray from above meets the top
+    };
+    const Case cases[] = {
+        {"a small mesh keeps its hull", 40, 0, 1.9f, 2.05f},
+        {"a dense mesh is cut to the bound", 3000, 0, 1.9f, 2.05f},
+        {"given points are used instead of the mesh", 3000, 30, 0.9f, 1.05f},
+        {"given points are bounded too", 40, 2000, 0.9f, 1.05f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Mesh mesh("ball");
+        std::vector<Vector3> v = SpherePoints(c.meshPoints, 2.0f);
+        mesh.SetVertices(v);
+        GameObject* go = GameObject::Create("Ball");
+        go->transform()->SetPosition({0, 10, 0});
+        auto* mc = go->AddComponent<MeshCollider>();
+        mc->SetSharedMesh(&mesh);
+        mc->SetConvex(true);
+        std::vector<Vector3> given = SpherePoints(c.givenPoints, 1.0f);
+        if (c.givenPoints) mc->SetHullPoints(given);
+        go->AddComponent<Rigidbody>()->SetUseGravity(false);
+        StepFrames(1);
+        int points = world->HullPointCount(mc);
+        EXPECT_GT(points, 3);
+        EXPECT_LE(points, MeshCollider::kMaxHullPoints);
+        RaycastHit hit;
+        ASSERT_TRUE(world->Raycast({0.05f, 20, 0.05f}, {0, -1, 0}, hit, 20));
+        EXPECT_GE(hit.point.y - 10, c.reachLow);
+        EXPECT_LE(hit.point.y - 10, c.reachHigh);
+        Object::DestroyImmediate(go);
+    }
 }
 
 }  // namespace

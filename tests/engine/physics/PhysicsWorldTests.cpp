@@ -412,6 +412,68 @@ TEST_F(PhysicsWorldTest, FixedStepsAreSpentFromTheFrameTime) {
     EXPECT_EQ(world->StepCount(), 6u + world->MaxStepsPerFrame());
 }
 
+TEST_F(PhysicsWorldTest, ACollidersRecordIsKeptWhileItIsOutOfTheWorldAndFreedWithIt) {
+    // A hidden level piece: its object goes inactive and comes back later.
+    GameObject* piece = CreateBox({0, 0, 0}, {2, 1, 2}, 0, Layers::Stick, false, "Piece");
+    GameObject* ridden = CreateBox({5, 0, 0}, {1, 1, 1}, 0, Layers::Default, false, "Ridden");
+    GameObject* carried = GameObject::Create("Carried", ridden->transform());
+    carried->transform()->SetLocalPosition({0, 2, 0});
+    carried->AddComponent<BoxCollider>()->SetSize({1, 1, 1});
+    StepFrames(1);
+    ASSERT_TRUE(world->Raycast({0, 5, 0}, {0, -1, 0}, 10));
+    const int live = world->ColliderCount();
+
+    struct Case {
+        const char* what;
+        std::function<void()> away, back;
+    } cases[] = {
+        {"its object hidden", [&] { piece->SetActive(false); }, [&] { piece->SetActive(true); }},
+        {"the collider disabled", [&] { piece->GetComponent<BoxCollider>()->SetEnabled(false); },
+         [&] { piece->GetComponent<BoxCollider>()->SetEnabled(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.away();
+        EXPECT_EQ(world->ColliderCount(), live - 1);
+        EXPECT_EQ(world->ParkedColliderCount(), 1);
+        EXPECT_FALSE(world->Raycast({0, 5, 0}, {0, -1, 0}, 10));
+        c.back();
+        EXPECT_EQ(world->ColliderCount(), live);
+        EXPECT_EQ(world->ParkedColliderCount(), 0);
+        RaycastHit hit;
+        ASSERT_TRUE(world->Raycast({0, 5, 0}, {0, -1, 0}, hit, 10));
+        EXPECT_NEAR(hit.point.y, 0.5f, 1e-4f);
+    }
+
+    // A change while away shows on the return: a new size, a new place.
+    piece->SetActive(false);
+    piece->GetComponent<BoxCollider>()->SetSize({2, 3, 2});
+    piece->transform()->SetPosition({0, 1, 0});
+    piece->SetActive(true);
+    RaycastHit hit;
+    ASSERT_TRUE(world->Raycast({0, 5, 0}, {0, -1, 0}, hit, 10));
+    EXPECT_NEAR(hit.point.y, 2.5f, 1e-4f);
+
+    // A child collider comes back to where its parent now is.
+    ridden->SetActive(false);
+    ridden->transform()->SetPosition({8, 0, 0});
+    ridden->SetActive(true);
+    StepFrames(1);
+    EXPECT_FALSE(world->Raycast({5, 5, 0}, {0, -1, 0}, 10));
+    ASSERT_TRUE(world->Raycast({8, 5, 0}, {0, -1, 0}, hit, 10));
+    EXPECT_NEAR(hit.point.y, 2.5f, 1e-4f);
+
+    // Destroyed while away: nothing is kept for it.
+    piece->SetActive(false);
+    ridden->SetActive(false);
+    EXPECT_EQ(world->ParkedColliderCount(), 3);
+    Object::Destroy(piece);
+    Object::DestroyImmediate(ridden);
+    StepFrames(1);
+    EXPECT_EQ(world->ParkedColliderCount(), 0);
+    EXPECT_EQ(world->ColliderCount(), live - 3);
+}
+
 TEST_F(PhysicsWorldTest, ShutdownBeforeTheObjectsLeavesThemInert) {
     CreateFloor();
     GameObject* box = CreateBox({0, 2, 0}, {1, 1, 1}, 1);

@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 
 using namespace game;
 using engine::Vector3;
@@ -364,3 +366,50 @@ TEST_F(RollMeshGeneratorWithoutFramework, GrowsWithoutAnEventPool) {
     EXPECT_EQ(g.ValidFaceCount(), 91);
     StepFrames(1);
 }
+
+namespace {
+
+/// Furthest reach of `points` along `dir`.
+float Support(std::span<const Vector3> points, Vector3 dir) {
+    float best = -1e30f;
+    for (Vector3 p : points) best = std::max(best, glm::dot(p, dir));
+    return best;
+}
+
+TEST_F(RollMeshGeneratorTest, TheThrownRollsHullIsAFewDozenOuterTurnPointsThatReachAsFarAsItsMeshes) {
+    // Short of a turn, a little past one, two, and many turns.
+    for (float degree : {10.0f, 200.0f, 400.0f, 720.0f, 1500.0f}) {
+        SCOPED_TRACE(degree);
+        root = engine::GameObject::Create("roll");
+        RollMeshGenerator& g = Make();
+        g.GenerateDegreeDelta(degree);
+        std::vector<Vector3> hull;
+        g.CollectHullPoints(hull);
+        EXPECT_LE(hull.size(), static_cast<size_t>(2 * RollMeshGenerator::kHullTurnSamples + 4));
+        EXPECT_LE(static_cast<int>(hull.size()), engine::MeshCollider::kMaxHullPoints);
+        // A step of the outer turn cuts a chord under the arc by at most this much.
+        const float step = std::ceil(std::min(degree, 360.0f) / RollMeshGenerator::kHullTurnSamples);
+        const float sag = g.CurrentOuterRadius() * (1 - std::cos(step * 0.5f * engine::kDeg2Rad)) + 1e-4f;
+        // What the two colliders were built from before: every vertex of both meshes.
+        std::vector<Vector3> mesh;
+        for (const SubMeshGenerator* s : {static_cast<const SubMeshGenerator*>(g.Outside()),
+                                          static_cast<const SubMeshGenerator*>(g.Side())})
+            mesh.insert(mesh.end(), s->Mesh()->Vertices().begin(), s->Mesh()->Vertices().end());
+        for (int k = 0; k < 72; ++k) {
+            float a = k * 5.0f * engine::kDeg2Rad;
+            for (float x : {-0.6f, 0.0f, 0.6f}) {
+                Vector3 dir = glm::normalize(Vector3(x, std::cos(a), std::sin(a)));
+                float want = Support(mesh, dir), got = Support(hull, dir);
+                EXPECT_LE(got, want + 1e-4f) << "direction " << k * 5 << " x " << x;
+                EXPECT_GE(got, want - sag) << "direction " << k * 5 << " x " << x;
+            }
+        }
+        Roll* roll = g.GenerateThrowOutRoll();
+        ASSERT_NE(roll, nullptr);
+        auto* collider = g.Outside()->RootObject()->GetComponent<engine::MeshCollider>();
+        ASSERT_NE(collider, nullptr);
+        EXPECT_EQ(collider->HullPoints().size(), hull.size());
+    }
+}
+
+}  // namespace
