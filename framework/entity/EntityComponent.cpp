@@ -224,8 +224,8 @@ void EntityComponent::Fail(const Loading& request, const std::string& error) {
 
 void EntityComponent::DropHidden(const std::string& assetName) {
     for (Group& group : groups)
-        std::erase_if(group.hidden, [&assetName](Instance& i) {
-            if (i.assetName != assetName) return false;
+        std::erase_if(group.hidden, [this, &assetName](Instance& i) {
+            if (i.asset < 0 || AssetName(i.asset) != assetName) return false;
             if (i.object) engine::Object::Destroy(i.object.Get());
             return true;
         });
