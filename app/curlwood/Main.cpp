@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Canvas.h"
@@ -112,7 +113,16 @@ int main(int argc, char** argv) {
     config.headless = headless;
     config.fixedDeltaTime = replay ? replay->fixedDt : o.fixedDt;
     config.seed = replay ? replay->seed : o.seed;
+    // Without a given seed every launch opens differently; the log names the
+    // seed, and --record and --summary keep it, so the run can be played again.
+    const bool entropySeed = !replay && !o.seedGiven;
+    if (entropySeed) config.seed = engine::EntropySeed();
     engine::Engine engine(config);
+    if (entropySeed)
+        engine::Log::Info("Seed {} (from the system's entropy; --seed {} plays this opening again)", config.seed,
+                          config.seed);
+    else
+        engine::Log::Info("Seed {}", config.seed);
     // The shovel's rays and probes, thrown rolls and breaking walls all need the world.
     if (!engine.GetModule<engine::PhysicsWorld>()) engine.AddModule<engine::PhysicsWorld>();
     engine::Window* window = curlwood::OpenWindow(engine, display);

@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Window.h"
 #include "engine/platform/web/WebStorage.h"
@@ -88,6 +89,9 @@ int main() {
 
     engine::EngineConfig config;
     config.headless = false;
+    // Each visit opens differently; the console names the seed.
+    config.seed = engine::EntropySeed();
+    engine::Log::Info("Seed {} (from the system's entropy)", config.seed);
     gPage->engine = std::make_unique<engine::Engine>(config);
     gPage->engine->AddModule<engine::PhysicsWorld>();
     // Web Audio, heard from the page's first touch on.

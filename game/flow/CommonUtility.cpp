@@ -64,6 +64,11 @@ bool CommonUtility::IsGameStarted() {
     return CurrentTestProcedure() != nullptr;
 }
 
+bool CommonUtility::CanPlayStart() {
+    if (ProcedureGame* p = CurrentGameProcedure()) return p->CanPlayStart();
+    return CurrentTestProcedure() != nullptr;
+}
+
 int CommonUtility::CoinCount() {
     auto* d = Data();
     return d ? d->coinCount : 0;

@@ -36,6 +36,8 @@ public:
     ShovelEntity* CurrentShovelEntity() const { return currentShovelEntity.Get(); }
     CameraEntity* CurrentCameraEntity() const { return currentCameraEntity.Get(); }
     bool IsGameStarted() const { return isGameStarted; }
+    /// From OnGameReady until the run's start, or while a run is on.
+    bool CanPlayStart() const { return isReady || isGameStarted; }
 
     void AddBasicSystem();
     void TryStartGame();
