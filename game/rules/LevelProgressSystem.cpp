@@ -20,6 +20,8 @@ LevelProgressSystem::LevelProgressSystem() {
                   EventHandler::Bind<&LevelProgressSystem::OnRollStartGenerate>(this));
     ev->Subscribe(GameEventID::OnRollGenerated,
                   EventHandler::Bind<&LevelProgressSystem::OnRollGenerated>(this));
+    // A break ends the roll without a throw: the counting ends with it.
+    ev->Subscribe(GameEventID::OnShovelBroken, EventHandler::Bind<&LevelProgressSystem::OnRollGenerated>(this));
     subscribed = true;
 }
 
@@ -36,6 +38,8 @@ void LevelProgressSystem::OnRemove() {
     ev->Unsubscribe(GameEventID::OnRollStartGenerate,
                     EventHandler::Bind<&LevelProgressSystem::OnRollStartGenerate>(this));
     ev->Unsubscribe(GameEventID::OnRollGenerated,
+                    EventHandler::Bind<&LevelProgressSystem::OnRollGenerated>(this));
+    ev->Unsubscribe(GameEventID::OnShovelBroken,
                     EventHandler::Bind<&LevelProgressSystem::OnRollGenerated>(this));
     subscribed = false;
 }

@@ -97,6 +97,28 @@ TEST_F(ReviveSystemTest, ARewardedAdRevivesAndTheRunKeepsItsScoreAndProgress) {
     EXPECT_EQ(score->ScoreThisRoll(), 0);
 }
 
+TEST_F(ReviveSystemTest, TheProgressStopsCountingAtTheBreakAndStaysStoppedAfterTheRevive) {
+    Fire(OnRollStartGenerateEventArgs::Create(nullptr));
+    StepFor(0.5);
+    ASSERT_TRUE(progress->paring);
+    Break();  // the growing roll is dropped, never thrown
+    const float atBreak = progress->paringDistance;
+    EXPECT_GT(atBreak, 0);
+    EXPECT_FALSE(progress->paring);
+    StepUntilRetryForm();
+    adService.rewardedReady = true;
+    Revive()->RequestRevive();
+    adService.Notifications().rewardedReceivedReward.Invoke("reward-unit", {"Revive", 1});
+    adService.Notifications().rewardedHidden.Invoke("reward-unit");
+    StepFor(0.7);
+    ASSERT_TRUE(Shovel()->ContainComponent(EntityComponentID::ShovelMovement));
+    StepFor(1);  // the repaired shovel moves on with its blade up
+    EXPECT_EQ(progress->paringDistance, atBreak);
+    Fire(OnRollStartGenerateEventArgs::Create(nullptr));
+    StepFor(0.5);
+    EXPECT_GT(progress->paringDistance, atBreak);  // the next roll counts again
+}
+
 TEST_F(ReviveSystemTest, WithoutAReadyAdOrWithoutTheRewardTheOfferStays) {
     struct Case {
         const char* name;
