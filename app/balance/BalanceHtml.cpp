@@ -201,6 +201,7 @@ std::string Table(const std::vector<LevelStats>& stats) {
     std::string s =
         "<table><thead><tr><th>Level</th><th>Runs</th><th>Passed</th><th>Pass rate</th>"
         "<th>Time to pass (s)<br><small>min / median / max</small></th><th>Quartiles (s)</th>"
+        "<th>Full bar to end (s)<br><small>median / max</small></th>"
         "<th>Score<br><small>median / max</small></th><th>Coins</th><th>Rolls</th><th>Blocks</th>"
         "<th>Breaks</th><th>Revives</th><th>Failures</th></tr></thead><tbody>";
     for (const LevelStats& l : stats) {
@@ -213,6 +214,8 @@ std::string Table(const std::vector<LevelStats>& stats) {
         s += Format("<td><span class=\"dot\" style=\"background:%s\"></span>%.0f%%</td>",
                     RateColour(l.PassRate()), l.PassRate() * 100);
         s += "<td>" + time + "</td><td>" + quart + "</td>";
+        const Spread& f = l.fullBarToEnd;
+        s += "<td>" + (f.count ? Cell(f.median) + " / " + Cell(f.max) : std::string("&#8211;")) + "</td>";
         s += "<td>" + Cell(l.score.median, 0) + " / " + Cell(l.score.max, 0) + "</td>";
         s += "<td>" + Cell(l.coinsMean) + "</td><td>" + Cell(l.rollsMean) + "</td><td>" + Cell(l.blocksMean) +
              "</td><td>" + Cell(l.breaksMean, 2) + "</td><td>" + std::to_string(l.revives) + "</td>";
@@ -370,6 +373,16 @@ std::string BalanceHtml::Page(const std::vector<RunResult>& runs, const BalanceR
                  {whisker, "fastest and slowest pass"},
                  {cross, "never passed"}});
     p += "</section>";
+
+    p += "<section><h2>Seconds from a full bar to the level's end</h2>" +
+         SpreadChart(stats, axes, &LevelStats::fullBarToEnd, kTime, "Game seconds from a full bar to the pass",
+                     "Seconds from a full bar to the level's end", "no bar seen full");
+    p += Legend({{Box(kTime), "middle half of the passes (quartiles)"},
+                 {median, "median"},
+                 {whisker, "shortest and longest wait"},
+                 {cross, "no pass with the bar seen full"}});
+    p += "<p class=\"note\">From the frame the progress bar is first drawn full to the level-passed event: "
+         "the end coming into reach, paring the end stick, the throw and the bonus boxes.</p></section>";
 
     p += "<section><h2>Score per level</h2>" +
          SpreadChart(stats, axes, &LevelStats::score, kScore, "Score", "Score per level", "no runs");

@@ -3,6 +3,7 @@
 #include "app/curlwood/Autoplay.h"
 #include "app/curlwood/Demo.h"
 #include "app/curlwood/Options.h"
+#include "app/curlwood/ViewAudit.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -133,6 +134,7 @@ int main(int argc, char** argv) {
         headless = true;
     }
 
+    curlwood::ViewAudit* audit = o.auditView ? engine.AddModule<curlwood::ViewAudit>() : nullptr;
     // A window plays through the sound card; headless runs mix on the game's
     // clock and hear nothing.
     auto* audio = engine.AddModule<engine::Audio>(!headless && !o.mute);
@@ -255,6 +257,7 @@ int main(int argc, char** argv) {
     int ran = curlwood::RunFrames(engine, frames, seconds, window, o.stats);
     engine::Log::Info("Ran {} frames ({:.2f} s of game time)", engine.FrameCount(), engine.TimeSinceStart());
     if (o.digest) std::printf("digest %s\n", game::GameDigest::Hex(driver).c_str());
+    if (audit) audit->Report();
     if (recorder) {
         if (engine.FrameCount() == 0 || !recorder->WriteTo(o.record, engine.FrameCount(), error)) {
             engine::Log::Error("The replay {} could not be written: {}", o.record,

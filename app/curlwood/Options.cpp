@@ -68,6 +68,9 @@ std::string UsageText() {
            "  --autoplay-trace     the bot prints one line 'bot FRAME z=... down|up REASON' each\n"
            "                       time it changes its mind, and one per roll it throws\n"
            "                       (the winning bot; implies --autoplay)\n"
+           "  --audit-view         check each segment and terrain piece the level shows or hides\n"
+           "                       against the camera's view that frame; an error names each one\n"
+           "                       that was in view, and a last line sums up ('View audit: ...')\n"
            "  --autoplay-break     the bot never lifts for what stands in the way, so the\n"
            "                       shovel breaks (implies --autoplay)\n"
            "  --autoplay-revive    on the retry form the bot watches the rewarded ad to revive\n"
@@ -189,6 +192,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         } else if (a == "--autoplay-trace") {
             o.autoplay = true;
             o.autoplayTrace = true;
+        } else if (a == "--audit-view") {
+            o.auditView = true;
         } else if (a == "--autoplay-break") {
             o.autoplay = true;
             o.autoplayBreak = true;

@@ -32,7 +32,7 @@ check "the real run exits 0" '[ $rc -eq 0 ]'
 csv="$tmp/real/balance.csv"
 check "a header and one row per run" '[ "$(wc -l <"$csv")" -eq 5 ]'
 check "the header names the columns" \
-  '[ "$(head -1 "$csv")" = "level,seed,passed,cause,time_to_pass,score,coins,rolls_thrown,blocks_broken,breaks,revives" ]'
+  '[ "$(head -1 "$csv")" = "level,seed,passed,cause,time_to_pass,score,coins,rolls_thrown,blocks_broken,breaks,revives,full_bar_to_end" ]'
 check "rows for levels 1 and 2, seeds 1 and 2" \
   '[ "$(tail -n +2 "$csv" | cut -d, -f1,2 | tr "\n" " ")" = "1,1 1,2 2,1 2,2 " ]'
 check "every row has eleven fields" '! tail -n +2 "$csv" | awk -F, "NF != 11 {bad=1} END {exit !bad}"'

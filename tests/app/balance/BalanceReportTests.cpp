@@ -46,17 +46,19 @@ TEST(BalanceCsvTest, OneRowPerRunWithAHeader) {
     revived.blocksBroken = 2;
     revived.breaks = 1;
     revived.revives = 1;
+    revived.fullBarToEnd = 11.25;
     std::vector<RunResult> runs = {Passed(1, 1, 47.4, 807), revived, Failed(4, 2, "wall", 300),
                                    Failed(5, 9, "stuck at start-up", 0), Failed(6, 1, "odd, \"quoted\"", 0)};
     std::vector<std::string> lines = Lines(BalanceCsv::Text(runs));
     ASSERT_EQ(lines.size(), runs.size() + 1);
     EXPECT_EQ(lines[0],
-              "level,seed,passed,cause,time_to_pass,score,coins,rolls_thrown,blocks_broken,breaks,revives");
-    EXPECT_EQ(lines[1], "1,1,1,,47.40,807,10,12,0,0,0");
-    EXPECT_EQ(lines[2], "3,7,1,,57.46,2985,10,12,2,1,1");
-    EXPECT_EQ(lines[3], "4,2,0,wall,,300,0,0,0,1,0");  // no time for a failed run
-    EXPECT_EQ(lines[4], "5,9,0,stuck at start-up,,0,0,0,0,1,0");
-    EXPECT_EQ(lines[5], "6,1,0,\"odd, \"\"quoted\"\"\",,0,0,0,0,1,0");
+              "level,seed,passed,cause,time_to_pass,score,coins,rolls_thrown,blocks_broken,breaks,revives,"
+              "full_bar_to_end");
+    EXPECT_EQ(lines[1], "1,1,1,,47.40,807,10,12,0,0,0,");  // the bar never seen full
+    EXPECT_EQ(lines[2], "3,7,1,,57.46,2985,10,12,2,1,1,11.25");
+    EXPECT_EQ(lines[3], "4,2,0,wall,,300,0,0,0,1,0,");  // no time for a failed run
+    EXPECT_EQ(lines[4], "5,9,0,stuck at start-up,,0,0,0,0,1,0,");
+    EXPECT_EQ(lines[5], "6,1,0,\"odd, \"\"quoted\"\"\",,0,0,0,0,1,0,");
     EXPECT_EQ(Lines(BalanceCsv::Text({})), std::vector<std::string>{BalanceCsv::Header()});
 }
 

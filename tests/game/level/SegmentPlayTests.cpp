@@ -3,8 +3,12 @@
 // before a block on the stick or a standing wall (so the roll flies ahead
 // and smashes the wall) and down again once past. The shovel must come out
 // at the far end unbroken, every wall must have fallen to a thrown roll,
-// and thrown rolls must stay on the stick while there is stick under them.
+// thrown rolls must stay on the stick while there is stick under them, and
+// the lifted blade must pass over every block, never through its top.
+#include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "framework/event/EventComponent.h"
@@ -18,6 +22,7 @@
 #include "game/roll/Roll.h"
 #include "game/shovel/ShovelComponentFactory.h"
 #include "game/shovel/ShovelEntity.h"
+#include "game/shovel/ShovelModel.h"
 #include "game/shovel/ShovelModelLoader.h"
 #include "tests/game/level/LevelTestSupport.h"
 
@@ -43,6 +48,26 @@ std::vector<std::string> DrawnSegmentNames() {
     for (const std::string& n : names.at("specialSegmentNameList").get<std::vector<std::string>>())
         out.push_back(n);
     return out;
+}
+
+
+/// World boxes of the drawn meshes under `t`, only those below an object on
+/// `layer` when it is given (-1: all of them).
+void DrawnBoxes(engine::Transform* t, int layer, bool under, std::vector<engine::Bounds>& out) {
+    engine::GameObject* go = t->gameObject();
+    if (!go->ActiveSelf()) return;
+    under = under || layer < 0 || go->Layer() == layer;
+    if (under) {
+        auto* r = go->GetComponent<engine::MeshRenderer>();
+        auto* mf = go->GetComponent<engine::MeshFilter>();
+        if (r && r->Enabled() && mf && mf->mesh())
+            out.push_back(mf->mesh()->GetBounds().Transformed(t->LocalToWorldMatrix()));
+    }
+    for (engine::Transform* c : t->Children()) DrawnBoxes(c, layer, under, out);
+}
+
+bool Overlap(float a0, float a1, float b0, float b1) {
+    return a0 < b1 && b0 < a1;
 }
 
 class SegmentPlayTest : public curlwood::test::LevelFixture {
@@ -134,6 +159,12 @@ TEST_F(SegmentPlayTest, EverySegmentIsPassedAndEveryWallFallsToAThrownRoll) {
         bool down = false;
         int frame = 0, offAt = -1;
         engine::Vector3 offPosition;
+        // The lifted blade over the blocks: how close its lowest edge came to a block's top.
+        float clearance = 1e9f;
+        engine::Transform* blade = nullptr;
+        if (ShovelModel* model = ShovelModelLoader::ModelOf(shovel))
+            if (model->ViewRootObject()) blade = model->ViewRootObject()->transform()->Find("Tool/Head/Blade");
+        ASSERT_NE(blade, nullptr);
         for (; frame < 60 * 30 && shovel->CachedTransform()->Position().z < length; ++frame) {
             engine::Vector3 at = shovel->CachedTransform()->Position() + engine::Vector3(0, 0.3f, 0);
             // Blade up from a little before a block on the stick until it is out of
@@ -148,6 +179,16 @@ TEST_F(SegmentPlayTest, EverySegmentIsPassedAndEveryWallFallsToAThrownRoll) {
                         Ahead(at, 6.0f, engine::Layers::WallBreakChecker);
             if (lift == down) Touch(down = !lift);
             StepFrames(1);
+            if (!down) {
+                std::vector<engine::Bounds> bladeBox, blocks;
+                DrawnBoxes(blade, -1, true, bladeBox);
+                DrawnBoxes(segment->CachedTransform(), engine::Layers::BlockOnStick, false, blocks);
+                for (const engine::Bounds& b : bladeBox)
+                    for (const engine::Bounds& k : blocks)
+                        if (Overlap(b.Min().z, b.Max().z, k.Min().z, k.Max().z) &&
+                            Overlap(b.Min().x, b.Max().x, k.Min().x, k.Max().x))
+                            clearance = std::min(clearance, b.Min().y - k.Max().y);
+            }
             if (shovel->ContainComponent(EntityComponentID::ShovelBroken)) break;
             if (Roll* off = RollOffTheStick(length); off && offAt < 0) {
                 offAt = frame;
@@ -159,6 +200,7 @@ TEST_F(SegmentPlayTest, EverySegmentIsPassedAndEveryWallFallsToAThrownRoll) {
         EXPECT_FALSE(shovel->ContainComponent(EntityComponentID::ShovelBroken))
             << "broken at z " << shovel->CachedTransform()->Position().z;
         EXPECT_GE(shovel->CachedTransform()->Position().z, length);
+        EXPECT_GT(clearance, 0.0f) << "the lifted blade went through the top of a block by " << -clearance;
         if (down) Touch(false);
         StepFrames(2);
         EXPECT_GE(events->Count("OnBlockBroken"), walls);
