@@ -66,7 +66,8 @@ bool CommonUtility::IsGameStarted() {
 
 bool CommonUtility::CanPlayStart() {
     if (ProcedureGame* p = CurrentGameProcedure()) return p->CanPlayStart();
-    return CurrentTestProcedure() != nullptr;
+    // The test scene plays at once; without any procedure nothing holds a touch back.
+    return true;
 }
 
 int CommonUtility::CoinCount() {

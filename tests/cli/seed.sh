@@ -2,7 +2,7 @@
 # Without --seed every launch takes a new seed from the system and names it in
 # the log, so two launches open level 3 with different segments; the seed the
 # log names, given back with --seed, plays the same run to the same digest, and
-# a recording keeps it.
+# a recording keeps it (runs on a fixed step, as every repeatable run).
 set -u
 bin="$1/curlwood"
 fail=0
@@ -12,7 +12,7 @@ trap 'rm -rf "$tmp"' EXIT
 launch() {  # name, extra options...
     local name=$1; shift
     rm -rf "$tmp/d-$name"
-    "$bin" --headless --level 3 --frames 900 --autoplay --digest --data-dir "$tmp/d-$name" "$@" \
+    "$bin" --headless --level 3 --frames 900 --fixed-dt 0.016666668 --autoplay --digest --data-dir "$tmp/d-$name" "$@" \
       >"$tmp/$name.out" 2>"$tmp/$name.log"
 }
 seed_of() { grep -o "Seed [0-9]*" "$tmp/$1.log" | head -1 | grep -o "[0-9]*$"; }

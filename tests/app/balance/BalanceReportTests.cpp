@@ -122,7 +122,7 @@ size_t Count(const std::string& text, const std::string& what) {
     return n;
 }
 
-TEST(BalanceHtmlTest, ASelfContainedPageWithThreeChartsAndATable) {
+TEST(BalanceHtmlTest, ASelfContainedPageWithFourChartsAndATable) {
     std::vector<RunResult> runs = {Passed(1, 1, 47, 800), Passed(1, 2, 52, 900),
                                    Failed(2, 1, "<b>wall</b>", 10), Failed(2, 2, "crash", 0)};
     runs[2].replayKept = true;
@@ -135,8 +135,9 @@ TEST(BalanceHtmlTest, ASelfContainedPageWithThreeChartsAndATable) {
     std::string page = BalanceHtml::Page(runs, info);
     EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
     EXPECT_NE(page.find("<title>Curlwood level balance</title>"), std::string::npos);
-    EXPECT_EQ(Count(page, "<svg viewBox"), 3u);
-    for (const char* chart : {"Pass rate per level", "Time to pass per level", "Score per level"})
+    EXPECT_EQ(Count(page, "<svg viewBox"), 4u);
+    for (const char* chart : {"Pass rate per level", "Time to pass per level",
+                              "Seconds from a full bar to the level's end", "Score per level"})
         EXPECT_NE(page.find(std::string("<h2>") + chart + "</h2>"), std::string::npos) << chart;
     EXPECT_EQ(page.find("<script"), std::string::npos);
     EXPECT_EQ(page.find("http://"), page.find("http://www.w3.org/2000/svg"));  // the SVG namespace only
@@ -159,7 +160,7 @@ TEST(BalanceHtmlTest, ASelfContainedPageWithThreeChartsAndATable) {
     EXPECT_NE(BalanceHtml::Page(runs, info).find("Stopped early: 4 of 10 runs finished"), std::string::npos);
     // Nothing finished at all still makes a page.
     std::string empty = BalanceHtml::Page({}, info);
-    EXPECT_EQ(Count(empty, "<svg viewBox"), 3u);
+    EXPECT_EQ(Count(empty, "<svg viewBox"), 4u);
     EXPECT_NE(empty.find("</html>"), std::string::npos);
 }
 
