@@ -9,7 +9,7 @@ bin="$1/curlwood"
 fail=0
 check() { if ! eval "$2"; then echo "FAIL: $1"; fail=1; fi; }
 tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+trap '[ -n "${KEEP:-}" ] || rm -rf "$tmp"' EXIT
 export bin tmp
 play() {  # level seed
     "$bin" --headless --level "$1" --seed "$2" --autoplay --until-result --audit-view --mute \
