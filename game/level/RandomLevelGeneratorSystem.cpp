@@ -135,7 +135,8 @@ void RandomLevelGeneratorSystem::OnUpdate(float) {
         if (first && shovelZ - first->CachedTransform()->Position().z >= setting->SegmentHideDistance()) {
             engine::Log::Info("Segment hidden: {} at z={}", LevelStreaming::ShortName(first->Entity()),
                               first->CachedTransform()->Position().z);
-            LevelStreaming::Notify(*first, LevelStreaming::ShortName(first->Entity()), false);
+            if (LevelStreaming::observer)
+                LevelStreaming::Notify(*first, LevelStreaming::ShortName(first->Entity()), false);
             allSegmentList.erase(allSegmentList.begin());
             EntityUtility::HideEntity(first->Entity());
         }
