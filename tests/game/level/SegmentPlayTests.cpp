@@ -3,14 +3,16 @@
 // before a block on the stick or a standing wall (so the roll flies ahead
 // and smashes the wall) and down again once past. The shovel must come out
 // at the far end unbroken, every wall must have fallen to a thrown roll,
-// thrown rolls must stay on the stick while there is stick under them, and
-// the lifted blade must pass over every block, never through its top.
+// thrown rolls must stay on the stick while there is stick under them and
+// never linger just ahead of the blade, and the lifted blade must pass
+// over every block, never through its top.
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 #include "framework/event/EventComponent.h"
 #include "game/core/Framework.h"
 #include "game/core/GameEventArgs.h"
@@ -32,6 +34,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -161,6 +164,10 @@ TEST_F(SegmentPlayTest, EverySegmentIsPassedAndEveryWallFallsToAThrownRoll) {
         engine::Vector3 offPosition;
         // The lifted blade over the blocks: how close its lowest edge came to a block's top.
         float clearance = 1e9f;
+        // A thrown roll come to rest just ahead of the blade, in the way of the next one.
+        int inTheWay = 0;
+        float inTheWayAt = 0;
+        std::map<Roll*, int> thrownAt;
         engine::Transform* blade = nullptr;
         if (ShovelModel* model = ShovelModelLoader::ModelOf(shovel))
             if (model->ViewRootObject()) blade = model->ViewRootObject()->transform()->Find("Tool/Head/Blade");
@@ -179,6 +186,15 @@ TEST_F(SegmentPlayTest, EverySegmentIsPassedAndEveryWallFallsToAThrownRoll) {
                         Ahead(at, 6.0f, engine::Layers::WallBreakChecker);
             if (lift == down) Touch(down = !lift);
             StepFrames(1);
+            for (Roll* roll : Rolls()) {
+                // A second after its throw a roll should be well on its way.
+                auto seen = thrownAt.try_emplace(roll, frame).first->second;
+                const engine::Vector3 p = roll->transform()->Position();
+                const float ahead = p.z - shovel->CachedTransform()->Position().z;
+                if (frame - seen > 60 && ahead > -0.5f && ahead < 3.0f && std::fabs(p.x) < 1.0f && p.y > -0.5f &&
+                    p.z < length - 3.0f && !inTheWay++)
+                    inTheWayAt = p.z;
+            }
             if (!down) {
                 std::vector<engine::Bounds> bladeBox, blocks;
                 DrawnBoxes(blade, -1, true, bladeBox);
@@ -201,6 +217,8 @@ TEST_F(SegmentPlayTest, EverySegmentIsPassedAndEveryWallFallsToAThrownRoll) {
             << "broken at z " << shovel->CachedTransform()->Position().z;
         EXPECT_GE(shovel->CachedTransform()->Position().z, length);
         EXPECT_GT(clearance, 0.0f) << "the lifted blade went through the top of a block by " << -clearance;
+        EXPECT_EQ(inTheWay, 0) << "a thrown roll was still just ahead of the blade a second after its throw, at z "
+                               << inTheWayAt;
         if (down) Touch(false);
         StepFrames(2);
         EXPECT_GE(events->Count("OnBlockBroken"), walls);
