@@ -43,14 +43,23 @@ void KnockAwayWhatBrokeIt(engine::Transform* root, const ShovelSetting& setting)
             if (block->checkBoxCollider) block->checkBoxCollider->SetEnabled(false);
             block->Break();
         }
+    // The wall the forward ray met, or the one the shovel has already run into.
     engine::RaycastHit hit;
+    n = 0;
     if (physics->Raycast(root->Position(), engine::vec3::forward, hit, setting.ForwardBlockCheckDistance(),
                          engine::LayerMask(engine::Layers::WallBreakChecker), engine::QueryTriggerInteraction::Collide) &&
         hit.collider)
-        if (auto* wall = hit.collider->gameObject()->GetComponent<BlockWall>()) {
-            if (wall->checkBoxCollider) wall->checkBoxCollider->SetEnabled(false);
-            wall->Break();
-        }
+        found[n++] = hit.collider;
+    n += physics->OverlapSphereNonAlloc(root->Position(), setting.ForwardBlockCheckDistance(), found.data() + n,
+                                        static_cast<int>(found.size()) - n,
+                                        engine::LayerMask(engine::Layers::WallBreakChecker),
+                                        engine::QueryTriggerInteraction::Collide);
+    for (int i = 0; i < n; ++i) {
+        auto* wall = found[static_cast<size_t>(i)]->gameObject()->GetComponent<BlockWall>();
+        if (!wall || (wall->checkBoxCollider && !wall->checkBoxCollider->Enabled())) continue;  // once
+        if (wall->checkBoxCollider) wall->checkBoxCollider->SetEnabled(false);
+        wall->Break();
+    }
 }
 }  // namespace
 

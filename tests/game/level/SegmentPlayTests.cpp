@@ -22,10 +22,12 @@
 #include "game/level/LevelSegment.h"
 #include "game/level/LevelStreaming.h"
 #include "game/roll/Roll.h"
+#include "game/shovel/ShovelBroken.h"
 #include "game/shovel/ShovelComponentFactory.h"
 #include "game/shovel/ShovelEntity.h"
 #include "game/shovel/ShovelModel.h"
 #include "game/shovel/ShovelModelLoader.h"
+#include "game/shovel/ShovelRepair.h"
 #include "tests/game/level/LevelTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +140,44 @@ TEST_F(SegmentPlayTest, AShownSegmentWaitsOutOfTheShovelsWayUntilPlaced) {
     StepFrames(1);
     EXPECT_EQ(blocksAt(11), 0);
     EXPECT_EQ(blocksAt(111), 0);
+}
+
+// A repaired shovel does not stand inside what broke it: the crate or the
+// wall within reach of its checks is knocked away, with its own smash.
+TEST_F(SegmentPlayTest, TheRepairKnocksAwayTheBlockOrWallThatBrokeTheShovel) {
+    struct Case {
+        const char* segment;
+        float shovelZ;  ///< where the shovel broke, just short of the obstacle
+    };
+    const Case cases[] = {{"WoodStick_Crate", 11.0f}, {"WoodStick_Wall", 30.8f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.segment);
+        auto* segment =
+            dynamic_cast<LevelSegment*>(Show(std::string("LevelSegment/") + c.segment, EntityGroupName::LevelSegment));
+        ASSERT_NE(segment, nullptr);
+        LevelStreaming::PlaceAt(*segment, 0);
+        auto* shovel = dynamic_cast<ShovelEntity*>(Show("ShovelLogic", EntityGroupName::Shovel));
+        ASSERT_NE(shovel, nullptr);
+        shovel->CachedTransform()->SetPositionAndRotation({0, 0, c.shovelZ}, engine::IdentityRotation());
+        world->SyncTransforms();
+        shovel->AddComponent<ShovelBroken>();
+        StepFrames(2);
+        events->Clear();
+        shovel->AddComponent<ShovelRepair>();
+        StepFrames(2);
+        EXPECT_EQ(events->Count("OnBlockBroken"), 1);
+        EXPECT_EQ(events->Count("OnShovelRepair"), 1);
+        // Nothing of it is left in the shovel's way.
+        engine::Collider* found[2];
+        engine::Vector3 at = shovel->CachedTransform()->Position();
+        EXPECT_EQ(world->OverlapSphereNonAlloc(at, 1.5f, found, 2, engine::LayerMask(engine::Layers::BlockOnStick),
+                                               engine::QueryTriggerInteraction::Collide),
+                  0);
+        EXPECT_FALSE(Ahead(at, 0.3f, engine::Layers::WallBreakChecker));
+        EntityUtility::HideEntity(shovel->GetEntity());
+        EntityUtility::HideEntity(segment->GetEntity());
+        StepFrames(2);
+    }
 }
 
 TEST_F(SegmentPlayTest, EverySegmentIsPassedAndEveryWallFallsToAThrownRoll) {
