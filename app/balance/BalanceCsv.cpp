@@ -28,7 +28,8 @@ std::string Seconds(double s) {
 }  // namespace
 
 const char* BalanceCsv::Header() {
-    return "level,seed,passed,cause,time_to_pass,score,coins,rolls_thrown,blocks_broken,breaks,revives";
+    return "level,seed,passed,cause,time_to_pass,score,coins,rolls_thrown,blocks_broken,breaks,revives,"
+           "full_bar_to_end";
 }
 
 std::string BalanceCsv::Row(const RunResult& r) {
@@ -38,6 +39,7 @@ std::string BalanceCsv::Row(const RunResult& r) {
     row +=
         std::to_string(r.score) + ',' + std::to_string(r.coins) + ',' + std::to_string(r.rollsThrown) + ',';
     row += std::to_string(r.blocksBroken) + ',' + std::to_string(r.breaks) + ',' + std::to_string(r.revives);
+    row += ',' + (r.passed && r.fullBarToEnd >= 0 ? Seconds(r.fullBarToEnd) : std::string());
     return row;
 }
 

@@ -225,6 +225,7 @@ std::string Table(const std::vector<LevelStats>& stats, const Targets* targets) 
     std::string s =
         "<table><thead><tr><th>Level</th><th>Runs</th><th>Passed</th><th>Pass rate</th>"
         "<th>Time to pass (s)<br><small>min / median / max</small></th><th>Quartiles (s)</th>"
+        "<th>Full bar to end (s)<br><small>median / max</small></th>"
         "<th>Score<br><small>median / max</small></th><th>Coins</th><th>Rolls</th><th>Blocks</th>"
         "<th>Breaks</th><th>Revives</th>";
     if (targets) s += "<th>Target<br><small>median / pass rate</small></th>";
@@ -240,6 +241,8 @@ std::string Table(const std::vector<LevelStats>& stats, const Targets* targets) 
         s += Format("<td><span class=\"dot\" style=\"background:%s\"></span>%.0f%%</td>",
                     RateColour(l.PassRate()), l.PassRate() * 100);
         s += "<td>" + time + "</td><td>" + quart + "</td>";
+        const Spread& f = l.fullBarToEnd;
+        s += "<td>" + (f.count ? Cell(f.median) + " / " + Cell(f.max) : std::string("&#8211;")) + "</td>";
         s += "<td>" + Cell(l.score.median, 0) + " / " + Cell(l.score.max, 0) + "</td>";
         s += "<td>" + Cell(l.coinsMean) + "</td><td>" + Cell(l.rollsMean) + "</td><td>" + Cell(l.blocksMean) +
              "</td><td>" + Cell(l.breaksMean, 2) + "</td><td>" + std::to_string(l.revives) + "</td>";
@@ -545,6 +548,19 @@ std::string BalanceHtml::Page(const std::vector<RunResult>& runs, const BalanceR
     if (info.targets) timeLegend.push_back({dashed, "target median"});
     p += Legend(timeLegend);
     p += "</section>";
+
+    p += charts("Seconds from a full bar to the level's end", [&](const VariantStats& v) {
+        const std::string title = "Seconds from a full bar to the level's end";
+        return SpreadChart(v.stats, v.axes, &LevelStats::fullBarToEnd, kTime,
+                           "Game seconds from a full bar to the pass",
+                           v.label.empty() ? title : title + ", " + v.label, "no bar seen full");
+    });
+    p += Legend({{Box(kTime), "middle half of the passes (quartiles)"},
+                 {median, "median"},
+                 {whisker, "shortest and longest wait"},
+                 {cross, "no pass with the bar seen full"}});
+    p += "<p class=\"note\">From the frame the progress bar is first drawn full to the level-passed event: "
+         "the end coming into reach, paring the end stick, the throw and the bonus boxes.</p></section>";
 
     p += charts("Score per level", [&](const VariantStats& v) {
         return SpreadChart(v.stats, v.axes, &LevelStats::score, kScore, "Score",

@@ -34,12 +34,13 @@ std::vector<LevelStats> BalanceStats::PerLevel(const std::vector<RunResult>& run
         LevelStats s;
         s.level = level;
         s.runs = static_cast<int>(list.size());
-        std::vector<double> times, scores;
+        std::vector<double> times, scores, fullBar;
         double coins = 0, rolls = 0, blocks = 0, breaks = 0;
         for (const RunResult* r : list) {
             if (r->passed) {
                 ++s.passed;
                 times.push_back(r->timeToPass);
+                if (r->fullBarToEnd >= 0) fullBar.push_back(r->fullBarToEnd);
             } else {
                 ++s.causes[r->cause.empty() ? "unknown" : r->cause];
             }
@@ -51,6 +52,7 @@ std::vector<LevelStats> BalanceStats::PerLevel(const std::vector<RunResult>& run
             s.revives += r->revives;
         }
         s.timeToPass = Spread::Of(std::move(times));
+        s.fullBarToEnd = Spread::Of(std::move(fullBar));
         s.score = Spread::Of(std::move(scores));
         s.coinsMean = coins / s.runs;
         s.rollsMean = rolls / s.runs;

@@ -23,6 +23,7 @@ struct LevelStats {
     int runs = 0;
     int passed = 0;
     Spread timeToPass;  ///< passed runs only
+    Spread fullBarToEnd;  ///< passed runs whose bar was seen full
     Spread score;       ///< every run
     double coinsMean = 0, rollsMean = 0, blocksMean = 0, breaksMean = 0;
     int revives = 0;

@@ -92,7 +92,8 @@ bool Report::ParseCsv(std::string_view text, const ReportRun& run, std::vector<R
     for (size_t i = 0; i < header.size(); ++i) column[header[i]] = i;
     const std::set<std::string> known = {"level",         "seed",   "passed",  "cause",
                                          "time_to_pass",  "score",  "coins",   "rolls_thrown",
-                                         "blocks_broken", "breaks", "revives", "off_target"};
+                                         "blocks_broken", "breaks", "revives", "off_target",
+                                         "full_bar_to_end"};
     std::set<std::string> sweepFields;
     for (const Sweep& s : run.sweeps) sweepFields.insert(s.field);
     for (const std::string& name : header)
@@ -101,7 +102,7 @@ bool Report::ParseCsv(std::string_view text, const ReportRun& run, std::vector<R
             return false;
         }
     for (const std::string& name : known)
-        if (name != "off_target" && !column.count(name)) {
+        if (name != "off_target" && name != "full_bar_to_end" && !column.count(name)) {
             error = "the column '" + name + "' is missing";
             return false;
         }
@@ -135,6 +136,12 @@ bool Report::ParseCsv(std::string_view text, const ReportRun& run, std::vector<R
             r.timeToPass = std::strtod(at("time_to_pass").c_str(), &end);
             if (at("time_to_pass").empty() || *end || r.timeToPass < 0)
                 return bad("time_to_pass is not a time");
+        }
+        // Older tables have no such column, and a run that never saw the bar full leaves it empty.
+        if (column.count("full_bar_to_end") && !at("full_bar_to_end").empty()) {
+            char* end = nullptr;
+            r.fullBarToEnd = std::strtod(at("full_bar_to_end").c_str(), &end);
+            if (*end || r.fullBarToEnd < 0) return bad("full_bar_to_end is not a time");
         }
         struct {
             const char* name;

@@ -94,6 +94,9 @@ bool RunResult::FromSummary(std::string_view text, RunResult& out, std::string& 
     if (!r.passed && r.cause.empty()) r.cause = "unknown";
     if (r.passed) {
         if (!Seconds(j, "time_to_pass", r.timeToPass, error)) return false;
+        // Optional: older workers do not say, and a bar that never filled says null.
+        if (auto bar = j.find("full_bar_to_end"); bar != j.end() && !bar->is_null())
+            if (!Seconds(j, "full_bar_to_end", r.fullBarToEnd, error)) return false;
         r.cause.clear();
     }
     if (!Int(j, "score", -kCount, kCount, v, error)) return false;

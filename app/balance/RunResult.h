@@ -16,6 +16,7 @@ struct RunResult {
     bool passed = false;
     std::string cause;       ///< why it failed; empty when passed
     double timeToPass = -1;  ///< game seconds; -1 when not passed
+    double fullBarToEnd = -1;  ///< game seconds from the bar first full to the pass; -1 when unknown
     int score = 0;
     int coins = 0;
     int rollsThrown = 0;

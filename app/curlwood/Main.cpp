@@ -3,10 +3,12 @@
 #include "app/curlwood/Autoplay.h"
 #include "app/curlwood/Demo.h"
 #include "app/curlwood/Options.h"
+#include "app/curlwood/ViewAudit.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/AssetPath.h"
@@ -128,7 +130,16 @@ int main(int argc, char** argv) {
     config.headless = headless;
     config.fixedDeltaTime = replay ? replay->fixedDt : o.fixedDt;
     config.seed = replay ? replay->seed : o.seed;
+    // Without a given seed every launch opens differently; the log names the
+    // seed, and --record and --summary keep it, so the run can be played again.
+    const bool entropySeed = !replay && !o.seedGiven;
+    if (entropySeed) config.seed = engine::EntropySeed();
     engine::Engine engine(config);
+    if (entropySeed)
+        engine::Log::Info("Seed {} (from the system's entropy; --seed {} plays this opening again)", config.seed,
+                          config.seed);
+    else
+        engine::Log::Info("Seed {}", config.seed);
     // The shovel's rays and probes, thrown rolls and breaking walls all need the world.
     if (!engine.GetModule<engine::PhysicsWorld>()) engine.AddModule<engine::PhysicsWorld>();
     engine::Window* window = curlwood::OpenWindow(engine, display);
@@ -139,6 +150,7 @@ int main(int argc, char** argv) {
         headless = true;
     }
 
+    curlwood::ViewAudit* audit = o.auditView ? engine.AddModule<curlwood::ViewAudit>() : nullptr;
     // A window plays through the sound card; headless runs mix on the game's
     // clock and hear nothing.
     auto* audio = engine.AddModule<engine::Audio>(!headless && !o.mute);
@@ -275,6 +287,7 @@ int main(int argc, char** argv) {
     int ran = curlwood::RunFrames(engine, frames, seconds, window, o.stats);
     engine::Log::Info("Ran {} frames ({:.2f} s of game time)", engine.FrameCount(), engine.TimeSinceStart());
     if (o.digest) std::printf("digest %s\n", game::GameDigest::Hex(driver).c_str());
+    if (audit) audit->Report();
     if (recorder) {
         if (engine.FrameCount() == 0 || !recorder->WriteTo(o.record, engine.FrameCount(), error)) {
             engine::Log::Error("The replay {} could not be written: {}", o.record,

@@ -49,7 +49,8 @@ std::string UsageText() {
            "  --headless           run without a window (nothing is drawn)\n"
            "  --frames N           run N frames, then exit (default: until the window closes)\n"
            "  --fixed-dt SECONDS   advance every frame by this step (repeatable runs)\n"
-           "  --seed N             seed of the random generator (default 1)\n"
+           "  --seed N             seed of the random generator (default: a new one from the\n"
+           "                       system's entropy each launch, printed in the log)\n"
            "  --data-dir DIR       folder of the saved game (default: $XDG_DATA_HOME/Curlwood)\n"
            "  --assets DIR         asset root holding Game/... (default: the installed assets)\n"
            "  --editor-mode        read assets straight from their folder; save file in plain text;\n"
@@ -67,6 +68,9 @@ std::string UsageText() {
            "  --autoplay-trace     the bot prints one line 'bot FRAME z=... down|up REASON' each\n"
            "                       time it changes its mind, and one per roll it throws\n"
            "                       (the winning bot; implies --autoplay)\n"
+           "  --audit-view         check each segment and terrain piece the level shows or hides\n"
+           "                       against the camera's view that frame; an error names each one\n"
+           "                       that was in view, and a last line sums up ('View audit: ...')\n"
            "  --autoplay-break     the bot never lifts for what stands in the way, so the\n"
            "                       shovel breaks (implies --autoplay)\n"
            "  --autoplay-revive    on the retry form the bot watches the rewarded ad to revive\n"
@@ -200,6 +204,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         } else if (a == "--autoplay-trace") {
             o.autoplay = true;
             o.autoplayTrace = true;
+        } else if (a == "--audit-view") {
+            o.auditView = true;
         } else if (a == "--autoplay-break") {
             o.autoplay = true;
             o.autoplayBreak = true;

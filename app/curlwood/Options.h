@@ -27,6 +27,7 @@ struct Options {
     bool vsync = true;  ///< false: --no-vsync, frames as fast as they draw (to measure)
     bool autoplay = false;
     bool autoplayRhythm = false;  ///< the old clockwork bot instead of the one that plays to win
+    bool auditView = false;       ///< the level's streaming checked against the camera's view
     bool autoplayTrace = false;   ///< the bot prints what it decides and why
     bool autoplayBreak = false;   ///< the bot holds on into walls and blocks
     bool autoplayRevive = false;  ///< the bot takes the retry form's rewarded revive when offered

@@ -12,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/host/Window.h"
 #include "engine/host/web/WebFrameTime.h"
@@ -171,6 +172,10 @@ int main() {
         config.fixedDeltaTime = file.fixedDt;
         config.seed = file.seed;
         gPage->replay = std::move(file);
+    } else {
+        // Each visit opens differently; the console names the seed.
+        config.seed = engine::EntropySeed();
+        engine::Log::Info("Seed {} (from the system's entropy)", config.seed);
     }
     gPage->engine = std::make_unique<engine::Engine>(config);
     gPage->engine->AddModule<engine::PhysicsWorld>();

@@ -1,5 +1,8 @@
 #include "engine/core/Random.h"
 
+#include <chrono>
+#include <random>
+
 namespace engine {
 
 namespace {
@@ -53,5 +56,17 @@ void Random::InitState(uint32_t seed) { Global().Seed(seed); }
 int Random::Range(int min, int maxExclusive) { return Global().Range(min, maxExclusive); }
 float Random::Range(float min, float max) { return Global().Range(min, max); }
 float Random::Value() { return Global().Value(); }
+
+uint32_t EntropySeed() {
+    uint64_t x = 0;
+    try {
+        std::random_device device;
+        x = (static_cast<uint64_t>(device()) << 32) ^ device();
+    } catch (...) {
+        // no entropy source: the clock alone still differs between launches
+    }
+    x ^= static_cast<uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
+    return SplitMix(x);
+}
 
 }  // namespace engine

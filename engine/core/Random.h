@@ -32,4 +32,8 @@ public:
     static RandomGenerator& Global();
 };
 
+/// A seed nobody chose: the system's entropy, mixed with the clock in case
+/// that source is a fixed sequence (some platforms' random_device is).
+uint32_t EntropySeed();
+
 }  // namespace engine

@@ -221,6 +221,28 @@ void EventSystem::Release(PointerState& s, GameObject* hit, bool cancelled) {
     s.drag.Reset();
 }
 
+int EventSystem::RetrySwallowedPresses() {
+    int handed = 0;
+    for (PointerState& s : pointers_) {
+        if (!s.down || s.press.Get() || s.drag.Get()) continue;
+        GameObject* hit = Raycast(s.data.position);
+        GameObject* target = ExecuteEvents::GetEventHandler(hit, EventTriggerType::PointerDown);
+        if (!target) continue;
+        s.hit = hit;
+        s.overUI = true;
+        s.rawPress = hit;
+        s.data.pressPosition = s.data.position;
+        s.data.delta = {0, 0};
+        s.data.eligibleForClick = false;  // the finger came down on something else
+        s.data.dragging = false;
+        UpdateHover(s, hit);
+        RefreshData(s);
+        s.press = ExecuteEvents::ExecuteHierarchy(hit, s.data, EventTriggerType::PointerDown);
+        ++handed;
+    }
+    return handed;
+}
+
 void EventSystem::ProcessScroll(int pointerId, Vector2 screenPosition, Vector2 scrollDelta) {
     PointerState* ps = State(pointerId);
     if (!ps) return;

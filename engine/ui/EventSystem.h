@@ -60,6 +60,12 @@ public:
     /// True while that pointer is down.
     bool IsPointerDown(int pointerId) const;
 
+    /// A finger held down whose press nothing took (it landed on a graphic
+    /// without handlers, such as a mask) is pressed again where it is now, if
+    /// something there takes presses; that object then gets its up as well.
+    /// No click follows such a press. Answers how many presses were handed over.
+    int RetrySwallowedPresses();
+
     void OnEnable() override;
     void OnDisable() override;
     /// Routes this frame's touches from Input (the mouse is finger 0).

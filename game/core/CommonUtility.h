@@ -20,6 +20,8 @@ public:
     static ShovelEntity* GetCurrentShovelEntity();
     static CameraEntity* GetCurrentCameraEntity();
     static bool IsGameStarted();
+    /// True once a touch may steer the game: the level is ready or a run is on.
+    static bool CanPlayStart();
     static int CoinCount();
     static int BestScore();
     static int CurrentLevel();

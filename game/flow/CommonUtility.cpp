@@ -67,6 +67,12 @@ bool CommonUtility::IsGameStarted() {
     return CurrentTestProcedure() != nullptr;
 }
 
+bool CommonUtility::CanPlayStart() {
+    if (ProcedureGame* p = CurrentGameProcedure()) return p->IsPlayable();
+    // The test scene plays at once; without any procedure nothing holds a touch back.
+    return true;
+}
+
 int CommonUtility::CoinCount() {
     auto* d = Data();
     return d ? d->coinCount : 0;

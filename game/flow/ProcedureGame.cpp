@@ -226,6 +226,7 @@ void ProcedureGame::AttachReadyMovement() {
 
 void ProcedureGame::FireGameReady() {
     isReady = true;
+    engine::Log::Info("Ready: level {} at frame {}", CommonUtility::CurrentLevel(), engine::Time::FrameCount());
     if (auto* ev = Framework::Event()) ev->Fire(this, OnGameReadyEventArgs::Create());
 }
 

@@ -9,8 +9,11 @@
 #include "game/core/GameEventArgs.h"
 #include "game/entities/EntityComponentID.h"
 #include "game/shovel/ShovelEntity.h"
+#include "engine/ui/Image.h"
 #include "game/ui/FormType.h"
+#include "game/ui/LevelProgressForm.h"
 #include "game/ui/RetryForm.h"
+#include "game/ui/UIUtility.h"
 
 #include <nlohmann/json.hpp>
 
@@ -119,9 +122,17 @@ void RunSummary::OnFormOpened(void*, const framework::GameEventArgs& e) {
     if (!reviveWithAd || !retry || !retry->IsReviveOffered()) Conclude(false, breakCause);
 }
 
+void RunSummary::Update() {
+    if (result || !started || barFullAt >= 0) return;
+    auto* form = UIUtility::GetForm<LevelProgressForm>(FormType::LevelProgressForm);
+    if (form && form->levelProgressImage && form->levelProgressImage->FillAmount() >= 0.999f)
+        barFullAt = engine::Time::TimeSinceStart();
+}
+
 void RunSummary::OnLevelPassed(void*, const framework::GameEventArgs&) {
     if (result) return;
     data.timeToPass = started ? engine::Time::TimeSinceStart() - startedAt : 0.0;
+    if (barFullAt >= 0) data.fullBarToEnd = engine::Time::TimeSinceStart() - barFullAt;
     Conclude(true, "");
 }
 
@@ -151,6 +162,8 @@ std::string RunSummary::ToJson(const RunSummaryData& d) {
     j["passed"] = d.passed;
     j["cause"] = d.cause;
     j["time_to_pass"] = d.passed ? nlohmann::ordered_json(d.timeToPass) : nlohmann::ordered_json(nullptr);
+    j["full_bar_to_end"] =
+        d.passed && d.fullBarToEnd >= 0 ? nlohmann::ordered_json(d.fullBarToEnd) : nlohmann::ordered_json(nullptr);
     j["score"] = d.score;
     j["coins"] = d.coins;
     j["rolls_thrown"] = d.rollsThrown;

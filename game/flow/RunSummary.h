@@ -25,6 +25,9 @@ struct RunSummaryData {
     bool passed = false;
     std::string cause;       ///< empty while under way or when passed: "wall", "block", "timeout", ...
     double timeToPass = -1;  ///< game seconds from the first touch to the pass; -1 when not passed
+    /// Game seconds from the progress bar first drawn full to the pass; -1
+    /// when not passed, or passed without the bar ever full.
+    double fullBarToEnd = -1;
     int score = 0;
     int coins = 0;  ///< picked on the way and from the bonus boxes
     int rollsThrown = 0;
@@ -61,6 +64,8 @@ public:
     static bool WriteFile(const std::filesystem::path& path, const RunSummaryData& data, std::string& error);
 
     void Start() override;
+    /// Watches the progress bar as drawn, for the moment it is first full.
+    void Update() override;
     void OnDestroy() override;
 
 private:
@@ -85,6 +90,7 @@ private:
     bool broken = false;  ///< broken and not yet repaired
     bool result = false;
     double startedAt = 0;
+    double barFullAt = -1;
     std::string breakCause;
 };
 

@@ -84,11 +84,14 @@ void InfinityWoodStickLevelGeneratorSystem::OnUpdate(float) {
         std::string name = WoodStickEntityName;
         // The stick streams before the run as well; only the end needs the progress system.
         auto* progress = SystemEntry::GetSystem<LevelProgressSystem>(SystemID::LevelProgressSystem);
-        if (progress && progress->CurrentLevelProgress() >= 1) {
+        if (progress && progress->IsLevelEndDue(SegmentsEndPositionZ() - shovelZ)) {
             stopLoadNewSegment = true;
+            // The stick laid ahead completes the level: the end follows it at once,
+            // so it comes under the shovel as the bar fills.
+            progress->SetLevelEnd(SegmentsEndPositionZ());
             const LevelSegmentNames* names = SettingUtility::LevelSegmentNames();
             name = names ? names->GetRandomEndSegmentName() : std::string();
-            engine::Log::Info("Level distance reached: the end segment {} follows", name);
+            engine::Log::Info("Level distance laid: the end segment {} follows at z={}", name, SegmentsEndPositionZ());
         }
         RequestSegment(name, true, nullptr);
     }
@@ -98,6 +101,8 @@ void InfinityWoodStickLevelGeneratorSystem::OnUpdate(float) {
         if (first && shovelZ - first->CachedTransform()->Position().z >= setting->SegmentHideDistance()) {
             engine::Log::Info("Segment hidden: {} at z={}", LevelStreaming::ShortName(first->Entity()),
                               first->CachedTransform()->Position().z);
+            if (LevelStreaming::observer)
+                LevelStreaming::Notify(*first, LevelStreaming::ShortName(first->Entity()), false);
             allSegmentList.erase(allSegmentList.begin());
             EntityUtility::HideEntity(first->Entity());
         }

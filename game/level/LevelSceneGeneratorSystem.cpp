@@ -45,6 +45,7 @@ void LevelSceneGeneratorSystem::RequestTerrain(float z, std::shared_ptr<bool> do
                 LevelStreaming::PlaceAt(*terrain, z);
                 allTerrainEntityList.emplace_back(terrain);
                 engine::Log::Info("Terrain shown at z={}", z);
+                LevelStreaming::Notify(*terrain, "Terrain", true);
             } else {
                 engine::Log::Error("'{}' is not a terrain; it is not placed", kTerrainName);
                 EntityUtility::HideEntity(entity);
@@ -100,6 +101,7 @@ void LevelSceneGeneratorSystem::OnUpdate(float) {
     // while its far end is exactly the hide distance behind.
     if (first && shovelZ - (NearZ(*first) + first->TerrainLength()) > setting->SegmentHideDistance()) {
         engine::Log::Info("Terrain hidden at z={}", NearZ(*first));
+        LevelStreaming::Notify(*first, "Terrain", false);
         allTerrainEntityList.erase(allTerrainEntityList.begin());
         EntityUtility::HideEntity(first->Entity());
     }

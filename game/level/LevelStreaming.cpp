@@ -8,6 +8,8 @@
 
 namespace game {
 
+LevelStreaming::Observer LevelStreaming::observer;
+
 float LevelStreaming::SegmentsEndPositionZ(const std::vector<engine::Ref<LevelSegment>>& chain,
                                            float emptyZ) {
     const LevelSegment* first = nullptr;
@@ -50,6 +52,7 @@ bool LevelStreaming::AppendShownSegment(framework::Entity* entity, const std::st
     PlaceAt(*segment, z);
     chain.emplace_back(segment);
     engine::Log::Info("Segment shown: {} at z={}", name, z);
+    Notify(*segment, name, true);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/Object.h"
 #include "game/level/LevelSegment.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,15 @@ class Entity;
 namespace game {
 
 struct LevelStreaming {
+    /// Told of every segment and terrain piece just placed (`shown`) or about
+    /// to be hidden, with a short name for it; for tools that watch what the
+    /// camera sees. Empty in the game.
+    using Observer = std::function<void(EntityLogic& piece, const std::string& name, bool shown)>;
+    static Observer observer;
+    static void Notify(EntityLogic& piece, const std::string& name, bool shown) {
+        if (observer) observer(piece, name, shown);
+    }
+
     /// The far end of a contiguous chain: the oldest segment's root z plus
     /// every segment's length; `emptyZ` while there is none.
     static float SegmentsEndPositionZ(const std::vector<engine::Ref<LevelSegment>>& chain, float emptyZ);

@@ -113,11 +113,14 @@ void RandomLevelGeneratorSystem::OnUpdate(float) {
         // Before the run starts there is no progress system, and nothing streams.
         if (auto* progress = SystemEntry::GetSystem<LevelProgressSystem>(SystemID::LevelProgressSystem)) {
             std::string name;
-            if (progress->CurrentLevelProgress() >= 1) {
+            if (progress->IsLevelEndDue(SegmentsEndPositionZ() - shovelZ)) {
                 stopLoadNewSegment = true;
+            // The stick laid ahead completes the level: the end follows it at once,
+            // so it comes under the shovel as the bar fills.
+            progress->SetLevelEnd(SegmentsEndPositionZ());
                 const LevelSegmentNames* names = SettingUtility::LevelSegmentNames();
                 name = names ? names->GetRandomEndSegmentName() : std::string();
-                engine::Log::Info("Level distance reached: the end segment {} follows", name);
+                engine::Log::Info("Level distance laid: the end segment {} follows at z={}", name, SegmentsEndPositionZ());
             } else {
                 name = GetRandomSegmentName();
             }
@@ -132,6 +135,8 @@ void RandomLevelGeneratorSystem::OnUpdate(float) {
         if (first && shovelZ - first->CachedTransform()->Position().z >= setting->SegmentHideDistance()) {
             engine::Log::Info("Segment hidden: {} at z={}", LevelStreaming::ShortName(first->Entity()),
                               first->CachedTransform()->Position().z);
+            if (LevelStreaming::observer)
+                LevelStreaming::Notify(*first, LevelStreaming::ShortName(first->Entity()), false);
             allSegmentList.erase(allSegmentList.begin());
             EntityUtility::HideEntity(first->Entity());
         }

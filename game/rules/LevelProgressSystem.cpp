@@ -1,5 +1,6 @@
 #include "game/rules/LevelProgressSystem.h"
 
+#include "engine/core/Transform.h"
 #include "framework/event/EventComponent.h"
 #include "game/core/CommonUtility.h"
 #include "game/core/Framework.h"
@@ -7,6 +8,8 @@
 #include "game/data/LevelDistanceTable.h"
 #include "game/shovel/ShovelEntity.h"
 #include "game/shovel/ShovelMovement.h"
+
+#include <algorithm>
 
 namespace game {
 
@@ -20,6 +23,8 @@ LevelProgressSystem::LevelProgressSystem() {
                   EventHandler::Bind<&LevelProgressSystem::OnRollStartGenerate>(this));
     ev->Subscribe(GameEventID::OnRollGenerated,
                   EventHandler::Bind<&LevelProgressSystem::OnRollGenerated>(this));
+    // A break ends the roll without a throw: the counting ends with it.
+    ev->Subscribe(GameEventID::OnShovelBroken, EventHandler::Bind<&LevelProgressSystem::OnRollGenerated>(this));
     subscribed = true;
 }
 
@@ -37,6 +42,8 @@ void LevelProgressSystem::OnRemove() {
                     EventHandler::Bind<&LevelProgressSystem::OnRollStartGenerate>(this));
     ev->Unsubscribe(GameEventID::OnRollGenerated,
                     EventHandler::Bind<&LevelProgressSystem::OnRollGenerated>(this));
+    ev->Unsubscribe(GameEventID::OnShovelBroken,
+                    EventHandler::Bind<&LevelProgressSystem::OnRollGenerated>(this));
     subscribed = false;
 }
 
@@ -51,6 +58,34 @@ void LevelProgressSystem::OnRollStartGenerate(void*, const framework::GameEventA
 
 void LevelProgressSystem::OnRollGenerated(void*, const framework::GameEventArgs&) {
     paring = false;
+}
+
+float LevelProgressSystem::ShovelZ() const {
+    ShovelEntity* shovel = CommonUtility::GetCurrentShovelEntity();
+    return shovel && shovel->CachedTransform() ? shovel->CachedTransform()->Position().z : endFromZ;
+}
+
+float LevelProgressSystem::CurrentLevelProgress() const {
+    const float pared = paringDistance / needDistanceThisLevel;
+    if (!endKnown) return pared;
+    const float way = endZ - endFromZ;
+    if (!(way > 0)) return std::max(pared, 1.0f);
+    return endFromProgress + (1 - endFromProgress) * std::max(ShovelZ() - endFromZ, 0.0f) / way;
+}
+
+bool LevelProgressSystem::IsLevelEndDue(float stickAhead) const {
+    return paringDistance + std::max(stickAhead, 0.0f) >= needDistanceThisLevel;
+}
+
+void LevelProgressSystem::SetLevelEnd(float z) {
+    const float now = CurrentLevelProgress();
+    // Only a bar that still has a way to go takes the end's distance; a full
+    // one goes on counting what is pared.
+    if (now >= 1) return;
+    endFromProgress = now;
+    endFromZ = ShovelZ();
+    endZ = z;
+    endKnown = true;
 }
 
 void LevelProgressSystem::OnUpdate(float deltaTime) {

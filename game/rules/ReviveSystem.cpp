@@ -53,12 +53,22 @@ engine::Routine ReviveSystem::ShowRetryForm(std::weak_ptr<ReviveSystem> weak) {
 }
 
 void ReviveSystem::RequestRevive() {
-    if (!avaliable || restarting) return;
+    if (!avaliable || restarting || adShowing) return;
+    // None ready any more: the countdown runs on, the player still has a way on.
     if (!AdvertisementUtility::CanShowRewardAd()) return;
+    adShowing = true;
+    if (auto* form = UIUtility::GetForm<RetryForm>(FormType::RetryForm)) form->PauseCountDown();
     std::weak_ptr<ReviveSystem> weak = weak_from_this();
     AdvertisementUtility::ShowRewardAd([weak](bool rewarded) {
-        if (!rewarded) return;  // the retry form stays: the player may still restart
-        if (auto s = weak.lock()) s->Revive();
+        auto s = weak.lock();
+        if (!s) return;
+        s->adShowing = false;
+        if (rewarded) {
+            s->Revive();
+            return;
+        }
+        // Failed, skipped or never answered: the offer goes on where it stopped.
+        if (auto* form = UIUtility::GetForm<RetryForm>(FormType::RetryForm)) form->ResumeCountDown();
     });
 }
 

@@ -32,7 +32,9 @@ public:
     /// The rewarded advertisement was watched to the end: repair and go on.
     void Revive();
     /// The retry form's revive: shows a rewarded advertisement when one is
-    /// ready and revives when it reports the reward; otherwise nothing.
+    /// ready and revives when it reports the reward. The form's countdown
+    /// holds while the advertisement is up and runs on if it ends without the
+    /// reward; a second tap while one is up is ignored.
     void RequestRevive();
 
 private:
@@ -40,6 +42,8 @@ private:
 
     engine::RoutineHandle formRoutine{};
     bool restarting = false;
+    /// A rewarded advertisement asked for and not yet answered.
+    bool adShowing = false;
 };
 
 }  // namespace game

@@ -14,6 +14,7 @@ void ShovelInvincible::OnComponentAttach() {
     EntityComponentBase::OnComponentAttach();
     invincibleCountDownTimer = shovelSetting->InvincibleTime();
     flickerTimer = 0;
+    shownSeconds = 0;
 }
 
 void ShovelInvincible::OnComponentDetach() {
@@ -21,6 +22,7 @@ void ShovelInvincible::OnComponentDetach() {
     ShovelModel* model = ShovelModelLoader::ModelOf(owner);
     EntityComponentBase::OnComponentDetach();
     if (model && model->ViewRootObject()) model->ViewRootObject()->SetActive(true);
+    if (model) model->HideInvincibleCue();
 }
 
 void ShovelInvincible::OnEntityUpdate(float elapseSeconds, float) {
@@ -33,6 +35,11 @@ void ShovelInvincible::OnEntityUpdate(float elapseSeconds, float) {
             engine::GameObject* view = model->ViewRootObject();
             view->SetActive(!view->ActiveSelf());
         }
+    }
+    shownSeconds += elapseSeconds;
+    if (ShovelModel* model = ShovelModelLoader::ModelOf(owner)) {
+        float total = shovelSetting->InvincibleTime();
+        model->ShowInvincibleCue(total > 0 ? invincibleCountDownTimer / total : 1.0f, shownSeconds);
     }
     if (invincibleCountDownTimer > 0) {
         invincibleCountDownTimer -= elapseSeconds;

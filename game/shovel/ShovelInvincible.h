@@ -24,6 +24,7 @@ private:
     std::shared_ptr<ShovelSetting> shovelSetting;
     float invincibleCountDownTimer = 0;
     float flickerTimer = 0;  ///< seconds since the last toggle
+    float shownSeconds = 0;  ///< since the repair, for the shield's pulse
 };
 
 }  // namespace game

@@ -3,14 +3,19 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/shovel/AnimatorPropertyID.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace game {
 
 void ShovelModel::OnInit(const framework::UserData& userData) {
     EntityLogic::OnInit(userData);
+    if (invincibleCueObject) invincibleCueScale = invincibleCueObject->transform()->LocalScale();
     breakPiecesObjectList.clear();
     breakPiecesRigidbodyList.clear();
     breakPiecesLocalPositionList.clear();
@@ -32,11 +37,29 @@ void ShovelModel::OnShow(const framework::UserData& userData) {
     EntityLogic::OnShow(userData);
     ResetBreakPieces();
     if (viewRootObject) viewRootObject->SetActive(true);
+    HideInvincibleCue();
+}
+
+void ShovelModel::ShowInvincibleCue(float fractionLeft, float seconds) {
+    if (!invincibleCueObject) return;
+    if (!invincibleCueObject->ActiveSelf()) invincibleCueObject->SetActive(true);
+    // A slow breath while there is time, the shield shrinking over the last third.
+    float fade = std::clamp(fractionLeft * 3.0f, 0.0f, 1.0f);
+    float pulse = 1.0f + 0.06f * std::sin(seconds * 2.0f * 3.14159265f * 2.5f);
+    float k = (0.55f + 0.45f * fade) * pulse;
+    invincibleCueObject->transform()->SetLocalScale(invincibleCueScale * k);
+}
+
+void ShovelModel::HideInvincibleCue() {
+    if (!invincibleCueObject) return;
+    invincibleCueObject->transform()->SetLocalScale(invincibleCueScale);
+    invincibleCueObject->SetActive(false);
 }
 
 void ShovelModel::OnHide(bool isShutdown, const framework::UserData& userData) {
     EntityLogic::OnHide(isShutdown, userData);
     ResetBreakPieces();
+    HideInvincibleCue();
 }
 
 void ShovelModel::ResetBreakPieces() {

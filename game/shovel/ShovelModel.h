@@ -45,12 +45,18 @@ public:
     /// Stops emitting; chips in the air finish their flight.
     void StopParingParticles();
     bool IsPlayingParingParticles() const { return isPlayingParingParticles; }
+    /// The shield shown while a repaired shovel is invincible: on, pulsing,
+    /// and shrinking towards the end as `fractionLeft` (1 … 0) runs out.
+    void ShowInvincibleCue(float fractionLeft, float seconds);
+    void HideInvincibleCue();
 
     // Template data; objects of the same template.
     engine::Animator* shovelAnimator = nullptr;
     engine::GameObject* breakPiecesRootObject = nullptr;
     engine::GameObject* viewRootObject = nullptr;
     std::vector<engine::ParticleSystem*> paringParticles;
+    /// Outside the view root, so it stays steady while the view blinks.
+    engine::GameObject* invincibleCueObject = nullptr;
 
     // Recorded at creation, in child order.
     std::vector<engine::GameObject*> breakPiecesObjectList;
@@ -60,6 +66,7 @@ public:
 
 private:
     bool isPlayingParingParticles = false;
+    engine::Vector3 invincibleCueScale{1, 1, 1};
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "game/shovel/ShovelPare.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
@@ -48,6 +49,7 @@ ShovelModel* ShovelPare::CurrentShovelModel() const {
 }
 
 void ShovelPare::StartPare() {
+    if (!paring) firstCutPending = true;
     paring = true;
     if (ShovelModel* model = CurrentShovelModel()) model->PlayDiggingAnimation();
 }
@@ -138,7 +140,14 @@ void ShovelPare::OnEntityUpdate(float elapseSeconds, float) {
             ClearDetected();
         }
     }
-    if (currentDetectedStickPattern.Get() && currentRollMeshGenerator) GrowCurrentRoll(elapseSeconds);
+    if (currentDetectedStickPattern.Get() && currentRollMeshGenerator) {
+        GrowCurrentRoll(elapseSeconds);
+        if (firstCutPending) {
+            // What the player feels as the press's delay; the tests measure it from here.
+            firstCutPending = false;
+            engine::Log::Info("Paring: first cut at frame {}", engine::Time::FrameCount());
+        }
+    }
     if (model) model->CachedTransform()->SetLocalPosition(Vector3(0, -currentDiggingDepth, 0));
 }
 

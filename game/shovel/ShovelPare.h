@@ -80,6 +80,8 @@ private:
     std::unique_ptr<RollMeshGenerator> currentRollMeshGenerator;
     std::shared_ptr<ShovelSetting> shovelSetting;
     bool paring = false;
+    /// Set by StartPare until the first groove of that press is cut (for the log).
+    bool firstCutPending = false;
     float currentDiggingDepth = 0;
 };
 

@@ -16,6 +16,7 @@ void RegisterShovelTemplateComponents() {
         f.Ref("breakPiecesRootObject", c.breakPiecesRootObject);
         f.Ref("viewRootObject", c.viewRootObject);
         f.RefList("paringParticles", c.paringParticles);
+        f.Ref("invincibleCueObject", c.invincibleCueObject);
     });
 }
 

@@ -26,6 +26,7 @@ void MaskForm::EnableBlackMask(float duration) {
     // The latest call wins: a fade still running the other way stops where it is.
     tween::Tweens::Kill(image);
     image->SetEnabled(true);
+    image->raycastTarget = true;
     if (duration > 0)
         FadeTo(image, engine::Color::Black(), duration);
     else
@@ -36,6 +37,9 @@ void MaskForm::DisableBlackMask(float duration) {
     engine::Image* image = maskImage;
     if (!image) return;
     tween::Tweens::Kill(image);
+    // The game below is ready once the mask starts to clear: the fade is for
+    // the eye only, and a touch made during it belongs to the game.
+    image->raycastTarget = false;
     if (duration > 0) {
         FadeTo(image, engine::Color::Clear(), duration).OnComplete([image] { image->SetEnabled(false); });
     } else {

@@ -2,7 +2,8 @@
 // black image that fades the screen out and in around level changes, and an
 // invisible block image that swallows every touch while an advertisement is
 // on screen. While the black mask is up it takes touches too (it is a touch
-// target over the whole screen), so nothing below reacts during a reload.
+// target over the whole screen), so nothing below reacts during a reload;
+// from the moment it starts to clear, touches go through.
 #pragma once
 
 #include "framework/ui/UIFormLogic.h"

@@ -64,6 +64,7 @@ void RetryForm::OnOpen(const framework::UserData& userData) {
 
     // Decided once: an advertisement that gets ready later does not change this opening.
     reviveOffered = CommonUtility::CanShowRewardAd();
+    countDownPaused = false;
     if (restartButton) Hide(restartButton->transform());
 
     if (!reviveOffered) {
@@ -92,12 +93,13 @@ void RetryForm::OnOpen(const framework::UserData& userData) {
 void RetryForm::OnClose(bool, const framework::UserData&) {
     // Closed by the revive system on revive or restart: the offer is over.
     reviveCountDownTimer = 0;
+    countDownPaused = false;
     if (titleText) tween::Tweens::Kill(titleText->transform());
     if (noThanksText) tween::Tweens::Kill(noThanksText);
 }
 
 void RetryForm::OnUpdate(float elapseSeconds, float) {
-    if (reviveCountDownTimer <= 0) return;
+    if (reviveCountDownTimer <= 0 || countDownPaused) return;
     reviveCountDownTimer -= elapseSeconds;
     float fill = reviveCountDown > 0 ? reviveCountDownTimer / reviveCountDown : 0.0f;
     if (reviveCountDownImage) reviveCountDownImage->SetFillAmount(fill);
@@ -115,10 +117,8 @@ void RetryForm::CallRestart() {
 
 void RetryForm::CallRevive() {
     if (!openParameter || !openParameter->onClickRevive) return;
-    // The player chose to watch: the offer's countdown must not restart the
-    // level under the advertisement (a phone would pause the game meanwhile).
-    // Without a reward the form stays, and restart is the player's to press.
-    reviveCountDownTimer = 0;
+    // The countdown keeps running: the revive system holds it while an
+    // advertisement is really up (none may be ready any more).
     auto onClickRevive = openParameter->onClickRevive;
     onClickRevive();
 }

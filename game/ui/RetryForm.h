@@ -50,10 +50,18 @@ public:
     /// True when this opening offers the revive (decided once, at opening).
     bool IsReviveOffered() const { return reviveOffered; }
 
+    /// While a rewarded advertisement is up the offer's countdown holds still,
+    /// so the level never restarts under it; it runs on once the advertisement
+    /// ends without the reward, and the player can tap again or let it run out.
+    void PauseCountDown() { countDownPaused = true; }
+    void ResumeCountDown() { countDownPaused = false; }
+    bool IsCountDownPaused() const { return countDownPaused; }
+
 private:
     void CallRestart();
     void CallRevive();
     bool reviveOffered = false;
+    bool countDownPaused = false;
 };
 
 }  // namespace game

@@ -10,7 +10,7 @@ check() { if ! eval "$2"; then echo "FAIL: $1"; fail=1; fi; }
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 
-out=$("$bin" --headless --frames 1800 --fixed-dt 0.0166667 --autoplay-break --level 3 --trace-events \
+out=$("$bin" --headless --frames 1800 --fixed-dt 0.0166667 --autoplay-break --level 3 --seed 1 --trace-events \
       --trace-reports --data-dir "$data" 2>&1); rc=$?
 broken=$(grep -cx "event OnShovelBroken" <<<"$out")
 check "the run exits 0" '[ $rc -eq 0 ]'

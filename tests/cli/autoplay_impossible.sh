@@ -22,7 +22,7 @@ cat > "$tmp/assets/Game/Setting/LevelSegmentNames.asset" <<'NAMES'
 }
 NAMES
 
-out=$(timeout 120 "$bin" --headless --frames 2400 --fixed-dt 0.0166667 --autoplay-trace --level 3 --trace-events \
+out=$(timeout 120 "$bin" --headless --frames 2400 --fixed-dt 0.0166667 --autoplay-trace --level 3 --seed 1 --trace-events \
       --assets "$tmp/assets" --data-dir "$tmp/data" 2>&1); rc=$?
 check "the run ends by itself at its last frame (rc $rc)" '[ $rc -eq 0 ] && grep -q "Ran 2400 frames" <<<"$out"'
 check "the bot throws a roll at the wall" 'grep -q "^bot [0-9]* z=[0-9.]* up wall-throw" <<<"$out"'

@@ -13,7 +13,7 @@ trap 'rm -rf "$data"' EXIT
 
 # About 50 s of game time a level: the end segment streams in 120 units ahead
 # once the level's distance has been pared.
-out=$("$bin" --headless --frames 10800 --fixed-dt 0.0166667 --autoplay --trace-events --data-dir "$data" 2>&1); rc=$?
+out=$("$bin" --headless --frames 10800 --fixed-dt 0.0166667 --autoplay --seed 1 --trace-events --data-dir "$data" 2>&1); rc=$?
 passed=$(grep -cx "event OnLevelPassed" <<<"$out")
 check "the run exits 0" '[ $rc -eq 0 ]'
 check "levels 1, 2 and 3 are passed (passed: $passed)" '[ "$passed" -ge 3 ]'

@@ -10,7 +10,7 @@ check() { if ! eval "$2"; then echo "FAIL: $1"; fail=1; fi; }
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 
-out=$("$bin" --headless --frames 1800 --fixed-dt 0.0166667 --autoplay-break --autoplay-revive --level 3 \
+out=$("$bin" --headless --frames 1800 --fixed-dt 0.0166667 --autoplay-break --autoplay-revive --level 3 --seed 1 \
       --trace-events --trace-reports --data-dir "$data/ok" 2>&1); rc=$?
 check "the revive run exits 0" '[ $rc -eq 0 ]'
 after=$(sed -n '/^event OnShovelBroken$/,$p' <<<"$out")
@@ -19,7 +19,7 @@ check "the rewarded ad repairs the shovel" 'grep -qx "event OnShovelRepair" <<<"
 check "the run goes on: no restart before the repair" \
   '[ "$(sed -n "/^event OnShovelRepair$/q;p" <<<"$after" | grep -cx "event OnGameReady")" -eq 0 ]'
 
-out=$("$bin" --headless --frames 1800 --fixed-dt 0.0166667 --autoplay-break --autoplay-revive --level 3 \
+out=$("$bin" --headless --frames 1800 --fixed-dt 0.0166667 --autoplay-break --autoplay-revive --level 3 --seed 1 \
       --ads no-fill --trace-events --data-dir "$data/nofill" 2>&1); rc=$?
 check "the no-fill run exits 0" '[ $rc -eq 0 ]'
 check "no-fill: the shovel breaks" 'grep -qx "event OnShovelBroken" <<<"$out"'

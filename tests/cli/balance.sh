@@ -32,12 +32,12 @@ check "the real run exits 0" '[ $rc -eq 0 ]'
 csv="$tmp/real/balance.csv"
 check "a header and one row per run" '[ "$(wc -l <"$csv")" -eq 5 ]'
 check "the header names the columns" \
-  '[ "$(head -1 "$csv")" = "level,seed,passed,cause,time_to_pass,score,coins,rolls_thrown,blocks_broken,breaks,revives" ]'
+  '[ "$(head -1 "$csv")" = "level,seed,passed,cause,time_to_pass,score,coins,rolls_thrown,blocks_broken,breaks,revives,full_bar_to_end" ]'
 check "rows for levels 1 and 2, seeds 1 and 2" \
   '[ "$(tail -n +2 "$csv" | cut -d, -f1,2 | tr "\n" " ")" = "1,1 1,2 2,1 2,2 " ]'
-check "every row has eleven fields" '! tail -n +2 "$csv" | awk -F, "NF != 11 {bad=1} END {exit !bad}"'
+check "every row has twelve fields" '! tail -n +2 "$csv" | awk -F, "NF != 12 {bad=1} END {exit !bad}"'
 html="$tmp/real/balance.html"
-check "the page has its charts" '[ "$(grep -o "<svg viewBox" "$html" | wc -l)" -eq 3 ]'
+check "the page has its charts" '[ "$(grep -o "<svg viewBox" "$html" | wc -l)" -eq 4 ]'
 check "the page loads no script" '! grep -q "<script" "$html"'
 check "the speed is printed" 'grep -q "x real time in total, .*x per core" <<<"$out"'
 check "no worker folders are left" '[ ! -e "$tmp/real/.work" ]'
@@ -102,7 +102,7 @@ check "Ctrl-C ends the tool at once" 'all_gone "$tmp/tool.pid"'
 wait $tool_pid; rc=$?
 check "an interrupted run exits 130" '[ $rc -eq 130 ]'
 check "the workers are killed" 'all_gone "$PIDS"'
-check "the finished run stays in the CSV" '[ "$(tail -n +2 "$tmp/stop/balance.csv")" = "1,1,1,,40.50,900,3,9,0,0,0" ]'
+check "the finished run stays in the CSV" '[ "$(tail -n +2 "$tmp/stop/balance.csv")" = "1,1,1,,40.50,900,3,9,0,0,0," ]'
 check "the page says it stopped early" 'grep -q "Stopped early: 1 of 2 runs finished" "$tmp/stop/balance.html"'
 check "no half replay of the killed run" '[ ! -e "$tmp/stop/replays/level2-seed1.txt" ]'
 

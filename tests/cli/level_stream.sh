@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# --level 3 with the bot: random segments stream in ahead and are hidden
+# --level 8 with the bot: random segments stream in ahead and are hidden
 # behind, the terrain with them; rolls pick coins and break blocks; and the
 # player's save keeps its own level unless a level is passed.
 set -u
@@ -11,15 +11,16 @@ trap 'rm -rf "$tmp"' EXIT
 # A plain-text save (editor mode) on level 7 with coins and a best score.
 printf '{\n    "level": 7,\n    "coinCount": 5,\n    "bestScore": 40,\n    "vibrationOn": true\n}' >"$tmp/save.config"
 
-out=$("$bin" --level 3 --editor-mode --headless --frames 3600 --fixed-dt 0.0166667 --autoplay --trace-events \
+out=$("$bin" --level 8 --editor-mode --headless --frames 3600 --fixed-dt 0.0166667 --autoplay --seed 3 --until-result \
+  --trace-events \
   --data-dir "$tmp" 2>"$tmp/log"); rc=$?
-check "level 3 run exits 0" '[ $rc -eq 0 ]'
-check "level 3 logs no error" '! grep -q "\[error\]" "$tmp/log"'
-check "level 3 uses the random generator" 'grep -q "Level 3: random level generator" "$tmp/log"'
+check "level 8 run exits 0" '[ $rc -eq 0 ]'
+check "level 8 logs no error" '! grep -q "\[error\]" "$tmp/log"'
+check "level 8 uses the random generator" 'grep -q "Level 8: random level generator" "$tmp/log"'
 check "the run starts" 'grep -qx "event OnGameStarted" <<<"$out"'
 shown=$(grep -c "Segment shown:" "$tmp/log")
 hidden=$(grep -c "Segment hidden:" "$tmp/log")
-# Level 3 is short (its table distance): the initial stretch, a few more, then the end.
+# The initial stretch, a few more, then the end once the stick laid makes up the level's distance.
 check "segments stream in ($shown shown)" '[ "$shown" -ge 6 ]'
 check "segments are hidden behind ($hidden hidden)" '[ "$hidden" -ge 2 ]'
 kinds=$(grep -o "Segment shown: [A-Za-z0-9_]*" "$tmp/log" | sort -u | wc -l)
@@ -29,6 +30,6 @@ check "terrain streams too" 'grep -q "Terrain hidden at" "$tmp/log"'
 check "coins are picked" 'grep -qx "event OnPickCoin" <<<"$out"'
 check "blocks are broken" 'grep -qx "event OnBlockBroken" <<<"$out"'
 level=$(grep -o '"level": *[0-9]*' "$tmp/save.config" | grep -o "[0-9]*$")
-check "the save keeps level 7 unless level 3 was passed (level $level)" '[ "$level" = 7 ] || [ "$level" = 4 ]'
+check "the save keeps level 7 unless level 8 was passed (level $level)" '[ "$level" = 7 ] || [ "$level" = 9 ]'
 check "the save keeps its coins and best score" 'grep -q "\"bestScore\": *[0-9]" "$tmp/save.config"'
 exit $fail

@@ -10,7 +10,7 @@ fail=0
 check() { if ! eval "$2"; then echo "FAIL: $1"; fail=1; fi; }
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-run() { "$bin" --headless --fixed-dt 0.0166667 --data-dir "$tmp/data-$1" --summary "$tmp/$1.json" "${@:2}" >"$tmp/$1.log" 2>&1; }
+run() { "$bin" --headless --fixed-dt 0.0166667 --seed 1 --data-dir "$tmp/data-$1" --summary "$tmp/$1.json" "${@:2}" >"$tmp/$1.log" 2>&1; }
 field() { python3 -c 'import json,sys; v=json.load(open(sys.argv[1]))[sys.argv[2]]; print(json.dumps(v))' "$tmp/$1.json" "$2"; }
 
 run pass --autoplay --level 1 --seed 3 --frames 36000 --until-result; rc=$?

@@ -46,17 +46,19 @@ TEST(BalanceCsvTest, OneRowPerRunWithAHeader) {
     revived.blocksBroken = 2;
     revived.breaks = 1;
     revived.revives = 1;
+    revived.fullBarToEnd = 11.25;
     std::vector<RunResult> runs = {Passed(1, 1, 47.4, 807), revived, Failed(4, 2, "wall", 300),
                                    Failed(5, 9, "stuck at start-up", 0), Failed(6, 1, "odd, \"quoted\"", 0)};
     std::vector<std::string> lines = Lines(BalanceCsv::Text(runs));
     ASSERT_EQ(lines.size(), runs.size() + 1);
     EXPECT_EQ(lines[0],
-              "level,seed,passed,cause,time_to_pass,score,coins,rolls_thrown,blocks_broken,breaks,revives");
-    EXPECT_EQ(lines[1], "1,1,1,,47.40,807,10,12,0,0,0");
-    EXPECT_EQ(lines[2], "3,7,1,,57.46,2985,10,12,2,1,1");
-    EXPECT_EQ(lines[3], "4,2,0,wall,,300,0,0,0,1,0");  // no time for a failed run
-    EXPECT_EQ(lines[4], "5,9,0,stuck at start-up,,0,0,0,0,1,0");
-    EXPECT_EQ(lines[5], "6,1,0,\"odd, \"\"quoted\"\"\",,0,0,0,0,1,0");
+              "level,seed,passed,cause,time_to_pass,score,coins,rolls_thrown,blocks_broken,breaks,revives,"
+              "full_bar_to_end");
+    EXPECT_EQ(lines[1], "1,1,1,,47.40,807,10,12,0,0,0,");  // the bar never seen full
+    EXPECT_EQ(lines[2], "3,7,1,,57.46,2985,10,12,2,1,1,11.25");
+    EXPECT_EQ(lines[3], "4,2,0,wall,,300,0,0,0,1,0,");  // no time for a failed run
+    EXPECT_EQ(lines[4], "5,9,0,stuck at start-up,,0,0,0,0,1,0,");
+    EXPECT_EQ(lines[5], "6,1,0,\"odd, \"\"quoted\"\"\",,0,0,0,0,1,0,");
     EXPECT_EQ(Lines(BalanceCsv::Text({})), std::vector<std::string>{BalanceCsv::Header()});
 }
 
@@ -120,7 +122,7 @@ size_t Count(const std::string& text, const std::string& what) {
     return n;
 }
 
-TEST(BalanceHtmlTest, ASelfContainedPageWithThreeChartsAndATable) {
+TEST(BalanceHtmlTest, ASelfContainedPageWithFourChartsAndATable) {
     std::vector<RunResult> runs = {Passed(1, 1, 47, 800), Passed(1, 2, 52, 900),
                                    Failed(2, 1, "<b>wall</b>", 10), Failed(2, 2, "crash", 0)};
     runs[2].replayKept = true;
@@ -133,8 +135,9 @@ TEST(BalanceHtmlTest, ASelfContainedPageWithThreeChartsAndATable) {
     std::string page = BalanceHtml::Page(runs, info);
     EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
     EXPECT_NE(page.find("<title>Curlwood level balance</title>"), std::string::npos);
-    EXPECT_EQ(Count(page, "<svg viewBox"), 3u);
-    for (const char* chart : {"Pass rate per level", "Time to pass per level", "Score per level"})
+    EXPECT_EQ(Count(page, "<svg viewBox"), 4u);
+    for (const char* chart : {"Pass rate per level", "Time to pass per level",
+                              "Seconds from a full bar to the level's end", "Score per level"})
         EXPECT_NE(page.find(std::string("<h2>") + chart + "</h2>"), std::string::npos) << chart;
     EXPECT_EQ(page.find("<script"), std::string::npos);
     EXPECT_EQ(page.find("http://"), page.find("http://www.w3.org/2000/svg"));  // the SVG namespace only
@@ -157,7 +160,7 @@ TEST(BalanceHtmlTest, ASelfContainedPageWithThreeChartsAndATable) {
     EXPECT_NE(BalanceHtml::Page(runs, info).find("Stopped early: 4 of 10 runs finished"), std::string::npos);
     // Nothing finished at all still makes a page.
     std::string empty = BalanceHtml::Page({}, info);
-    EXPECT_EQ(Count(empty, "<svg viewBox"), 3u);
+    EXPECT_EQ(Count(empty, "<svg viewBox"), 4u);
     EXPECT_NE(empty.find("</html>"), std::string::npos);
 }
 

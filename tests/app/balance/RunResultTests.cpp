@@ -31,6 +31,21 @@ TEST(RunResultTest, ReadsPassedAndFailedSummaries) {
     EXPECT_EQ(r.frames, 3526u);
     EXPECT_DOUBLE_EQ(r.gameSeconds, 58.7);
     EXPECT_DOUBLE_EQ(r.workerSeconds, 0.49);
+    EXPECT_EQ(r.fullBarToEnd, -1) << "an older worker's summary says nothing of the bar";
+
+    // The wait from a full bar to the end: read when given, unknown when null, refused when no time.
+    const std::pair<const char*, double> bars[] = {{"9.25", 9.25}, {"null", -1}};
+    for (auto [text, seconds] : bars) {
+        std::string withBar = std::string(kPassed);
+        withBar.insert(withBar.find(",\"score\""), std::string(",\"full_bar_to_end\":") + text);
+        RunResult b;
+        ASSERT_TRUE(RunResult::FromSummary(withBar, b, error)) << error;
+        EXPECT_DOUBLE_EQ(b.fullBarToEnd, seconds) << text;
+    }
+    std::string badBar = std::string(kPassed);
+    badBar.insert(badBar.find(",\"score\""), ",\"full_bar_to_end\":-3");
+    EXPECT_FALSE(RunResult::FromSummary(badBar, r, error));
+    EXPECT_NE(error.find("full_bar_to_end"), std::string::npos) << error;
 
     const char* failed =
         R"({"level":4,"seed":1,"passed":false,"cause":"wall","time_to_pass":null,"score":120,"coins":2,)"

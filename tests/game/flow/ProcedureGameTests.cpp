@@ -203,13 +203,16 @@ TEST_F(ProcedureGameTest, TheBlackMaskSwallowsFingersDuringAReload) {
     StepSeconds(0.25f);
     CommonUtility::RestartGame();
     const int before = listener->Count("OnPlayerTouchDown");
-    for (int i = 0; i < 600 && listener->Count("OnGameReady") < 2; ++i) {
+    StepFrames(1);  // the reload has begun
+    for (int i = 0; i < 600 && !CommonUtility::CanPlayStart(); ++i) {
         tap();
         StepFrames(1);
     }
+    ASSERT_TRUE(CommonUtility::CanPlayStart());
+    StepFrames(2);
     ASSERT_EQ(listener->Count("OnGameReady"), 2);
     EXPECT_EQ(listener->Count("OnPlayerTouchDown"), before);
-    StepSeconds(0.3f);  // the mask fades out
+    // Ready: the mask is still fading out, but the game is the finger's again.
     tap();
     StepFrames(2);
     EXPECT_EQ(listener->Count("OnPlayerTouchDown"), before + 1);

@@ -164,6 +164,44 @@ TEST_F(RandomLevelGeneratorSystemTest, ProgressOfExactlyOneBringsTheEndSegmentAn
     EXPECT_EQ(NearEnds(generator->AllSegmentList()), before);
 }
 
+// The end comes right after the stick that completes the level, not a whole
+// look-ahead later, and the bar is full as the shovel reaches it.
+TEST_F(RandomLevelGeneratorSystemTest, TheEndFollowsTheStickThatCompletesTheLevelAndTheBarFillsOnTheWayToIt) {
+    struct Case {
+        float pared, need;
+        bool endNext;
+    };
+    const Case cases[] = {
+        {50, 140, true},    // 50 pared + 95 laid ahead make up 140
+        {50, 146, false},   // one short: another segment first
+        {0, 95, true},      // exactly what lies ahead
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pared << " pared of " << c.need);
+        Boot(-20, 100, 40);
+        SetShovelZ(0);
+        RandomLevelGeneratorSystem* generator = Start();
+        LevelProgressSystem* progress = AddProgress(c.pared, c.need);
+        SetShovelZ(15);  // 95 of stick ahead, and a segment due
+        ASSERT_TRUE(StepUntil([&] { return generator->AllSegmentList().size() == 6u; }));
+        EXPECT_EQ(Names(generator->AllSegmentList()).back() == "E1", c.endNext);
+        EXPECT_EQ(generator->StopLoadNewSegment(), c.endNext);
+        if (!c.endNext) {
+            EXPECT_FLOAT_EQ(progress->CurrentLevelProgress(), c.pared / c.need);
+        } else {
+            // The bar runs on from where it was with the way to the end, full there.
+            EXPECT_NEAR(progress->CurrentLevelProgress(), c.pared / c.need, 1e-4);
+            SetShovelZ(62.5f);
+            EXPECT_NEAR(progress->CurrentLevelProgress(), c.pared / c.need + (1 - c.pared / c.need) * 0.5f, 1e-4);
+            SetShovelZ(110);
+            EXPECT_NEAR(progress->CurrentLevelProgress(), 1, 1e-4);
+        }
+        TearDown();
+        SetUp();
+        completions = 0;
+    }
+}
+
 TEST_F(RandomLevelGeneratorSystemTest, RemovalHidesTheChainAndALoadArrivingLaterIsHidden) {
     Boot(-20, 100, 40);
     SetShovelZ(0);

@@ -6,6 +6,8 @@
 #include "game/rules/ReviveSystem.h"
 #include "game/rules/ScoreSystem.h"
 #include "game/shovel/ShovelBroken.h"
+#include "game/shovel/ShovelRepair.h"
+#include "game/ui/RetryForm.h"
 #include "tests/game/rules/RulesTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +98,28 @@ TEST_F(ReviveSystemTest, ARewardedAdRevivesAndTheRunKeepsItsScoreAndProgress) {
     EXPECT_EQ(score->ScoreThisRoll(), 0);
 }
 
+TEST_F(ReviveSystemTest, TheProgressStopsCountingAtTheBreakAndStaysStoppedAfterTheRevive) {
+    Fire(OnRollStartGenerateEventArgs::Create(nullptr));
+    ASSERT_TRUE(progress->paring);
+    progress->paringDistance = 3;
+    Break();  // the growing roll is dropped, never thrown
+    const float atBreak = progress->paringDistance;
+    EXPECT_FALSE(progress->paring);
+    StepUntilRetryForm();
+    Shovel()->ShovelSetting()->moveSpeed = 5;  // the repaired shovel moves on
+    adService.rewardedReady = true;
+    Revive()->RequestRevive();
+    adService.Notifications().rewardedReceivedReward.Invoke("reward-unit", {"Revive", 1});
+    adService.Notifications().rewardedHidden.Invoke("reward-unit");
+    StepFor(0.7);
+    ASSERT_TRUE(Shovel()->ContainComponent(EntityComponentID::ShovelMovement));
+    StepFor(1);  // the repaired shovel moves on with its blade up
+    EXPECT_EQ(progress->paringDistance, atBreak);
+    Fire(OnRollStartGenerateEventArgs::Create(nullptr));
+    StepFor(0.5);
+    EXPECT_GT(progress->paringDistance, atBreak);  // the next roll counts again
+}
+
 TEST_F(ReviveSystemTest, WithoutAReadyAdOrWithoutTheRewardTheOfferStays) {
     struct Case {
         const char* name;
@@ -142,6 +166,78 @@ TEST_F(ReviveSystemTest, RestartFadesOutClosesTheFormsOnceAndRemovesTheSystem) {
     EXPECT_TRUE(Shovel()->ContainComponent(EntityComponentID::ShovelBroken));
     EXPECT_FALSE(
         std::filesystem::exists(dataFolder.Root() / GameDataSystem::kSaveFileName));  // nothing saved
+}
+
+// Whatever the advertisement does, the retry form never strands the player:
+// the countdown holds while an advertisement is up and runs on when it ends
+// without the reward, so the run is either revived or restarts by itself.
+TEST_F(ReviveSystemTest, WhateverTheAdDoesTheRetryFormLeadsOn) {
+    enum class Ad { Ok, NoFill, FailDisplay, NoCallback, Skipped };
+    enum class Tap { Early, Late, Twice };
+    const std::pair<Ad, const char*> ads[] = {{Ad::Ok, "ok"},
+                                              {Ad::NoFill, "no-fill"},
+                                              {Ad::FailDisplay, "fail-display"},
+                                              {Ad::NoCallback, "no-callback"},
+                                              {Ad::Skipped, "skipped"}};
+    const std::pair<Tap, const char*> taps[] = {{Tap::Early, "early"}, {Tap::Late, "late"}, {Tap::Twice, "twice"}};
+    for (auto [ad, adName] : ads) {
+        for (auto [tap, tapName] : taps) {
+            SCOPED_TRACE(std::string(adName) + ", REVIVE tapped " + tapName);
+            adService.rewardedReady = true;
+            Break();
+            StepUntilRetryForm();
+            auto* form = UIUtility::GetForm<RetryForm>(FormType::RetryForm);
+            ASSERT_NE(form, nullptr);
+            ASSERT_TRUE(form->IsReviveOffered());
+            std::weak_ptr<SystemBase> system = SystemEntry::GetSystemShared(SystemID::ReviveSystem);
+            const int shows = adService.Count("ShowRewarded");
+            const int repairs = listener->Count("OnShovelRepair");
+            // No fill: the advertisement that was ready at opening is gone by the tap.
+            if (ad == Ad::NoFill) adService.rewardedReady = false;
+            if (tap == Tap::Late) StepFor(form->reviveCountDown - 0.5);
+            const float before = form->reviveCountDownTimer;
+            Revive()->RequestRevive();
+            if (tap == Tap::Twice) {
+                StepFrames(2);
+                Revive()->RequestRevive();
+            }
+            EXPECT_EQ(adService.Count("ShowRewarded") - shows, ad == Ad::NoFill ? 0 : 1);
+            if (ad != Ad::NoFill) {
+                // Up for a second and a half: the offer holds still under it.
+                EXPECT_TRUE(form->IsCountDownPaused());
+                StepFor(1.5);
+                EXPECT_NEAR(form->reviveCountDownTimer, before, 3 * curlwood::test::kStep);
+                EXPECT_TRUE(UIUtility::IsFormOpened(FormType::RetryForm));
+            }
+            switch (ad) {
+                case Ad::Ok:
+                    adService.Notifications().rewardedReceivedReward.Invoke("reward-unit", {"Revive", 1});
+                    adService.Notifications().rewardedHidden.Invoke("reward-unit");
+                    break;
+                case Ad::FailDisplay:
+                    adService.Notifications().rewardedFailedToDisplay.Invoke("reward-unit", sdk::AdError{});
+                    break;
+                case Ad::Skipped: adService.Notifications().rewardedHidden.Invoke("reward-unit"); break;
+                case Ad::NoFill:
+                case Ad::NoCallback: break;  // the watchdog answers for the silent one
+            }
+            // The way on: a revive, or the countdown running out into a restart.
+            for (int i = 0; i < 1200 && !system.expired() && system.lock()->Avaliable(); ++i) StepFrames(1);
+            ASSERT_TRUE(system.expired() || !system.lock()->Avaliable()) << "the player is stranded";
+            StepFor(0.3);
+            EXPECT_EQ(listener->Count("OnShovelRepair") - repairs, ad == Ad::Ok ? 1 : 0);
+            EXPECT_FALSE(UIUtility::IsFormOpened(FormType::RetryForm));
+            EXPECT_FALSE(UIUtility::IsUIBlockEnabled());
+            // The next case from a whole, vulnerable shovel and a ready advertisement.
+            if (Shovel()->ContainComponent(EntityComponentID::ShovelBroken)) Shovel()->AddComponent<ShovelRepair>();
+            StepFrames(2);
+            if (Shovel()->ContainComponent(EntityComponentID::ShovelInvincible))
+                Shovel()->RemoveComponent(EntityComponentID::ShovelInvincible);
+            UIUtility::HideBlackMask(0);
+            adService.rewardedReady = true;
+            StepFrames(2);
+        }
+    }
 }
 
 }  // namespace

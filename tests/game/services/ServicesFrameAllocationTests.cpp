@@ -1,8 +1,10 @@
 // The services' per-frame work (the play-time clock, the ad network's
 // deliveries, the house ad's countdown) allocates nothing once warm.
 // Counted with a replaced global new.
+#include "game/core/CommonUtility.h"
 #include "game/core/Framework.h"
 #include "game/services/AdvertisementComponent.h"
+#include "game/shovel/ShovelEntity.h"
 #include "sdk/ads/LocalAdNetwork.h"
 #include "tests/game/services/ServicesTestSupport.h"
 #include "tests/support/AllocationCounter.h"
@@ -30,6 +32,10 @@ protected:
 TEST_F(ServicesFrameAllocationTest, IdleServicesAndAnAdOnScreenAllocateNothingPerFrame) {
     CURLWOOD_SKIP_WITHOUT_ALLOCATION_COUNT();
     StepFrames(600);  // ready, both kinds loaded
+    // The level stands still: a segment streamed in or out meanwhile is not the services' doing.
+    if (game::ShovelEntity* shovel = game::CommonUtility::GetCurrentShovelEntity())
+        shovel->RemoveComponent(game::EntityComponentID::ShovelMovement);
+    StepFrames(2);
     game::AdvertisementComponent* ads = game::Framework::Advertisement();
     ASSERT_NE(ads, nullptr);
     ASSERT_TRUE(ads->CanShowRewardAd());

@@ -179,14 +179,20 @@ TEST_F(ShovelChecksTest, RepairAddsOnlyTheMissingCheckAndBlinksForThreeSeconds) 
     TouchDown();
     std::vector<int> toggles;
     bool visible = model->ViewRootObject()->ActiveSelf();
-    int frame = 0;
+    int frame = 0, shieldShown = 0;
     for (; frame < 240 && shovel->ContainComponent(ID::ShovelInvincible); ++frame) {
         StepFrames(1);
         if (model->ViewRootObject()->ActiveSelf() != visible) {
             visible = !visible;
             toggles.push_back(frame);
         }
+        // The shield stays on while the view blinks: the cue never flickers away.
+        if (model->invincibleCueObject && model->invincibleCueObject->ActiveInHierarchy()) ++shieldShown;
     }
+    ASSERT_NE(model->invincibleCueObject, nullptr) << "the shovel model has a shield";
+    EXPECT_GE(shieldShown, frame - 1);
+    StepFrames(1);
+    EXPECT_FALSE(model->invincibleCueObject->ActiveSelf()) << "the shield goes with the invincibility";
     EXPECT_FALSE(shovel->ContainComponent(ID::ShovelBroken));
     EXPECT_TRUE(Pare(shovel)->Paring());
     // 3 s at 60 frames a second, a toggle every 0.1 s (6 frames, 7 where rounding falls short).

@@ -119,8 +119,14 @@ TEST_F(ShovelModelTest, TheBladeCutsAtTheParePointAndTheShaftLeansBackAndUp) {
         engine::Transform* shaft = root->Find("View/Tool/ShaftLower");
         engine::Transform* grip = root->Find("View/Tool/GripBar");
         ASSERT_TRUE(edge && blade && shaft && grip);
-        EXPECT_LT(glm::length(edge->Position() - root->Position()), 0.25f)
-            << "the edge cuts at the pare point";
+        if (digging) {
+            EXPECT_LT(glm::length(edge->Position() - root->Position()), 0.25f) << "the edge cuts at the pare point";
+        } else {
+            // Lifted over the pare point, higher than the tallest crate on the stick (1.31).
+            engine::Vector3 off = edge->Position() - root->Position();
+            EXPECT_LT(std::hypot(off.x, off.z), 0.25f) << "the lifted edge stays over the pare point";
+            EXPECT_GT(off.y, 1.35f) << "the lifted edge clears the blocks on the stick";
+        }
         EXPECT_GT(std::fabs(blade->Right().x), 0.95f) << "the blade's width lies across the stick";
         float bladeLean = leanFromVertical(blade->Up());
         EXPECT_GT(bladeLean, 40.0f);

@@ -69,7 +69,7 @@ TEST_F(MaskFormTest, NoDurationChangesTheScreenInTheSameFrame) {
     }
 }
 
-TEST_F(MaskFormTest, TimedFadesRunLinearlyAndTheMaskStaysUpUntilAHideEnds) {
+TEST_F(MaskFormTest, TimedFadesRunLinearlyAndTouchesGoThroughFromTheStartOfAHide) {
     UIUtility::ShowBlackMask(0.2f);
     EXPECT_TRUE(mask->IsBlackMaskEnabled());
     StepSeconds(0.1f);
@@ -82,7 +82,7 @@ TEST_F(MaskFormTest, TimedFadesRunLinearlyAndTheMaskStaysUpUntilAHideEnds) {
     StepSeconds(0.1f);
     EXPECT_TRUE(mask->IsBlackMaskEnabled());
     EXPECT_NEAR(Alpha(), 0.5f, 0.1f);
-    EXPECT_FALSE(TapReachesTheGame());  // still fading: still in the way
+    EXPECT_TRUE(TapReachesTheGame());  // clearing: the game below is the finger's again
     StepSeconds(0.12f);
     EXPECT_FALSE(mask->IsBlackMaskEnabled());
     EXPECT_EQ(Alpha(), 0);

@@ -158,18 +158,25 @@ TEST_F(RetryFormTest, NoThanksAndTheRestartButtonCallTheSameCallbackAndReviveIts
     EXPECT_EQ(restarts, 2);
 }
 
-TEST_F(RetryFormTest, ChoosingTheAdvertisementStopsTheCountdown) {
+TEST_F(RetryFormTest, TheCountdownHoldsWhilePausedAndRunsOnFromWhereItStopped) {
     // The advertisement plays over the form; its countdown running out under
-    // it would restart the level the player is watching an ad to keep.
+    // it would restart the level the player is watching an ad to keep. The
+    // revive system holds it meanwhile; a tap alone does not.
     SetUpWithAds();
     OpenRetry();
     StepSeconds(1.0f);
     Tap(form->reviveButton->gameObject());
     EXPECT_EQ(revives, 1);
+    form->PauseCountDown();
+    const float left = form->reviveCountDownTimer;
     StepSeconds(10);
     EXPECT_EQ(restarts, 0);
-    Tap(form->noThanksText->gameObject());
-    EXPECT_EQ(restarts, 1) << "restart stays the player's to press";
+    EXPECT_EQ(form->reviveCountDownTimer, left);
+    form->ResumeCountDown();  // the advertisement ended without the reward
+    StepSeconds(left - 0.1f);
+    EXPECT_EQ(restarts, 0);
+    StepSeconds(0.2f);
+    EXPECT_EQ(restarts, 1) << "the offer ran out: the player is never left without a way on";
 }
 
 TEST_F(RetryFormTest, TheOfferIsDecidedAtOpeningAndAParameterlessOpeningKeepsTheCallbacks) {
