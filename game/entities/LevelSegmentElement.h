@@ -25,4 +25,12 @@ public:
     virtual void OnPicked() = 0;
 };
 
+/// A segment element that a repaired shovel knocks away (a crate, a wall):
+/// the shovel's repair knows only this, not what the level puts there.
+class KnockableSegmentElement : public LevelSegmentElement {
+public:
+    /// Breaks it with its own smash, once; one already knocked away stays as it is.
+    virtual void KnockAway() = 0;
+};
+
 }  // namespace game

@@ -75,4 +75,10 @@ void BlockWall::OnDestroy() {
     bricks.clear();
 }
 
+void BlockWall::KnockAway() {
+    if (checkBoxCollider && !checkBoxCollider->Enabled()) return;  // knocked away already
+    if (checkBoxCollider) checkBoxCollider->SetEnabled(false);
+    Break();
+}
+
 }  // namespace game

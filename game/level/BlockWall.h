@@ -25,7 +25,7 @@ namespace game {
 
 class Brick;
 
-class BlockWall : public LevelSegmentElement {
+class BlockWall : public KnockableSegmentElement {
 public:
     /// Volume on; every brick records where it was built.
     void OnSegmentInit() override;
@@ -37,6 +37,7 @@ public:
     void OnTriggerEnter(engine::Collider* other) override;
     /// Every brick loose and dynamic, then OnBlockBroken with the wall's position.
     void Break();
+    void KnockAway() override;
     void OnDestroy() override;
 
     // Template data: objects of the same template.

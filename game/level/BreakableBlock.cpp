@@ -88,4 +88,9 @@ void BreakableBlock::OnDestroy() {
     pieceObjects.clear();
 }
 
+void BreakableBlock::KnockAway() {
+    if (checkBoxCollider) checkBoxCollider->SetEnabled(false);
+    Break();
+}
+
 }  // namespace game

@@ -25,7 +25,7 @@ class Transform;
 
 namespace game {
 
-class BreakableBlock : public LevelSegmentElement {
+class BreakableBlock : public KnockableSegmentElement {
 public:
     /// Records the pieces as built.
     void OnSegmentInit() override;
@@ -36,6 +36,7 @@ public:
     void OnTriggerEnter(engine::Collider* other) override;
     /// Hides the view, lets the pieces fall and fires OnBlockBroken with this block's position.
     void Break();
+    void KnockAway() override;
     void OnDestroy() override;
 
     // Template data: objects of the same template.

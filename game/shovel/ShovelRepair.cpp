@@ -9,8 +9,7 @@
 #include "framework/event/EventComponent.h"
 #include "game/core/Framework.h"
 #include "game/core/GameEventArgs.h"
-#include "game/level/BlockWall.h"
-#include "game/level/BreakableBlock.h"
+#include "game/entities/LevelSegmentElement.h"
 #include "game/shovel/CoinChecker.h"
 #include "game/shovel/ShovelBlockOnStickCheck.h"
 #include "game/shovel/ShovelBlockWallCheck.h"
@@ -39,10 +38,8 @@ void KnockAwayWhatBrokeIt(engine::Transform* root, const ShovelSetting& setting)
                                            engine::LayerMask(engine::Layers::BlockOnStick),
                                            engine::QueryTriggerInteraction::Collide);
     for (int i = 0; i < n; ++i)
-        if (auto* block = found[static_cast<size_t>(i)]->gameObject()->GetComponent<BreakableBlock>()) {
-            if (block->checkBoxCollider) block->checkBoxCollider->SetEnabled(false);
-            block->Break();
-        }
+        if (auto* block = found[static_cast<size_t>(i)]->gameObject()->GetComponent<KnockableSegmentElement>())
+            block->KnockAway();
     // The wall the forward ray met, or the one the shovel has already run into.
     engine::RaycastHit hit;
     n = 0;
@@ -55,10 +52,8 @@ void KnockAwayWhatBrokeIt(engine::Transform* root, const ShovelSetting& setting)
                                         engine::LayerMask(engine::Layers::WallBreakChecker),
                                         engine::QueryTriggerInteraction::Collide);
     for (int i = 0; i < n; ++i) {
-        auto* wall = found[static_cast<size_t>(i)]->gameObject()->GetComponent<BlockWall>();
-        if (!wall || (wall->checkBoxCollider && !wall->checkBoxCollider->Enabled())) continue;  // once
-        if (wall->checkBoxCollider) wall->checkBoxCollider->SetEnabled(false);
-        wall->Break();
+        if (auto* wall = found[static_cast<size_t>(i)]->gameObject()->GetComponent<KnockableSegmentElement>())
+            wall->KnockAway();
     }
 }
 }  // namespace

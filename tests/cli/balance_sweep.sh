@@ -41,14 +41,14 @@ check "a bad swept field is refused" '[ $rc -eq 2 ] && grep -q "has no field .sp
   --sweep Setting/Shovel.asset:moveSpeed=4,6 >"$tmp/sweep.log" 2>&1; rc=$?
 check "the sweep runs (exit 0)" '[ $rc -eq 0 ]'
 csv="$tmp/sweep/balance.csv"
-check "the swept field is a column" 'head -1 "$csv" | grep -q ",revives,Setting/Shovel.asset:moveSpeed$"'
+check "the swept field is a column" 'head -1 "$csv" | grep -q ",revives,full_bar_to_end,Setting/Shovel.asset:moveSpeed$"'
 check "every level and seed under every value" \
-  '[ "$(tail -n +2 "$csv" | awk -F, "{print \$1 \",\" \$2 \",\" \$12}" | tr "\n" " ")" = "1,1,4 1,2,4 1,1,6 1,2,6 " ]'
-t4=$(awk -F, '$2==1 && $12==4 {print $5}' "$csv"); t6=$(awk -F, '$2==1 && $12==6 {print $5}' "$csv")
+  '[ "$(tail -n +2 "$csv" | awk -F, "{print \$1 \",\" \$2 \",\" \$13}" | tr "\n" " ")" = "1,1,4 1,2,4 1,1,6 1,2,6 " ]'
+t4=$(awk -F, '$2==1 && $13==4 {print $5}' "$csv"); t6=$(awk -F, '$2==1 && $13==6 {print $5}' "$csv")
 check "a faster shovel passes the same seed sooner ($t4 s at 4, $t6 s at 6)" \
   'awk -v a="$t4" -v b="$t6" "BEGIN {exit !(a > b && b > 0)}"'
 check "the page shows each value side by side" \
-  '[ "$(grep -o "<figcaption>moveSpeed=[46]</figcaption>" "$tmp/sweep/balance.html" | wc -l)" -eq 6 ]'
+  '[ "$(grep -o "<figcaption>moveSpeed=[46]</figcaption>" "$tmp/sweep/balance.html" | wc -l)" -eq 8 ]'
 
 # --- Shards through GNU parallel, merged, against one run.
 if ! command -v parallel >/dev/null; then

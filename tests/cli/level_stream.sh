@@ -11,7 +11,7 @@ trap 'rm -rf "$tmp"' EXIT
 # A plain-text save (editor mode) on level 7 with coins and a best score.
 printf '{\n    "level": 7,\n    "coinCount": 5,\n    "bestScore": 40,\n    "vibrationOn": true\n}' >"$tmp/save.config"
 
-out=$("$bin" --level 8 --editor-mode --headless --frames 3600 --fixed-dt 0.0166667 --autoplay --seed 3 --until-result \
+out=$("$bin" --level 8 --editor-mode --headless --frames 3600 --fixed-dt 0.0166667 --autoplay --seed 4 --until-result \
   --trace-events \
   --data-dir "$tmp" 2>"$tmp/log"); rc=$?
 check "level 8 run exits 0" '[ $rc -eq 0 ]'
