@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include <cstring>
+#include <filesystem>
 
 namespace engine {
 
@@ -76,6 +77,28 @@ std::shared_ptr<Texture> Texture::LoadFile(const std::string& path, std::string*
         return nullptr;
     }
     return Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), path, error);
+}
+
+std::shared_ptr<Texture> Texture::LoadAsset(std::string_view assetPath, std::string* error) {
+    std::string bytes, why;
+    if (!AssetPath::Read(assetPath, bytes, &why, kMaxFileBytes)) {
+        if (error) *error = "image \"" + std::string(assetPath) + "\" " + why;
+        return nullptr;
+    }
+    return Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), assetPath, error);
+}
+
+std::shared_ptr<Texture> Texture::LoadSprite(std::string_view assetPath, std::string* error) {
+    std::string name(assetPath);
+    std::string file = AssetPath::Resolve(assetPath, error);
+    if (file.empty()) return nullptr;
+    // Settling the name looks only at names (a link is not followed); what
+    // the final name leads to is judged by the open itself.
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec)) &&
+        std::filesystem::exists(std::filesystem::symlink_status(file + ".png", ec)))
+        name += ".png";
+    return LoadAsset(name, error);
 }
 
 std::shared_ptr<Texture> Texture::Solid(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
