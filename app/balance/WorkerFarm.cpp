@@ -131,9 +131,11 @@ void KillTree(pid_t root) {
 
 /// Kills the worker and everything it started, and reaps the worker.
 void KillGroup(pid_t pid) {
+    // The tree first: once the worker is gone its children are the tool's,
+    // and no longer found below it.
+    KillTree(pid);
     kill(-pid, SIGKILL);
     kill(pid, SIGKILL);
-    KillTree(pid);
     int status;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
@@ -319,6 +321,7 @@ bool WorkerFarm::Run(const std::vector<RunJob>& jobs, const std::function<void(c
                 fs::remove_all(run.dir, ec);
             }
             running.clear();
+            KillOrphans([](pid_t) { return false; });
             if (config.progressBar) std::printf("\n");
             fs::remove_all(work, ec);
             return false;
@@ -360,6 +363,7 @@ bool WorkerFarm::Run(const std::vector<RunJob>& jobs, const std::function<void(c
             KillGroup(it->first);
             Running run = std::move(it->second);
             it = running.erase(it);
+            KillOrphans([&](pid_t p) { return running.count(p) > 0; });
             conclude(run, RunResult::Failed(run.job.level, run.job.seed, "hang"), true);
         }
         // The bar's clock keeps going while long runs play.

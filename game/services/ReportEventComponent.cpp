@@ -147,15 +147,20 @@ void ReportEventComponent::Update() {
     if (!hasRecord) return;
     const float dt = engine::Time::UnscaledDeltaTime();
     reportData.gameElapseTime += std::min(dt, kMaxFrameTime);
-    if (secondsSinceWrite < kMinSecondsBetweenWrites) secondsSinceWrite += std::max(dt, 0.0f);
-    if (writeDue && secondsSinceWrite >= kMinSecondsBetweenWrites) SaveData();
+    if (!SecondIsUp()) secondsSinceWrite += std::max(dt, 0.0f);
+    if (writeDue && SecondIsUp()) SaveData();
+}
+
+bool ReportEventComponent::SecondIsUp() const {
+    // Sixty steps of 1/60 s add up to a hair under a second in floats.
+    return secondsSinceWrite >= kMinSecondsBetweenWrites - 1e-4f;
 }
 
 void ReportEventComponent::SaveOnTheWayToTheBackground() {
     // A window whose focus flaps would otherwise rename and flush the record
     // every frame: at most one write a second, the one owed made as soon as
     // the second is up (frames keep coming in the background).
-    if (secondsSinceWrite >= kMinSecondsBetweenWrites)
+    if (SecondIsUp())
         SaveData();
     else
         writeDue = true;

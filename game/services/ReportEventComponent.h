@@ -97,6 +97,7 @@ public:
 private:
     void Send(const char* eventName, const sdk::EventValues& values) const;
     void SaveOnTheWayToTheBackground();
+    bool SecondIsUp() const;
 
     ReportData reportData;
     std::string dataFilePath;

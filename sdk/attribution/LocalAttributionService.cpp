@@ -94,10 +94,13 @@ bool LocalAttributionService::Append(const std::string& line) {
                     0644);
     if (fd < 0) {
         int err = errno;
-        Refused(path, err == ELOOP    ? std::string("it is a link, not a file")
-                      : err == EISDIR ? std::string("it is a folder, not a file")
-                      : err == ENXIO  ? std::string("it is a pipe, not a file")
-                                      : std::string("it cannot be opened: ") + std::strerror(err));
+        if (err == ELOOP || err == EISDIR || err == ENXIO)
+            Refused(path, err == ELOOP    ? "it is a link, not a file"
+                          : err == EISDIR ? "it is a folder, not a file"
+                                          : "it is a pipe, not a file");
+        else
+            Log::Error("Attribution: cannot open the outbox '{}': {}; the event is lost", path,
+                       std::strerror(err));
         return false;
     }
     struct Closer {

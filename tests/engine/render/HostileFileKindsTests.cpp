@@ -113,9 +113,12 @@ TEST_F(HostileFileKinds, SpritesAndTexturesAreReadOnlyFromRegularFilesInsideTheR
                     t = Texture::LoadSprite(n.asWritten, &error);
                 } else {
                     t = Texture::LoadAsset(n.asWritten, &error);
+                    // A material keeps its colour and draws its fallback, never the file's pixels.
                     auto m = engine::Material::FromJson(
                         std::string(R"({"color":[1,1,1,1],"texture":")") + n.asWritten + "\"}", "Assets/x.mat");
-                    EXPECT_EQ(m != nullptr, *k.reason == 0);
+                    ASSERT_NE(m, nullptr);
+                    const bool real = m->texture && m->texture->Pixels() == std::vector<uint8_t>{200, 100, 50, 255};
+                    EXPECT_EQ(real, *k.reason == 0);
                 }
                 if (*k.reason == 0) {
                     ASSERT_NE(t, nullptr) << error;

@@ -89,6 +89,9 @@ TEST_F(OutboxBounds, ALinkPipeFolderOrDeviceInItsPlaceIsNamedOnceAndNothingWaits
         EXPECT_EQ(log.Count(LogLevel::Error), 1) << "named once, not for every event";
         EXPECT_TRUE(log.Contains(k.reason, LogLevel::Error));
         EXPECT_TRUE(log.Contains(outbox.string(), LogLevel::Error));
+        // Once usable again, the next refusal is named again.
+        fs::remove_all(outbox);
+        service->SendEvent("Login", {});
     }
     // Nothing was written through the link, and a usable outbox is used again.
     std::ifstream in(outside.Root() / "elsewhere.jsonl");
@@ -120,7 +123,9 @@ TEST_F(OutboxBounds, AFullOutboxDropsItsOldestWholeLinesAndCountsThem) {
         auto j = nlohmann::json::parse(lines[i], nullptr, false);
         ASSERT_TRUE(j.is_object()) << lines[i];
         int n = std::stoi(j["values"]["n"].get<std::string>());
-        if (previous >= 0) EXPECT_EQ(n, previous + 1);
+        if (previous >= 0) {
+            EXPECT_EQ(n, previous + 1);
+        }
         previous = n;
     }
     EXPECT_EQ(previous, kEvents - 1);
