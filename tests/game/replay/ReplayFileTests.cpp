@@ -115,8 +115,10 @@ TEST(ReplayFile, DamagedFilesAreRefusedWithTheLineAndTheReason) {
         {"a fixed step of 0", replace(kHeader, "fixed-dt 0.0166667", "fixed-dt 0") + "end\n", "line 3"},
         {"a NaN step", replace(kHeader, "fixed-dt 0.0166667", "fixed-dt nan") + "end\n", "line 3"},
         {"a step of a second", replace(kHeader, "fixed-dt 0.0166667", "fixed-dt 1") + "end\n",
-         "line 3: the fixed step is not a number of seconds from 0.001 to 0.1"},
-        {"a step just over a tenth", replace(kHeader, "fixed-dt 0.0166667", "fixed-dt 0.1001") + "end\n",
+         "line 3: the fixed step is not a number of seconds from 0.001 to 0.05"},
+        {"a step of a tenth, whose start-up never ends",
+         replace(kHeader, "fixed-dt 0.0166667", "fixed-dt 0.1") + "end\n", "line 3"},
+        {"a step just over a twentieth", replace(kHeader, "fixed-dt 0.0166667", "fixed-dt 0.0501") + "end\n",
          "line 3"},
         {"a step just under a thousandth", replace(kHeader, "fixed-dt 0.0166667", "fixed-dt 0.00099") + "end\n",
          "line 3"},
@@ -186,8 +188,8 @@ TEST(ReplayFile, TheStepAndLengthBoundsAreOnesARealRunReaches) {
         const char* lastFrame;
     } cases[] = {
         {"0.001", "86400000"},  // a day at 1000 Hz
-        {"0.1", "864000"},      // a day at 10 Hz
-        {"0.0166667", "5183999"},
+        {"0.05", "1728000"},    // a day at 20 Hz
+        {"0.0166667", "5183000"},  // just under a day at the recorded step
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
