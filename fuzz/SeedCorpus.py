@@ -96,11 +96,12 @@ def tiny_font(composite=False, cmap_format=4):
     maxp = struct.pack(">I14H", 0x00010000, n, 4, 1, 4 if composite else 0, 1 if composite else 0, 2, 0, 0, 0, 0,
                        0, 0, 1 if composite else 0, 1 if composite else 0)
     hmtx = b"".join(struct.pack(">Hh", 700, 50) for _ in range(n))
-    # 'C', 'u', 'r', ... the harness's text: letters the square, digits the triangle, 'x' the last glyph.
-    mapping = {c: 1 for c in range(0x41, 0x7B)}
-    mapping.update({c: 2 for c in range(0x30, 0x3A)})
-    mapping[0x78] = n - 1
-    mapping[0xE9] = 2
+    # Only the characters the harness lays out ("Curlwood x3", "é ÿ 0123"): every
+    # mapped character is a glyph rendered per execution. Letters the square,
+    # digits and accents the triangle, 'x' the last glyph.
+    mapping = {ord(c): 1 for c in "Curlwod"}
+    mapping.update({ord(c): 2 for c in "0123\u00e9\u00ff"})
+    mapping[ord("x")] = n - 1
     if cmap_format == 4:
         codes = sorted(mapping)
         segs = [(c, c, (mapping[c] - c) & 0xFFFF) for c in codes] + [(0xFFFF, 0xFFFF, 1)]
