@@ -197,11 +197,13 @@ build_libpng() {
 }
 
 build_freetype() {
-  # No shaping, no colour bitmaps, no compressed fonts: the game hands
-  # FreeType a TrueType file in memory and nothing else. Without zlib the
-  # archive needs nothing after it on the link line.
-  cmake_build freetype "$1" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
-    -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+  # No shaping, no colour bitmaps, no bzip2 or brotli fonts. Without a zlib
+  # given, FreeType compiles its own copy into the archive, whose symbols
+  # clash with zlib's at link time: it is pointed at the one built above (the
+  # fuzz build links zlib after it).
+  cmake_build freetype "$1" -DFT_DISABLE_ZLIB=OFF -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
+    -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
+    -DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a"
 }
 
 mkdir -p "$src_root" "$work_root" "$prefix"
