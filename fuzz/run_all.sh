@@ -9,6 +9,8 @@ set -euo pipefail
 build=${1:?build folder} seconds=${2:-60} parallel=${3:-4}
 src=$(cd "$(dirname "$0")" && pwd)
 names=$(cd "$src" && ls ./*Fuzz.cpp | sed 's|^\./||; s|Fuzz\.cpp$||')
+# The long font run starts first, so the others share the remaining slots.
+order=$(echo Font; grep -vx Font <<<"$names")
 
 run_one() {
   local name=$1 build=$2 seconds=$3 src=$4
@@ -18,15 +20,18 @@ run_one() {
   # Fonts are judged on small ones (fuzz/corpus/Font holds fonts of a few
   # hundred bytes with every table the reader parses): a shipped font of
   # 700 KB makes each execution a hundred times slower and finds no more.
-  local max_len=1048576
-  [ "$name" = Font ] && max_len=4096
+  # Each font input starts FreeType and bakes an atlas, a hundred times the
+  # work of the other readers' inputs: the font harness runs until a million
+  # executions (or ten times the others' time), in one slot beside them.
+  local max_len=1048576 limits=(-max_total_time="$seconds")
+  [ "$name" = Font ] && max_len=4096 limits=(-runs=1000000 -max_total_time=$((seconds * 10)))
   # -timeout: one input taking 10 s is a hang; -rss_limit_mb: 2 GiB is a memory blow-up.
-  "$build/fuzz/fuzz-$name" "$work" "${seeds[@]}" -max_total_time="$seconds" -timeout=10 \
+  "$build/fuzz/fuzz-$name" "$work" "${seeds[@]}" "${limits[@]}" -timeout=10 \
     -rss_limit_mb=2048 -max_len="$max_len" -print_final_stats=1 -artifact_prefix="$found/" \
     >"$build/findings/$name.log" 2>&1 || true
 }
 export -f run_one
-echo "$names" | xargs -P "$parallel" -I{} bash -c 'run_one "$@"' _ {} "$build" "$seconds" "$src"
+echo "$order" | xargs -P "$parallel" -I{} bash -c 'run_one "$@"' _ {} "$build" "$seconds" "$src"
 
 status=0
 printf '%-20s %14s %7s %15s %8s %9s %6s %6s\n' harness executions edges corpus crashes timeouts oom leaks
