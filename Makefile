@@ -138,15 +138,15 @@ web-screenshots: web
 # build links them instead of Debian's, so the fuzzer sees inside them.
 FUZZ_PREFIX = $(abspath $(FUZZ_BUILD))/deps/prefix
 
-$(FUZZ_BUILD)/build.ninja:
+# Every harness for FUZZ_SECONDS (the font harness to a million executions);
+# prints executions, coverage, corpus and findings per harness. Configured
+# every time, so a fuzz folder made before the instrumented decoders existed
+# is pointed at them (and refused if it still holds Debian's).
+fuzz: deps fuzz-deps
+	JOBS=$(JOBS) bash fuzz/deps/build-deps.sh $(FUZZ_BUILD)
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCURLWOOD_FUZZ=ON -DCURLWOOD_TESTS=OFF -DCURLWOOD_BENCH=OFF -DCMAKE_PREFIX_PATH=$(FUZZ_PREFIX) \
 	  -DCURLWOOD_FUZZ_DEPS=$(FUZZ_PREFIX) $(CMAKE_FLAGS)
-
-# Every harness for FUZZ_SECONDS; prints executions and findings per harness.
-fuzz: deps fuzz-deps
-	JOBS=$(JOBS) bash fuzz/deps/build-deps.sh $(FUZZ_BUILD)
-	@$(MAKE) --no-print-directory $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	bash fuzz/run_all.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_PARALLEL)
 
