@@ -15,6 +15,9 @@ order=$(echo Font; grep -vx Font <<<"$names")
 run_one() {
   local name=$1 build=$2 seconds=$3 src=$4
   local work="$build/corpus/$name" found="$build/findings/$name"
+  # A finding of an earlier run was copied to the corpus (and fixed) or is
+  # found again: only this run's count.
+  rm -rf "$found"
   mkdir -p "$work" "$found"
   local seeds=("$src/corpus/$name")
   # Fonts are judged on small ones (fuzz/corpus/Font holds fonts of a few
