@@ -39,7 +39,7 @@ all: build
 
 # Only `make fuzz` needs clang and libFuzzer: `make test` replays the corpora
 # with the programs the plain and sanitizer builds already make.
-FUZZ_PACKAGES := clang libclang-rt-14-dev
+FUZZ_PACKAGES := clang libclang-rt-14-dev dpkg-dev
 
 FUZZ_BUILD    ?= build-fuzz
 FUZZ_SECONDS  ?= 60
@@ -173,12 +173,20 @@ OUT ?= build-web/screenshots
 web-screenshots: web
 	timeout --kill-after=10 300 node tests/web/Screenshots.mjs $(OUT) $(WEB_BUILD)
 
-$(FUZZ_BUILD)/build.ninja:
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCURLWOOD_FUZZ=ON -DCURLWOOD_TESTS=OFF -DCURLWOOD_BENCH=OFF $(CMAKE_FLAGS)
+# The decoders the harnesses reach (zlib, libpng, FreeType), built from
+# Debian's sources with the fuzzer's instrumentation (fuzz/deps/); the fuzz
+# build links them instead of Debian's, so the fuzzer sees inside them.
+FUZZ_PREFIX = $(abspath $(FUZZ_BUILD))/deps/prefix
 
-# Every harness for FUZZ_SECONDS; prints executions and findings per harness.
-fuzz: deps fuzz-deps $(FUZZ_BUILD)/build.ninja
+# Every harness for FUZZ_SECONDS (the font harness to a million executions);
+# prints executions, coverage, corpus and findings per harness. Configured
+# every time, so a fuzz folder made before the instrumented decoders existed
+# is pointed at them (and refused if it still holds Debian's).
+fuzz: deps fuzz-deps
+	JOBS=$(JOBS) bash fuzz/deps/build-deps.sh $(FUZZ_BUILD)
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCURLWOOD_FUZZ=ON -DCURLWOOD_TESTS=OFF -DCURLWOOD_BENCH=OFF -DCMAKE_PREFIX_PATH=$(FUZZ_PREFIX) \
+	  -DCURLWOOD_FUZZ_DEPS=$(FUZZ_PREFIX) $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	bash fuzz/run_all.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_PARALLEL)
 

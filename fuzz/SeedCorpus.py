@@ -47,6 +47,84 @@ def png(w, h, color_type=6, depth=8, rows=None, interlace=0):
         out += chunk(b"PLTE", bytes(range(48)))
     return out + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
 
+def sfnt(tables):
+    """A TrueType file of `tables` ({tag: bytes}), with its directory and checksums."""
+    def checksum(b):
+        b += b"\0" * (-len(b) % 4)
+        return sum(struct.unpack(">%dI" % (len(b) // 4), b)) & 0xFFFFFFFF
+    tags = sorted(tables)
+    n = len(tags)
+    es = max(i for i in range(8) if 2 ** i <= n)
+    out = struct.pack(">IHHHH", 0x00010000, n, 16 * 2 ** es, es, 16 * n - 16 * 2 ** es)
+    offset = 12 + 16 * n
+    body = b""
+    for t in tags:
+        data = tables[t]
+        out += t + struct.pack(">III", checksum(data), offset + len(body), len(data))
+        body += data + b"\0" * (-len(data) % 4)
+    return out + body
+
+def tiny_font(composite=False, cmap_format=4):
+    """A few hundred bytes of TrueType a rasteriser reads whole: a square, a
+    triangle, optionally a glyph made of the square, for the characters the
+    font harness lays out. Big fonts make each execution slow; these keep
+    every table the reader parses."""
+    def simple(points):
+        xs = [x for x, _ in points]; ys = [y for _, y in points]
+        g = struct.pack(">hhhhh", 1, min(xs), min(ys), max(xs), max(ys)) + struct.pack(">HH", len(points) - 1, 0)
+        g += bytes([0x01] * len(points))
+        px = py = 0
+        for x, _ in points:
+            g += struct.pack(">h", x - px); px = x
+        for _, y in points:
+            g += struct.pack(">h", y - py); py = y
+        return g
+    glyphs = [b"", simple([(100, 0), (100, 700), (600, 700), (600, 0)]), simple([(50, 0), (350, 700), (650, 0)])]
+    if composite:
+        # One component: the square moved right, with word offsets as x/y values.
+        glyphs.append(struct.pack(">hhhhh", -1, 300, 0, 800, 700) + struct.pack(">HHhh", 0x0003, 1, 200, 0))
+    glyf = b""; loca = []
+    for g in glyphs:
+        g += b"\0" * (len(g) % 2)
+        loca.append(len(glyf) // 2); glyf += g
+    loca.append(len(glyf) // 2)
+    n = len(glyphs)
+    head = struct.pack(">IIIIHHqqhhhhHHhhh", 0x00010000, 0x00010000, 0, 0x5F0F3CF5, 0x000B, 1000, 0, 0,
+                       0, 0, 800, 700, 0, 8, 2, 0, 0)
+    hhea = struct.pack(">Ihhh" "H" "hhh" "hhh" "hhhh" "hH", 0x00010000, 800, -200, 90, 700, 50, 50, 800, 1, 0, 0,
+                       0, 0, 0, 0, 0, n)
+    maxp = struct.pack(">I14H", 0x00010000, n, 4, 1, 4 if composite else 0, 1 if composite else 0, 2, 0, 0, 0, 0,
+                       0, 0, 1 if composite else 0, 1 if composite else 0)
+    hmtx = b"".join(struct.pack(">Hh", 700, 50) for _ in range(n))
+    # Only the characters the harness lays out ("Curlwood x3", "é ÿ 0123"): every
+    # mapped character is a glyph rendered per execution. Letters the square,
+    # digits and accents the triangle, 'x' the last glyph.
+    mapping = {ord(c): 1 for c in "Curlwod"}
+    mapping.update({ord(c): 2 for c in "0123\u00e9\u00ff"})
+    mapping[ord("x")] = n - 1
+    if cmap_format == 4:
+        codes = sorted(mapping)
+        segs = [(c, c, (mapping[c] - c) & 0xFFFF) for c in codes] + [(0xFFFF, 0xFFFF, 1)]
+        m = len(segs)
+        es = max(i for i in range(8) if 2 ** i <= m)
+        sub = struct.pack(">HHHHHHH", 4, 0, 0, 2 * m, 2 * 2 ** es, es, 2 * m - 2 * 2 ** es)
+        sub += b"".join(struct.pack(">H", e) for _, e, _ in segs) + b"\0\0"
+        sub += b"".join(struct.pack(">H", st) for st, _, _ in segs)
+        sub += b"".join(struct.pack(">H", d) for _, _, d in segs)
+        sub += b"\0\0" * m
+        sub = sub[:2] + struct.pack(">H", len(sub)) + sub[4:]
+        cmap = struct.pack(">HHHHI", 0, 1, 3, 1, 12) + sub
+    else:
+        groups = [(c, c, mapping[c]) for c in sorted(mapping)]
+        sub = struct.pack(">HHIII", 12, 0, 16 + 12 * len(groups), 0, len(groups))
+        sub += b"".join(struct.pack(">III", *g) for g in groups)
+        cmap = struct.pack(">HHHHI", 0, 1, 3, 10, 12) + sub
+    family = "Tiny".encode("utf-16-be")
+    name = struct.pack(">HHH", 0, 1, 18) + struct.pack(">HHHHHH", 3, 1, 0x409, 1, len(family), 0) + family
+    post = struct.pack(">IihhIIIII", 0x00030000, 0, -100, 50, 0, 0, 0, 0, 0)
+    return sfnt({b"head": head, b"hhea": hhea, b"maxp": maxp, b"hmtx": hmtx, b"loca": b"".join(
+        struct.pack(">H", o) for o in loca), b"glyf": glyf, b"cmap": cmap, b"name": name, b"post": post})
+
 def main():
     if os.path.isdir(CORPUS):
         for d in os.listdir(CORPUS):
@@ -69,6 +147,15 @@ def main():
         if "Material" not in f:
             write("Template", "seed-" + os.path.basename(f), open(f, "rb").read())
     write("Template", "seed-sphere-product", b'{"name":"Ball","components":[{"component":"MeshFilter","mesh":{"primitive":"sphere","segments":100000,"rings":100000}}]}')
+    # What the fixture folder (fuzz/fixture/) holds, so the fuzzer starts from templates whose assets load.
+    write("Template", "seed-fixture-assets", json.dumps({"name": "Fixture", "children": [
+        {"name": "Camera", "components": [{"component": "CameraEntity", "cameraSetting": {"asset": "Assets/Game/Setting/Camera.asset"}}]},
+        {"name": "Shovel", "components": [{"component": "ShovelEntity", "shovelSetting": {"asset": "Assets/Game/Setting/Shovel.asset"}}]},
+        {"name": "Box", "components": [{"component": "MeshFilter", "mesh": {"primitive": "box", "size": [1, 1, 1]}},
+                                       {"component": "MeshRenderer", "material": {"asset": "Assets/Game/Material/Textured.mat"}}]},
+        {"name": "Red", "components": [{"component": "MeshFilter", "mesh": {"primitive": "box", "size": [1, 1, 1]}},
+                                       {"component": "MeshRenderer", "material": {"asset": "Assets/Game/Material/MissingTexture.mat"}}]},
+    ]}).encode())
     write("Template", "seed-primitives", b'{"name":"R","children":[{"name":"a","components":[{"component":"MeshFilter","mesh":{"primitive":"cylinder","segments":12}}]},{"name":"b","layer":"UI","components":[{"component":"MeshFilter","mesh":{"primitive":"box","size":[1,2,3]}}]}]}')
     write("LevelTable", "seed-LevelDistance", open(os.path.join(assets, "Table", "LevelDistance.bytes"), "rb").read())
     write("LevelTable", "seed-count-huge", struct.pack("<Iif", 0x7FFFFFFF, 1, 10.0))
@@ -105,6 +192,8 @@ def main():
     write("Texture", "seed-rgb-interlaced", png(9, 9, color_type=2, interlace=1))
     write("Texture", "seed-8193-wide", png(8193, 1, rows=b""))
     write("Texture", "seed-tga-huge", b"\0\0\2" + b"\0" * 9 + b"\xff\xff\xff\xff\x20\x08" + b"\0" * 15)
+    write("Font", "seed-tiny", tiny_font())
+    write("Font", "seed-tiny-composite-cmap12", tiny_font(composite=True, cmap_format=12))
     write("Font", "seed-header-only", b"\0\1\0\0\0\7\0\0\0\0\0\0")
     write("Font", "seed-true", b"true\0\1\0\0\0\0\0\0")
     write("Font", "seed-otto", b"OTTO\0\1\0\0\0\0\0\0")

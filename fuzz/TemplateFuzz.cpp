@@ -1,11 +1,17 @@
 // Template files (scenes, entities, forms): parsed, then built into objects
-// of a headless engine and destroyed again.
+// of a headless engine and destroyed again. What a template refers to
+// (settings, materials and their textures) is loaded from the fixture folder
+// (fuzz/fixture/), afresh for each input, so the fuzzer follows a template
+// into the readers of what it names.
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/template/EngineTemplateComponents.h"
 #include "engine/template/Template.h"
 #include "engine/template/TemplateInstantiator.h"
+#include "framework/resource/ResourceComponent.h"
+#include "framework/template/TemplateAssets.h"
 #include "fuzz/FuzzSupport.h"
+#include "game/data/SettingLoaders.h"
 #include "game/flow/GameTemplateComponents.h"
 
 #include <memory>
@@ -17,6 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto e = std::make_unique<engine::Engine>(engine::EngineConfig{true, 1.0f / 60});
         engine::RegisterEngineTemplateComponents();
         game::RegisterGameTemplateComponents();
+        framework::TemplateAssets::RegisterLoader();
+        game::SettingLoaders::Register();
         return e;
     }();
     QuietLog log;
@@ -29,10 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     std::vector<engine::GameObject*> roots;
     engine::InstantiateOptions options;
-    options.assets = [](const std::string&, std::type_index, std::string& why) -> std::shared_ptr<void> {
-        why = "no assets while fuzzing";
-        return nullptr;
-    };
+    // A fresh loader per input: nothing one input loaded is cached for the next.
+    framework::ResourceComponent resources;
+    resources.SetAssetRoot(CURLWOOD_FUZZ_FIXTURE);
+    options.assets = framework::TemplateAssets::ResolverFor(&resources);
     engine::TemplateInstantiator::Instantiate(*t, options, roots, error);
     for (engine::GameObject* r : roots) engine::Object::DestroyImmediate(r);
     world->Step();

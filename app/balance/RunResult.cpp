@@ -1,5 +1,7 @@
 #include "app/balance/RunResult.h"
 
+#include "engine/core/Utf8.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -90,7 +92,8 @@ bool RunResult::FromSummary(std::string_view text, RunResult& out, std::string& 
     }
     r.passed = passed->get<bool>();
     r.cause = cause->get<std::string>();
-    if (r.cause.size() > 64) r.cause.resize(64);
+    // The CSV and the page must stay UTF-8: never a cut inside a character.
+    engine::Utf8Cut(r.cause, kMaxCauseBytes);
     if (!r.passed && r.cause.empty()) r.cause = "unknown";
     if (r.passed) {
         if (!Seconds(j, "time_to_pass", r.timeToPass, error)) return false;

@@ -3,6 +3,7 @@
 // or hung and left none.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,6 +11,9 @@
 namespace balance {
 
 struct RunResult {
+    /// A longer cause is cut to this many bytes, on a character boundary.
+    static constexpr size_t kMaxCauseBytes = 64;
+
     int level = 0;
     uint32_t seed = 0;
     int variant = 0;  ///< the sweep variant it played (0: no sweep)

@@ -1,10 +1,10 @@
 #include "app/balance/TextFile.h"
 
 #include "engine/app/FileWrite.h"
+#include "engine/render/AssetPath.h"
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <system_error>
 
 namespace balance {
@@ -24,19 +24,14 @@ bool TextFile::Replace(const std::filesystem::path& path, std::string_view text,
 }
 
 bool TextFile::Read(const std::filesystem::path& path, std::string& text, std::string& error, size_t limit) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read '" + path.string() + "': " + std::strerror(errno);
+    // What a worker left: a pipe there must not stop the tool and its
+    // watchdog, so it is opened without waiting and read only when it is a
+    // regular file.
+    std::string data, why;
+    if (!engine::AssetPath::ReadFile(path.string(), limit, data, &why)) {
+        error = why.rfind("is ", 0) == 0 ? "'" + path.string() + "' " + why
+                                         : "cannot read '" + path.string() + "': " + why;
         return false;
-    }
-    std::string data;
-    char buf[4096];
-    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-        data.append(buf, static_cast<size_t>(in.gcount()));
-        if (data.size() > limit) {
-            error = "'" + path.string() + "' is larger than " + std::to_string(limit) + " bytes";
-            return false;
-        }
     }
     text = std::move(data);
     return true;

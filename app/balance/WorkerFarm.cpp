@@ -3,8 +3,10 @@
 #include "app/balance/TextFile.h"
 
 #include <fcntl.h>
+#include <dirent.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,9 +14,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <set>
 #include <system_error>
 #include <thread>
 
@@ -29,7 +33,7 @@ namespace {
 
 volatile sig_atomic_t stopFlag = 0;
 
-/// Starts `args` with stdout and stderr into `log`, in a process group of its own; -1 on failure.
+/// Starts `args` with stdout and stderr into `log`, in a session of its own; -1 on failure.
 pid_t Spawn(const std::vector<std::string>& args, const fs::path& log, std::string& error) {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -52,8 +56,7 @@ pid_t Spawn(const std::vector<std::string>& args, const fs::path& log, std::stri
     sigemptyset(&none);
     posix_spawnattr_setsigdefault(&attr, &defaults);
     posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setpgroup(&attr, 0);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     pid_t pid = -1;
     int rc = posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -65,13 +68,86 @@ pid_t Spawn(const std::vector<std::string>& args, const fs::path& log, std::stri
     return pid;
 }
 
-/// Kills the worker and everything it started.
+struct Process {
+    pid_t pid, parent, group, session;
+    bool zombie;
+};
+
+/// Every process the system lists, from /proc.
+std::vector<Process> Processes() {
+    std::vector<Process> all;
+    DIR* dir = opendir("/proc");
+    if (!dir) return all;
+    while (dirent* e = readdir(dir)) {
+        char* end = nullptr;
+        long pid = std::strtol(e->d_name, &end, 10);
+        if (pid <= 0 || *end != '\0') continue;
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
+        FILE* f = std::fopen(path, "re");
+        if (!f) continue;
+        char buf[1024];
+        size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+        std::fclose(f);
+        buf[n] = '\0';
+        // The name in brackets may hold anything; the fields follow its last ')'.
+        const char* close = std::strrchr(buf, ')');
+        char state = 0;
+        int parent = 0, group = 0, session = 0;
+        if (!close || std::sscanf(close + 1, " %c %d %d %d", &state, &parent, &group, &session) != 4) continue;
+        all.push_back({static_cast<pid_t>(pid), parent, group, session, state == 'Z' || state == 'X'});
+    }
+    closedir(dir);
+    return all;
+}
+
+/// Kills `root` and every process it started: its session and group, and
+/// every descendant, so one that left them (setsid) goes too. The tool is
+/// its workers' subreaper, so a descendant whose parent died is the tool's
+/// child and still found; the walk repeats until nothing of it is alive.
+void KillTree(pid_t root) {
+    for (int round = 0; round < 100; ++round) {
+        std::vector<Process> all = Processes();
+        std::set<pid_t> doomed = {root};
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (const Process& p : all)
+                if (!doomed.count(p.pid) &&
+                    (doomed.count(p.parent) || p.session == root || p.group == root)) {
+                    doomed.insert(p.pid);
+                    grew = true;
+                }
+        }
+        bool alive = false;
+        for (const Process& p : all)
+            if (doomed.count(p.pid) && !p.zombie) {
+                alive = true;
+                kill(p.pid, SIGKILL);
+            }
+        if (!alive) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+/// Kills the worker and everything it started, and reaps the worker.
 void KillGroup(pid_t pid) {
+    // The tree first: once the worker is gone its children are the tool's,
+    // and no longer found below it.
+    KillTree(pid);
     kill(-pid, SIGKILL);
     kill(pid, SIGKILL);
     int status;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+}
+
+/// What finished workers left running (handed to the tool as their
+/// subreaper): none of it is a worker, and all of it goes.
+template <typename IsWorker>
+void KillOrphans(IsWorker isWorker) {
+    const pid_t self = getpid();
+    for (const Process& p : Processes())
+        if (p.parent == self && !p.zombie && !isWorker(p.pid)) KillTree(p.pid);
 }
 
 std::string Clocked(double seconds) {
@@ -162,6 +238,8 @@ bool WorkerFarm::Run(const std::vector<RunJob>& jobs, const std::function<void(c
     fs::create_directories(work, ec);
     fs::create_directories(replays, ec);
 
+    // Whatever a worker starts stays below the tool, even once the worker is gone.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
     std::map<pid_t, Running> running;
     size_t next = 0, done = 0;
     int passed = 0;
@@ -248,6 +326,7 @@ bool WorkerFarm::Run(const std::vector<RunJob>& jobs, const std::function<void(c
                 fs::remove_all(run.dir, ec);
             }
             running.clear();
+            KillOrphans([](pid_t) { return false; });
             if (config.progressBar) std::printf("\n");
             fs::remove_all(work, ec);
             return false;
@@ -264,8 +343,10 @@ bool WorkerFarm::Run(const std::vector<RunJob>& jobs, const std::function<void(c
             any = true;
             Running run = std::move(it->second);
             running.erase(it);
-            // Whatever the worker's group still holds goes with it.
+            // Whatever the worker's session still holds goes with it.
             kill(-pid, SIGKILL);
+            KillTree(pid);
+            KillOrphans([&](pid_t p) { return running.count(p) > 0; });
             RunResult r;
             std::string text, error;
             if (WIFSIGNALED(status)) {
@@ -287,6 +368,7 @@ bool WorkerFarm::Run(const std::vector<RunJob>& jobs, const std::function<void(c
             KillGroup(it->first);
             Running run = std::move(it->second);
             it = running.erase(it);
+            KillOrphans([&](pid_t p) { return running.count(p) > 0; });
             conclude(run, RunResult::Failed(run.job.level, run.job.seed, "hang"), true);
         }
         // The bar's clock keeps going while long runs play.

@@ -1,17 +1,18 @@
 #include "engine/app/Application.h"
 
+#include "engine/app/FileWrite.h"
 #include "engine/app/Sha256.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/platform/InputRecording.h"
+#include "engine/render/AssetPath.h"
 
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <system_error>
 
@@ -62,14 +63,13 @@ std::string DefaultDataPath() {
     return (base / Application::kProductName).string();
 }
 
-// Reads at most `limit` bytes; false when the file cannot be read.
-bool ReadSmallFile(const std::string& path, std::string& out, size_t limit = 256) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(limit, '\0');
-    in.read(out.data(), static_cast<std::streamsize>(limit));
-    out.resize(static_cast<size_t>(in.gcount()));
-    return true;
+// The id file, opened without waiting and only when it is a regular file of
+// id size: a pipe or a device there must not hang the start. False with
+// `why` empty when there is no file, with the reason when it is unusable.
+bool ReadSmallFile(const std::string& path, std::string& out, std::string& why, size_t limit = 256) {
+    if (AssetPath::ReadFile(path, limit, out, &why)) return true;
+    if (why == "no such file") why.clear();
+    return false;
 }
 
 std::string Trim(std::string s) {
@@ -111,32 +111,21 @@ std::string RandomHexId() {
 
 // Temporary file, flush, rename: a kill mid-write never leaves a torn id.
 bool WriteAtomically(const fs::path& path, const std::string& text) {
-    fs::path tmp = path;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out << text;
-        out.flush();
-        if (!out) return false;
-    }
-    std::error_code ec;
-    fs::rename(tmp, path, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
-        return false;
-    }
-    return true;
+    FileWriteError error;
+    return ReplaceFileAtomically(path.string(), path.string() + ".tmp.", text, error);
 }
 
 std::string FallbackDeviceId() {
     fs::path file = fs::path(Application::PersistentDataPath()) / kDeviceIdFile;
-    std::string text;
-    if (ReadSmallFile(file.string(), text)) {
+    RemoveLeftoverTemporaries(file.parent_path().string(), std::string(kDeviceIdFile) + ".tmp.");
+    std::string text, why;
+    if (ReadSmallFile(file.string(), text, why)) {
         std::string id = Trim(text);
         for (char& c : id) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (IsHexId(id)) return id;
         Log::Error("Application: device id file {} is damaged, making a new id", file.string());
+    } else if (!why.empty()) {
+        Log::Error("Application: device id file {} is damaged ({}), making a new id", file.string(), why);
     }
     std::string id = RandomHexId();
     if (!WriteAtomically(file, id + "\n"))
@@ -196,8 +185,8 @@ void Application::SetPersistentDataPath(std::string path) {
 std::string Application::DeviceUniqueIdentifier() {
     State& s = S();
     if (!s.deviceId.empty()) return s.deviceId;
-    std::string raw;
-    if (ReadSmallFile(s.machineIdPath, raw)) {
+    std::string raw, why;
+    if (ReadSmallFile(s.machineIdPath, raw, why)) {
         std::string id = Trim(raw);
         for (char& c : id) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (IsHexId(id)) {

@@ -1,5 +1,7 @@
 #include "engine/app/FileWrite.h"
 
+#include "engine/core/Log.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -19,6 +21,36 @@ void SetFileWrittenListener(FileWrittenListener listener) {
 
 void NotifyFileWritten(const std::string& path) {
     if (gFileWritten) gFileWritten(path);
+}
+
+bool IsTemporaryName(std::string_view name, std::string_view prefix) {
+    if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) return false;
+    for (char c : name.substr(prefix.size()))
+        if (!(c >= '0' && c <= '9') && !(c >= 'a' && c <= 'z') && !(c >= 'A' && c <= 'Z')) return false;
+    return true;
+}
+
+int RemoveLeftoverTemporaries(const std::string& folder, std::string_view prefix) {
+    // A write killed between making its temporary and renaming it leaves
+    // that file behind; nothing ever reads it, and mkstemp never reuses it.
+    std::error_code ec;
+    std::filesystem::directory_iterator it(std::filesystem::path(folder.empty() ? "." : folder), ec), end;
+    int removed = 0;
+    for (; !ec && it != end; it.increment(ec)) {
+        if (!IsTemporaryName(it->path().filename().native(), prefix)) continue;
+        std::error_code typeError;
+        if (it->is_symlink(typeError) || !it->is_regular_file(typeError)) continue;
+        std::error_code removeError;
+        if (std::filesystem::remove(it->path(), removeError))
+            ++removed;
+        else if (removeError)
+            Log::Warning("Cannot remove the leftover temporary file '{}': {}", it->path().string(),
+                         removeError.message());
+    }
+    if (removed > 0)
+        Log::Info("Removed {} temporary file(s) '{}*' left by an interrupted write in '{}'", removed,
+                  std::string(prefix), folder);
+    return removed;
 }
 
 bool WriteAll(int fd, const char* data, size_t size) {

@@ -28,6 +28,13 @@ bool WriteAll(int fd, const char* data, size_t size);
 bool ReplaceFileAtomically(const std::string& path, const std::string& temporaryPrefix,
                            std::string_view bytes, FileWriteError& error);
 
+/// True for a name ReplaceFileAtomically's temporary of `prefix` (a file
+/// name, no folder) can have: the prefix, then mkstemp's six letters or digits.
+bool IsTemporaryName(std::string_view fileName, std::string_view prefix);
+/// Removes the temporaries of `prefix` a killed write left in `folder`
+/// (regular files only, never a link); logs what it did. Answers how many.
+int RemoveLeftoverTemporaries(const std::string& folder, std::string_view prefix);
+
 /// Told of every file the game's own writers replaced or appended to, after
 /// the write succeeded (the browser copies its data folder to lasting
 /// storage then). One listener; null removes it.

@@ -3,7 +3,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <linux/openat2.h>
+#include <sys/syscall.h>
+#define CURLWOOD_HAS_OPENAT2 1
+#endif
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -41,7 +47,158 @@ std::string& RootStorage() {
 void Set(std::string* error, std::string why) {
     if (error) *error = std::move(why);
 }
+
+constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+constexpr const char* kOutside = "the asset path leads outside the asset root";
+
+[[maybe_unused]] bool& KernelConfinement() {
+    static bool on = true;
+    return on;
+}
+
+struct Fd {
+    int fd = -1;
+    explicit Fd(int f) : fd(f) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+    int Release() {
+        int f = fd;
+        fd = -1;
+        return f;
+    }
+};
+
+#ifdef CURLWOOD_HAS_OPENAT2
+long OpenAt2(int dir, const char* rel, uint64_t resolve) {
+    open_how how{};
+    how.flags = kReadFlags;
+    how.resolve = resolve;
+    return ::syscall(SYS_openat2, dir, rel, &how, sizeof how);
+}
+#endif
+
+std::string OpenError(int err) {
+    return err == ENOENT || err == ENOTDIR ? std::string("no such file")
+                                           : std::string("cannot be opened: ") + std::strerror(err);
+}
+
+// Where an open file really lives, from the kernel's own record of it.
+[[maybe_unused]] bool OpenFileInside(int fd, const std::string& realRoot) {
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    std::error_code ec;
+    std::string where = std::filesystem::read_symlink(link, ec).native();
+    if (ec || where.empty() || where.front() != '/') return false;
+    if (where.compare(0, realRoot.size(), realRoot) != 0) return false;
+    return where.size() == realRoot.size() || realRoot.back() == '/' || where[realRoot.size()] == '/';
+}
+
+// Reads what `fd` holds when it is a regular file of at most `maxBytes`.
+bool ReadOpenFile(int fd, size_t maxBytes, std::string& out, std::string* error) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        Set(error, std::string("cannot be read: ") + std::strerror(errno));
+        return false;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        Set(error, "is a folder, not a file");
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        Set(error, "is not a regular file (a device or a pipe)");
+        return false;
+    }
+    if (st.st_size < 0 || static_cast<uintmax_t>(st.st_size) > maxBytes) {
+        Set(error, "is larger than " + std::to_string(maxBytes) + " bytes");
+        return false;
+    }
+    out.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    while (got < out.size()) {
+        ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            Set(error, std::string("cannot be read: ") + std::strerror(errno));
+            return false;
+        }
+        if (n == 0) break;  // shrank while being read: take what is there
+        got += static_cast<size_t>(n);
+    }
+    out.resize(got);
+    return true;
+}
 }  // namespace
+
+void AssetPath::SetKernelConfinement(bool on) {
+    KernelConfinement() = on;
+}
+
+int AssetPath::OpenBeneath(const std::string& root, std::string_view assetPath, std::string* error) {
+    std::string file = Resolve(root, assetPath, error);
+    if (file.empty()) return -1;
+#ifdef __EMSCRIPTEN__
+    // The page's files are the packed assets: no links, nobody to swap one in.
+    int plain = ::open(file.c_str(), kReadFlags);
+    if (plain < 0) Set(error, OpenError(errno));
+    return plain;
+#else
+    const std::string rel(assetPath.substr(kPrefix.size()));
+    Fd dir(::open(root.empty() ? "." : root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (dir.fd < 0) {
+        Set(error, "the asset root \"" + root + "\" cannot be read");
+        return -1;
+    }
+#ifdef CURLWOOD_HAS_OPENAT2
+    if (KernelConfinement()) {
+        // The kernel resolves every part below the root's folder, so no
+        // link swapped in after the check above can lead the open outside.
+        long fd = OpenAt2(dir.fd, rel.c_str(), RESOLVE_BENEATH);
+        if (fd < 0 && errno == EXDEV) {
+            // An absolute link that lands inside the root: open its real
+            // location, now with no link allowed on the way.
+            std::error_code ec;
+            std::filesystem::path realRoot = std::filesystem::canonical(root, ec);
+            std::filesystem::path realFile = ec ? realRoot : std::filesystem::weakly_canonical(file, ec);
+            std::string inner = ec ? std::string() : realFile.lexically_relative(realRoot).native();
+            if (inner.empty() || inner == "." || inner.rfind("..", 0) == 0) {
+                Set(error, std::string(kOutside) + ": \"" + std::string(assetPath) + "\"");
+                return -1;
+            }
+            fd = OpenAt2(dir.fd, inner.c_str(), RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS);
+        }
+        if (fd >= 0) return static_cast<int>(fd);
+        int err = errno;
+        if (err == EXDEV || err == ELOOP) {
+            Set(error, std::string(kOutside) + ": \"" + std::string(assetPath) + "\"");
+            return -1;
+        }
+        // Kernels before 5.6 and some sandboxes have no openat2: take the
+        // way below. Any other failure is the file's own.
+        if (err != ENOSYS && err != EPERM && err != EINVAL && err != E2BIG) {
+            Set(error, OpenError(err));
+            return -1;
+        }
+    }
+#endif
+    // Without the kernel's help: open without waiting, then judge where the
+    // file that was opened really lives, so what is read is what was checked.
+    Fd fd(::openat(dir.fd, rel.c_str(), kReadFlags));
+    if (fd.fd < 0) {
+        Set(error, OpenError(errno));
+        return -1;
+    }
+    std::error_code ec;
+    std::string realRoot = std::filesystem::canonical(root, ec).native();
+    if (ec || !OpenFileInside(fd.fd, realRoot)) {
+        Set(error, std::string(kOutside) + ": \"" + std::string(assetPath) + "\"");
+        return -1;
+    }
+    return fd.Release();
+#endif
+}
 
 const std::string& AssetPath::Root() {
     return RootStorage();
@@ -92,9 +249,8 @@ bool AssetPath::Read(std::string_view assetPath, std::string& out, std::string* 
 
 bool AssetPath::Read(const std::string& root, std::string_view assetPath, std::string& out,
                      std::string* error, size_t maxBytes) {
-    std::string file = Resolve(root, assetPath, error);
-    if (file.empty()) return false;
-    if (ReadFile(file, maxBytes, out, error)) return true;
+    Fd fd(OpenBeneath(root, assetPath, error));
+    if (fd.fd >= 0 && ReadOpenFile(fd.fd, maxBytes, out, error)) return true;
     std::error_code ec;
     if (!std::filesystem::is_directory(root, ec))
         Set(error, "the asset root \"" + root + "\" cannot be read");
@@ -104,48 +260,12 @@ bool AssetPath::Read(const std::string& root, std::string_view assetPath, std::s
 bool AssetPath::ReadFile(const std::string& file, size_t maxBytes, std::string& out, std::string* error) {
     // Opened without blocking and judged on the open file: a pipe put in
     // place between a check and the open would otherwise hang the reader.
-    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        int err = errno;
-        Set(error, err == ENOENT || err == ENOTDIR ? std::string("no such file")
-                                                   : std::string("cannot be opened: ") + std::strerror(err));
+    Fd fd(::open(file.c_str(), kReadFlags));
+    if (fd.fd < 0) {
+        Set(error, OpenError(errno));
         return false;
     }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        Set(error, std::string("cannot be read: ") + std::strerror(errno));
-        return false;
-    }
-    if (S_ISDIR(st.st_mode)) {
-        Set(error, "is a folder, not a file");
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        Set(error, "is not a regular file (a device or a pipe)");
-        return false;
-    }
-    if (st.st_size < 0 || static_cast<uintmax_t>(st.st_size) > maxBytes) {
-        Set(error, "is larger than " + std::to_string(maxBytes) + " bytes");
-        return false;
-    }
-    out.resize(static_cast<size_t>(st.st_size));
-    size_t got = 0;
-    while (got < out.size()) {
-        ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            Set(error, std::string("cannot be read: ") + std::strerror(errno));
-            return false;
-        }
-        if (n == 0) break;  // shrank while being read: take what is there
-        got += static_cast<size_t>(n);
-    }
-    out.resize(got);
-    return true;
+    return ReadOpenFile(fd.fd, maxBytes, out, error);
 }
 
 bool AssetPath::IsInside(const std::string& root, const std::string& file) {

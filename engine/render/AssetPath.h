@@ -28,7 +28,16 @@ public:
     static std::string Resolve(std::string_view assetPath, std::string* error = nullptr);
     static std::string Resolve(const std::string& root, std::string_view assetPath, std::string* error);
 
-    /// Resolves, then reads the whole file (see ReadFile).
+    /// Opens `assetPath` for reading, refusing what Resolve refuses; the open
+    /// itself stays below the root (openat2 with RESOLVE_BENEATH, or where
+    /// the kernel lacks it, a check of the file that was opened), so a link
+    /// swapped in after the check cannot lead it outside. A descriptor the
+    /// caller closes, or -1 with `error` set.
+    static int OpenBeneath(const std::string& root, std::string_view assetPath, std::string* error);
+    /// Off: opens as a kernel without openat2 would (for the tests of that way).
+    static void SetKernelConfinement(bool on);
+
+    /// Opens through OpenBeneath, then reads the whole file (see ReadFile).
     static bool Read(std::string_view assetPath, std::string& out, std::string* error,
                      size_t maxBytes = kMaxAssetBytes);
     static bool Read(const std::string& root, std::string_view assetPath, std::string& out,

@@ -64,9 +64,7 @@ std::shared_ptr<Material> Material::FromJson(std::string_view text, std::string_
     if (auto it = j.find("texture"); it != j.end() && !it->is_null()) {
         if (!it->is_string()) return Fail(source, "\"texture\" must be an asset path");
         std::string error;
-        std::string file = AssetPath::Resolve(it->get<std::string>(), &error);
-        if (file.empty()) return Fail(source, error);
-        m->texture = Texture::LoadFile(file, &error);
+        m->texture = Texture::LoadAsset(it->get<std::string>(), &error);
         if (!m->texture) return Fail(source, error);
     }
     return m;

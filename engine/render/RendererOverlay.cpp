@@ -5,7 +5,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/particles/ParticleSystem.h"
-#include "engine/render/AssetPath.h"
 #include "engine/render/GlApi.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
@@ -17,7 +16,6 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <cmath>
-#include <filesystem>
 
 namespace engine {
 
@@ -49,13 +47,7 @@ std::shared_ptr<Texture> Renderer::Sprite(const std::string& assetPath) {
     if (it != sprites_cache_.end()) return it->second;
     // Failures are remembered too, so a bad sprite logs once instead of every frame.
     std::string error;
-    std::string file = AssetPath::Resolve(assetPath, &error);
-    std::shared_ptr<Texture> tex;
-    if (!file.empty()) {
-        std::error_code ec;
-        if (!std::filesystem::exists(file, ec) && std::filesystem::exists(file + ".png", ec)) file += ".png";
-        tex = Texture::LoadFile(file, &error);
-    }
+    std::shared_ptr<Texture> tex = Texture::LoadSprite(assetPath, &error);
     if (!tex) Log::Error("UI sprite \"{}\": {}; drawing its colour only", assetPath, error);
     sprites_cache_.emplace(assetPath, tex);
     return tex;

@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include <cstring>
+#include <filesystem>
 
 namespace engine {
 
@@ -32,6 +33,23 @@ struct PngImage {
     PngImage& operator=(const PngImage&) = delete;
 };
 
+// True when a chunk other than image data claims more bytes than the file
+// has left: the decoder would allocate the claimed length before finding
+// the end (a 120-byte file asking for 1.9 GB). A cut into the image data is
+// left to the decoder, which stops at the end on its own.
+bool ChunkPastTheEnd(const uint8_t* data, size_t size) {
+    size_t pos = 8;
+    while (pos + 8 <= size) {
+        const uint32_t length = uint32_t(data[pos]) << 24 | uint32_t(data[pos + 1]) << 16 |
+                                uint32_t(data[pos + 2]) << 8 | uint32_t(data[pos + 3]);
+        const bool imageData = std::memcmp(data + pos + 4, "IDAT", 4) == 0;
+        if (length > size - pos - 8 || size - pos - 8 - length < 4) return !imageData;
+        if (std::memcmp(data + pos + 4, "IEND", 4) == 0) return false;
+        pos += size_t(length) + 12;
+    }
+    return false;
+}
+
 std::string Why(const png_image& image) {
     // libpng leaves its message empty on some failures.
     return image.message[0] ? std::string(image.message) : std::string("no reason given by the decoder");
@@ -48,6 +66,7 @@ std::shared_ptr<Texture> Texture::Decode(const uint8_t* data, size_t size, std::
     if (!data || size == 0) return fail("is empty");
     if (size > kMaxFileBytes) return fail("is too large to be a texture");
     if (size < 8 || png_sig_cmp(data, 0, 8) != 0) return fail("is not a PNG file");
+    if (ChunkPastTheEnd(data, size)) return fail("cannot be decoded: a chunk runs past the end of the file");
 
     PngImage png;
     if (!png_image_begin_read_from_memory(&png.image, data, size))
@@ -76,6 +95,28 @@ std::shared_ptr<Texture> Texture::LoadFile(const std::string& path, std::string*
         return nullptr;
     }
     return Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), path, error);
+}
+
+std::shared_ptr<Texture> Texture::LoadAsset(std::string_view assetPath, std::string* error) {
+    std::string bytes, why;
+    if (!AssetPath::Read(assetPath, bytes, &why, kMaxFileBytes)) {
+        if (error) *error = "image \"" + std::string(assetPath) + "\" " + why;
+        return nullptr;
+    }
+    return Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), assetPath, error);
+}
+
+std::shared_ptr<Texture> Texture::LoadSprite(std::string_view assetPath, std::string* error) {
+    std::string name(assetPath);
+    std::string file = AssetPath::Resolve(assetPath, error);
+    if (file.empty()) return nullptr;
+    // Settling the name looks only at names (a link is not followed); what
+    // the final name leads to is judged by the open itself.
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec)) &&
+        std::filesystem::exists(std::filesystem::symlink_status(file + ".png", ec)))
+        name += ".png";
+    return LoadAsset(name, error);
 }
 
 std::shared_ptr<Texture> Texture::Solid(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {

@@ -25,6 +25,13 @@ public:
     /// Decodes the PNG file at `path` (a regular file, at most kMaxFileBytes).
     /// Null with `error` (naming the file) when it is missing or not a sound PNG.
     static std::shared_ptr<Texture> LoadFile(const std::string& path, std::string* error);
+    /// Decodes the PNG at `assetPath`, read through AssetPath::Read (so it
+    /// cannot leave the asset root); null with `error` set otherwise.
+    static std::shared_ptr<Texture> LoadAsset(std::string_view assetPath, std::string* error);
+    /// A UI sprite: forms name them without ".png", so the name is taken as
+    /// written, or with ".png" when only that exists; the final name is then
+    /// read through LoadAsset like any other.
+    static std::shared_ptr<Texture> LoadSprite(std::string_view assetPath, std::string* error);
     /// Decodes PNG bytes held in memory; null with `error` (naming `name`) on
     /// anything else, on damage, and on sizes past the limits.
     static std::shared_ptr<Texture> Decode(const uint8_t* data, size_t size, std::string_view name,

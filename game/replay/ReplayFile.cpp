@@ -1,6 +1,7 @@
 #include "game/replay/ReplayFile.h"
 
 #include "engine/platform/Input.h"
+#include "engine/render/AssetPath.h"
 #include "engine/ui/EventSystem.h"
 #include "sdk/ads/AdFaultMode.h"
 
@@ -13,8 +14,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <system_error>
 
@@ -211,8 +210,9 @@ public:
             return Fail(at, "the seed is not a whole number from 0 to 4294967295");
 
         if (!(w = header("fixed-dt", 2, "fixed-dt SECONDS"))) return false;
-        if (!ReadFloat((*w)[1], 0.0001f, 1.0f, r.fixedDt))
-            return Fail(at, "the fixed step is not a number of seconds from 0.0001 to 1");
+        if (!ReadFloat((*w)[1], ReplayFile::kMinFixedDt, ReplayFile::kMaxFixedDt, r.fixedDt))
+            return Fail(at, fmt::format("the fixed step is not a number of seconds from {} to {}",
+                                        ReplayFile::kMinFixedDt, ReplayFile::kMaxFixedDt));
 
         if (!(w = header("screen", 3, "screen WIDTH HEIGHT"))) return false;
         if (!ReadFloat((*w)[1], 1, 100000, r.screen.x) || !ReadFloat((*w)[2], 1, 100000, r.screen.y))
@@ -262,6 +262,10 @@ public:
         if (!ReadInt<uint64_t>((*w)[1], 1, ReplayFile::kMaxFrames, r.lastFrame))
             return Fail(at,
                         fmt::format("the last frame is not a number from 1 to {}", ReplayFile::kMaxFrames));
+        // The step is a float: a day to within its precision, not to the last bit.
+        if (static_cast<double>(r.lastFrame) * r.fixedDt > ReplayFile::kMaxGameSeconds * (1 + 1e-6))
+            return Fail(at, fmt::format("the last frame {} at a step of {} s is more than {} s of game time (a day)",
+                                        r.lastFrame, r.fixedDt, ReplayFile::kMaxGameSeconds));
 
         if (!(w = header("frames", 1, "frames"))) return false;
 
@@ -377,26 +381,16 @@ bool ReplayFile::Parse(std::string_view bytes, const std::string& fileName, Repl
 }
 
 bool ReplayFile::Load(const std::string& path, ReplayFile& out, std::string& error) {
-    std::error_code ec;
-    const uintmax_t size = std::filesystem::file_size(path, ec);
-    if (!ec && size > kMaxFileSize) {
-        error =
-            fmt::format("replay {}: {} bytes is too big for a replay (at most {})", path, size, kMaxFileSize);
+    // Opened without waiting and read only as a regular file: a pipe given
+    // as the replay is refused, not waited on.
+    std::string bytes, why;
+    if (!engine::AssetPath::ReadFile(path, kMaxFileSize, bytes, &why)) {
+        if (why.rfind("is larger than", 0) == 0)
+            error = fmt::format("replay {}: too big for a replay (at most {} bytes)", path, kMaxFileSize);
+        else
+            error = fmt::format("replay {}: cannot be opened ({})", path, why);
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (ec || !in) {
-        error = fmt::format("replay {}: cannot be opened", path);
-        return false;
-    }
-    // Read at most one byte past the limit, in case the file grew since it was measured.
-    std::string bytes(static_cast<size_t>(size) + 1, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (in.bad()) {
-        error = fmt::format("replay {}: cannot be read", path);
-        return false;
-    }
-    bytes.resize(static_cast<size_t>(in.gcount()));
     return Parse(bytes, path, out, error);
 }
 

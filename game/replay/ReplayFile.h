@@ -52,6 +52,14 @@ struct ReplayFile {
     static constexpr size_t kMaxLineLength = 4096;
     static constexpr size_t kMaxEventsPerFrame = 64;
     static constexpr uint64_t kMaxFrames = 100000000;
+    /// The fixed step a replay may have: from a thousandth of a second (a
+    /// 1000 Hz run) to a twentieth (a 20 Hz run). Steps of 1/12 s and more
+    /// never finish the start-up: the level's first segments are still not
+    /// in when its 5 s watchdog ends the run.
+    static constexpr float kMinFixedDt = 0.001f;
+    static constexpr float kMaxFixedDt = 0.05f;
+    /// Game time a replay may span (last frame times step): a day.
+    static constexpr double kMaxGameSeconds = 86400;
     /// Fingers and pointers the engine tracks.
     static constexpr int kMaxFinger = 9;
     /// Further than any screen reaches, in pixels.

@@ -1,11 +1,10 @@
 #include "game/replay/ReplaySave.h"
 
 #include "engine/app/FileWrite.h"
+#include "engine/render/AssetPath.h"
 #include "game/data/SaveDataSetting.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace game {
@@ -15,13 +14,9 @@ namespace fs = std::filesystem;
 GameDataSystem::GameData ReplaySave::Read(const fs::path& folder, bool editorMode) {
     GameDataSystem::GameData record;
     const fs::path path = folder / GameDataSystem::kSaveFileName;
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return record;
-    const uintmax_t size = fs::file_size(path, ec);
-    if (ec || size > GameDataSystem::kMaxSaveFileSize) return record;
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string why;
+    // The save reader's way: never a wait on a pipe put in its place.
+    std::string bytes, why;
+    if (!engine::AssetPath::ReadFile(path.string(), GameDataSystem::kMaxSaveFileSize, bytes, &why)) return record;
     GameDataSystem::GameData read;
     if (GameDataSystem::DecodeSave(std::move(bytes), !editorMode, SaveDataSetting{}.encryptionBytes, read,
                                    why) != GameDataSystem::SaveState::Damaged)

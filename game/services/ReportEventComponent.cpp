@@ -4,6 +4,7 @@
 #include "engine/app/FileWrite.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/render/AssetPath.h"
 #include "game/data/DataFolder.h"
 #include "game/services/ReportDataField.h"
 #include "game/services/ReportEvents.h"
@@ -17,8 +18,6 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace game {
 
@@ -89,6 +88,7 @@ bool ReportEventComponent::Parse(std::string_view text, ReportData& out, std::st
 
 void ReportEventComponent::OnEnable() {
     dataFilePath = (DataFolder::Get() / kDataFileName).string();
+    engine::RemoveLeftoverTemporaries(DataFolder::Get().string(), std::string(kDataFileName) + ".tmp.");
     LoadData();
     // Counted now, saved with the next save.
     if (reportData.gameRunCount < INT_MAX) reportData.gameRunCount += 1;
@@ -106,18 +106,13 @@ void ReportEventComponent::LoadData() {
     fs::file_status st = fs::status(dataFilePath, ec);
     if (st.type() == fs::file_type::not_found) return;  // first launch: a new record
     if (ec) return damaged("its location cannot be read");
-    if (!fs::is_regular_file(st)) return damaged("it is not a regular file");
-    uintmax_t size = fs::file_size(dataFilePath, ec);
-    if (ec) return damaged("its size cannot be read");
-    if (size > kMaxDataFileSize) return damaged("it is far too large to be a report record");
-    std::ifstream in(dataFilePath, std::ios::binary);
-    if (!in) return damaged("it cannot be opened");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return damaged("it cannot be read");
+    // The save's way of reading: no wait on a pipe, only a regular file of record size.
+    std::string bytes, reason;
+    if (!engine::AssetPath::ReadFile(dataFilePath, kMaxDataFileSize, bytes, &reason))
+        return damaged("it " + reason);
     std::string why;
     ReportData record;
-    if (!Decode(ss.str(), encryptionBytes, record, why)) return damaged(why);
+    if (!Decode(std::move(bytes), encryptionBytes, record, why)) return damaged(why);
     reportData = record;
 }
 
@@ -134,6 +129,8 @@ bool ReportEventComponent::Decode(std::string bytes, const std::array<uint8_t, 6
 
 bool ReportEventComponent::SaveData() {
     if (!hasRecord || dataFilePath.empty()) return false;
+    secondsSinceWrite = 0;
+    writeDue = false;
     std::string bytes = Serialize(reportData);
     Scramble(bytes, encryptionBytes);
     // A fresh temporary name per save: one left by a killed run is never reused.
@@ -148,15 +145,33 @@ bool ReportEventComponent::SaveData() {
 
 void ReportEventComponent::Update() {
     if (!hasRecord) return;
-    reportData.gameElapseTime += std::min(engine::Time::UnscaledDeltaTime(), kMaxFrameTime);
+    const float dt = engine::Time::UnscaledDeltaTime();
+    reportData.gameElapseTime += std::min(dt, kMaxFrameTime);
+    if (!SecondIsUp()) secondsSinceWrite += std::max(dt, 0.0f);
+    if (writeDue && SecondIsUp()) SaveData();
+}
+
+bool ReportEventComponent::SecondIsUp() const {
+    // Sixty steps of 1/60 s add up to a hair under a second in floats.
+    return secondsSinceWrite >= kMinSecondsBetweenWrites - 1e-4f;
+}
+
+void ReportEventComponent::SaveOnTheWayToTheBackground() {
+    // A window whose focus flaps would otherwise rename and flush the record
+    // every frame: at most one write a second, the one owed made as soon as
+    // the second is up (frames keep coming in the background).
+    if (SecondIsUp())
+        SaveData();
+    else
+        writeDue = true;
 }
 
 void ReportEventComponent::OnApplicationFocus(bool hasFocus) {
-    if (!hasFocus) SaveData();
+    if (!hasFocus) SaveOnTheWayToTheBackground();
 }
 
 void ReportEventComponent::OnApplicationPause(bool paused) {
-    if (paused) SaveData();
+    if (paused) SaveOnTheWayToTheBackground();
 }
 
 void ReportEventComponent::OnDisable() {

@@ -7,7 +7,8 @@
 // The file is read when the component is enabled, the launch is counted then
 // (not saved yet), and the whole record is rewritten on a focus loss, on
 // going to the background, at each level victory and when the component is
-// disabled (application end). Writes go through a temporary file that is
+// disabled (application end); focus and pause changes write at most once a
+// second, the write they owe made as soon as the second is up. Writes go through a temporary file that is
 // flushed and renamed over the old one, so a crash leaves the old record or
 // the new one. A damaged file is reported and the counters start again.
 //
@@ -39,6 +40,8 @@ public:
     static constexpr uintmax_t kMaxDataFileSize = 64 * 1024;
     /// Seconds a single frame may add to the play time.
     static constexpr float kMaxFrameTime = 1.0f;
+    /// Focus and pause changes write no more often than this.
+    static constexpr float kMinSecondsBetweenWrites = 1.0f;
 
     std::array<uint8_t, 6> encryptionBytes = ReportDataSetting{}.encryptionBytes;
 
@@ -93,10 +96,14 @@ public:
 
 private:
     void Send(const char* eventName, const sdk::EventValues& values) const;
+    void SaveOnTheWayToTheBackground();
+    bool SecondIsUp() const;
 
     ReportData reportData;
     std::string dataFilePath;
     bool hasRecord = false;
+    float secondsSinceWrite = kMinSecondsBetweenWrites;  ///< the first change writes at once
+    bool writeDue = false;  ///< a focus or pause change came within the second
 };
 
 }  // namespace game

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 
 namespace sdk {
 
@@ -43,6 +44,11 @@ LocalAttributionService* LocalAttributionService::Create() {
 
 void LocalAttributionService::Awake() {
     MakeCurrent();
+}
+
+void LocalAttributionService::RemoveLeftovers() const {
+    const std::filesystem::path outbox = OutboxPath();
+    engine::RemoveLeftoverTemporaries(outbox.parent_path().string(), outbox.filename().string() + ".tmp.");
 }
 
 void LocalAttributionService::OnDestroy() {
@@ -82,29 +88,54 @@ std::string LocalAttributionService::EventLine(const std::string& eventName, con
 
 bool LocalAttributionService::Append(const std::string& line) {
     const std::string path = OutboxPath();
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    // The save's way of opening: never a wait on a pipe, never through a
+    // link to somewhere else, and only a regular file is written to.
+    int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY,
+                    0644);
     if (fd < 0) {
-        Log::Error("Attribution: cannot open the outbox '{}': {}; the event is lost", path,
-                   std::strerror(errno));
+        int err = errno;
+        if (err == ELOOP || err == EISDIR || err == ENXIO)
+            Refused(path, err == ELOOP    ? "it is a link, not a file"
+                          : err == EISDIR ? "it is a folder, not a file"
+                                          : "it is a pipe, not a file");
+        else
+            Log::Error("Attribution: cannot open the outbox '{}': {}; the event is lost", path,
+                       std::strerror(err));
         return false;
     }
+    struct Closer {
+        int fd;
+        ~Closer() {
+            if (fd >= 0) ::close(fd);
+        }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        Refused(path, std::string("it cannot be read: ") + std::strerror(errno));
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        Refused(path, S_ISFIFO(st.st_mode)                          ? "it is a pipe, not a file"
+                      : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "it is a device, not a file"
+                                                                     : "it is not a regular file");
+        return false;
+    }
+    refusedNoted = false;
     std::string bytes;
     bytes.reserve(line.size() + 2);
     // A line torn by a crash stays a line of its own.
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+    if (st.st_size > 0) {
         char last = '\n';
-        int rd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (rd >= 0) {
-            if (::pread(rd, &last, 1, st.st_size - 1) != 1) last = '\n';
-            ::close(rd);
-        }
+        if (::pread(fd, &last, 1, st.st_size - 1) != 1) last = '\n';
         if (last != '\n') bytes.push_back('\n');
     }
     bytes += line;
     bytes.push_back('\n');
+    if (static_cast<uintmax_t>(st.st_size) + bytes.size() > maxOutboxBytes)
+        return Compact(path, fd, static_cast<size_t>(st.st_size), bytes);
     bool ok = engine::WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
     int err = errno;
+    closer.fd = -1;
     if (::close(fd) != 0 && ok) {
         ok = false;
         err = errno;
@@ -114,6 +145,62 @@ bool LocalAttributionService::Append(const std::string& line) {
     else
         engine::NotifyFileWritten(path);
     return ok;
+}
+
+void LocalAttributionService::Refused(const std::string& path, const std::string& why) {
+    // Said once until the outbox is usable again: the game plays on without it.
+    if (refusedNoted) return;
+    refusedNoted = true;
+    Log::Error("Attribution: the outbox '{}' cannot be used: {}; events are not recorded", path, why);
+}
+
+bool LocalAttributionService::IsDroppedNote(std::string_view line, uint64_t& count) {
+    nlohmann::json j = nlohmann::json::parse(line.begin(), line.end(), nullptr, false);
+    if (!j.is_object() || j.size() != 2 || !j.contains("time")) return false;
+    auto it = j.find("dropped");
+    if (it == j.end() || !it->is_number_unsigned()) return false;
+    count = it->get<uint64_t>();
+    return true;
+}
+
+bool LocalAttributionService::Compact(const std::string& path, int fd, size_t size, const std::string& tail) {
+    // Full: the oldest whole lines go, down to half the cap so the next
+    // events append again, and a note at the top counts every line dropped.
+    std::string old(size, '\0');
+    size_t got = 0;
+    while (got < size) {
+        ssize_t n = ::pread(fd, old.data() + got, size - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    old.resize(got);
+    old += tail;
+    uint64_t dropped = 0;
+    size_t firstEnd = old.find('\n');
+    if (firstEnd != std::string::npos && IsDroppedNote(std::string_view(old).substr(0, firstEnd), dropped))
+        old.erase(0, firstEnd + 1);
+    const size_t keep = maxOutboxBytes / 2;
+    size_t from = 0;
+    if (old.size() > keep) {
+        from = old.find('\n', old.size() - keep - 1);
+        from = from == std::string::npos ? old.size() : from + 1;
+    }
+    for (size_t i = 0; i < from; ++i)
+        if (old[i] == '\n') ++dropped;
+    nlohmann::ordered_json note;
+    note["dropped"] = dropped;
+    note["time"] = WallClockNow();
+    std::string text = Dump(note) + "\n" + old.substr(from);
+    engine::FileWriteError why;
+    if (!engine::ReplaceFileAtomically(path, path + ".tmp.", text, why)) {
+        Log::Error("Attribution: cannot write the outbox '{}': {}: {}", path, why.what, std::strerror(why.err));
+        return false;
+    }
+    Log::Warning("Attribution: the outbox '{}' reached {} bytes; its oldest lines were dropped ({} so far)", path,
+                 maxOutboxBytes, dropped);
+    engine::NotifyFileWritten(path);
+    return true;
 }
 
 void LocalAttributionService::SetDeveloperKey(const std::string& devKey) {
@@ -149,6 +236,7 @@ void LocalAttributionService::Initialise(const std::string& devKey, const std::s
     hasDevKey = true;
     receiverName = receiver;
     initialised = true;
+    RemoveLeftovers();
     Log::Info("Attribution: started for {}", applicationId.empty() ? "(no application id)" : applicationId);
     if (launchTracked && !launchWritten) TrackLaunch();
     for (const std::string& line : held) Append(line);

@@ -9,6 +9,12 @@
 // a torn last line left by such a crash is closed off before the next one, so
 // earlier lines are never joined to or corrupted by later ones.
 //
+// The outbox is bounded: an append that would take it past
+// kMaxOutboxBytes first drops its oldest whole lines, down to half that, and
+// the first line becomes a note counting every line dropped so far
+// ({"dropped": N, "time"}). A pipe, folder, device or link in its place is
+// named once in the log and the events go unrecorded; the game plays on.
+//
 // Events sent before Initialise are held and written when it comes, as a
 // real service queues them. The developer key is checked for presence only:
 // it is never logged and never written.
@@ -18,7 +24,9 @@
 #include "sdk/attribution/Attribution.h"
 
 #include <functional>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sdk {
@@ -28,6 +36,8 @@ public:
     static constexpr const char* kOutboxFileName = "attribution-outbox.jsonl";
     /// Events held before initialisation beyond this are dropped (and said so).
     static constexpr size_t kMaxHeldEvents = 256;
+    /// The outbox's size cap (a megabyte: thousands of events).
+    static constexpr size_t kMaxOutboxBytes = 1024 * 1024;
 
     /// Makes the service on a new object that survives scene changes.
     static LocalAttributionService* Create();
@@ -35,6 +45,10 @@ public:
     /// The outbox file; empty (the default) means the data folder's, read at each write.
     void SetOutboxPath(std::string path) { outboxPath = std::move(path); }
     std::string OutboxPath() const;
+    /// Smaller caps for the tests.
+    void SetMaxOutboxBytes(size_t bytes) { maxOutboxBytes = bytes; }
+    /// True when `line` is the outbox's note of dropped lines; `count` is its number.
+    static bool IsDroppedNote(std::string_view line, uint64_t& count);
     /// Prints "report <Name> <values as JSON>" for every event sent.
     void SetTraceReports(bool on) { traceReports = on; }
 
@@ -64,6 +78,9 @@ public:
 
 private:
     bool Append(const std::string& line);
+    bool Compact(const std::string& path, int fd, size_t size, const std::string& tail);
+    void Refused(const std::string& path, const std::string& why);
+    void RemoveLeftovers() const;
 
     std::string outboxPath;
     std::string applicationId;
@@ -76,6 +93,8 @@ private:
     bool conversionRequested = false;
     bool conversionDue = false;  ///< answered in a later frame
     std::vector<std::string> held;
+    size_t maxOutboxBytes = kMaxOutboxBytes;
+    bool refusedNoted = false;
 };
 
 }  // namespace sdk

@@ -5,6 +5,10 @@
 #include "engine/core/Log.h"
 #include "tests/support/TestWorld.h"
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -248,6 +252,56 @@ TEST(Sha256, KnownDigests) {
         {std::string(64, 'a'), "ffe054fe7ae0cb6dc65c3af9b61d5209f439851db43d0ba5997337df154668eb"},
     };
     for (const Case& c : cases) EXPECT_EQ(Sha256::HexDigest(c.input), c.hex) << c.input.size();
+}
+
+}  // namespace
+
+namespace {
+
+// The machine id and the stored id may be anything but files: a pipe, a
+// folder, a device or a link in their place must not hang the start, and the
+// id is still one the next run finds again. Leftovers of a killed write go.
+TEST_F(ApplicationTest, AnIdFileThatIsNotAFileIsNamedAndNeverWaitedOn) {
+    struct Kind {
+        const char* what;
+        int (*make)(const char* path, const char* outside);
+    } kinds[] = {
+        {"a pipe", [](const char* p, const char*) { return ::mkfifo(p, 0600); }},
+        {"a folder", [](const char* p, const char*) { return ::mkdir(p, 0700); }},
+        {"a device", [](const char* p, const char*) { return ::mknod(p, S_IFCHR | 0600, makedev(1, 3)); }},
+        {"a link to a file outside", [](const char* p, const char* out) { return ::symlink(out, p); }},
+    };
+    const std::string outside = WriteFile("outside", "not an id at all\n");
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.what);
+        Application::ResetForTests();
+        fs::path data = root / k.what;
+        fs::create_directories(data);
+        fs::path machine = root / (std::string("machine ") + k.what);
+        if (k.make(machine.c_str(), outside.c_str()) != 0 ||
+            k.make((data / "device.id").c_str(), outside.c_str()) != 0) {
+            std::printf("  (%s: cannot be made here, left out)\n", k.what);
+            continue;
+        }
+        std::ofstream(data / "device.id.tmp.Ab12Cd") << "torn";
+        Application::SetPersistentDataPath(data.string());
+        Application::SetMachineIdPath(machine.string());
+        LogCapture log;
+        std::string id = Application::DeviceUniqueIdentifier();
+        EXPECT_TRUE(IsHex32(id)) << id;
+        EXPECT_TRUE(log.Contains("device id file", LogLevel::Error));
+        EXPECT_FALSE(fs::exists(data / "device.id.tmp.Ab12Cd"));
+        // Written over what stood there (a folder stays, and the id lasts this run only).
+        Application::ResetForTests();
+        Application::SetPersistentDataPath(data.string());
+        Application::SetMachineIdPath(machine.string());
+        if (fs::is_regular_file(fs::symlink_status(data / "device.id"))) {
+            EXPECT_EQ(Application::DeviceUniqueIdentifier(), id);
+        }
+    }
+    std::ifstream in(outside);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(text, "not an id at all\n") << "nothing is written through a link";
 }
 
 }  // namespace

@@ -97,3 +97,17 @@ TEST(FontTest, TheShippedFontBakesEveryLatin1LetterAtTheAskedHeight) {
 }
 
 }  // namespace
+
+// The font fuzzer starts from fonts of a few hundred bytes (fuzz/corpus/Font):
+// they must be fonts the reader takes whole, or it fuzzes only refusals.
+TEST(FontTest, TheFuzzersSmallSeedFontsAreReadAndLaidOut) {
+    for (const char* seed : {"seed-tiny", "seed-tiny-composite-cmap12"}) {
+        SCOPED_TRACE(seed);
+        std::string error;
+        auto f = engine::Font::Load(std::string(CURLWOOD_SOURCE_DIR) + "/fuzz/corpus/Font/" + seed, 16, &error);
+        ASSERT_NE(f, nullptr) << error;
+        std::vector<engine::GlyphQuad> quads;
+        f->Layout("Curlwood x3", engine::TextAlignment::Left, quads);
+        EXPECT_EQ(quads.size(), 10u) << "every letter but the space has a glyph";
+    }
+}

@@ -371,6 +371,13 @@ TEST_F(GarbageInput, TextureDecode) {
         {"a BMP", "BM" + std::string(60, '\x01'), "is not a PNG file"},
         {"a GIF", "GIF89a" + std::string(20, '\x02'), "is not a PNG file"},
         {"a JPEG", std::string("\xff\xd8\xff\xe0", 4) + std::string(20, '\x03'), "is not a PNG file"},
+        // Found by the fuzzer once it saw inside the decoder: 120 bytes whose
+        // scale chunk claims 1.9 GB, which the decoder allocated before
+        // finding the end (fuzz/corpus/Texture/crash-oom-scal-past-the-end).
+        {"a scale chunk longer than the file",
+         PngHeader(2, 3, std::string("\x49\x00\x00\x00sCAL\x01", 9)), "a chunk runs past the end"},
+        {"a palette longer than the file", PngHeader(2, 3, std::string("\x00\x10\x00\x00PLTE\x01\x02", 10)),
+         "a chunk runs past the end"},
     };
     for (const Row& r : rows) cases.push_back({r.name, r.bytes});
     for (const Garbage& g : cases) {

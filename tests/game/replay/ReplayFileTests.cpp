@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -112,6 +114,22 @@ TEST(ReplayFile, DamagedFilesAreRefusedWithTheLineAndTheReason) {
         {"a bad seed", replace(kHeader, "seed 4", "seed -4") + "end\n", "line 2: the seed"},
         {"a fixed step of 0", replace(kHeader, "fixed-dt 0.0166667", "fixed-dt 0") + "end\n", "line 3"},
         {"a NaN step", replace(kHeader, "fixed-dt 0.0166667", "fixed-dt nan") + "end\n", "line 3"},
+        {"a step of a second", replace(kHeader, "fixed-dt 0.0166667", "fixed-dt 1") + "end\n",
+         "line 3: the fixed step is not a number of seconds from 0.001 to 0.05"},
+        {"a step of a tenth, whose start-up never ends",
+         replace(kHeader, "fixed-dt 0.0166667", "fixed-dt 0.1") + "end\n", "line 3"},
+        {"a step just over a twentieth", replace(kHeader, "fixed-dt 0.0166667", "fixed-dt 0.0501") + "end\n",
+         "line 3"},
+        {"a step just under a thousandth", replace(kHeader, "fixed-dt 0.0166667", "fixed-dt 0.00099") + "end\n",
+         "line 3"},
+        {"a hundred million frames", replace(kHeader, "last-frame 100", "last-frame 100000000") + "end\n",
+         "line 10: the last frame 100000000 at a step of 0.0166667 s is more than 86400 s"},
+        {"a day and a frame", replace(kHeader, "last-frame 100", "last-frame 5184002") + "end\n",
+         "line 10: the last frame 5184002"},
+        {"two days at the smallest step",
+         replace(replace(kHeader, "fixed-dt 0.0166667", "fixed-dt 0.001"), "last-frame 100",
+                 "last-frame 172800000") + "end\n",
+         "line 10"},
         {"an unknown ad mode", replace(kHeader, "ads ok", "ads sometimes") + "end\n", "line 8: 'sometimes'"},
         {"a negative coin count", replace(kHeader, "\"coinCount\":0", "\"coinCount\":-1") + "end\n",
          "line 7: the saved game is not a sound save record"},
@@ -161,6 +179,29 @@ TEST(ReplayFile, DamagedFilesAreRefusedWithTheLineAndTheReason) {
     }
 }
 
+TEST(ReplayFile, TheStepAndLengthBoundsAreOnesARealRunReaches) {
+    auto replace = [](std::string s, const std::string& from, const std::string& to) {
+        return s.replace(s.find(from), from.size(), to);
+    };
+    struct Case {
+        const char* step;
+        const char* lastFrame;
+    } cases[] = {
+        {"0.001", "86400000"},  // a day at 1000 Hz
+        {"0.05", "1728000"},    // a day at 20 Hz
+        {"0.0166667", "5183000"},  // just under a day at the recorded step
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        std::string text = replace(replace(kHeader, "fixed-dt 0.0166667", std::string("fixed-dt ") + c.step),
+                                   "last-frame 100", std::string("last-frame ") + c.lastFrame) +
+                           "end\n";
+        ReplayFile r;
+        std::string error;
+        EXPECT_TRUE(ReplayFile::Parse(text, "edge.txt", r, error)) << error;
+    }
+}
+
 TEST(ReplayFile, TooManyEventsInAFrameAreRefused) {
     std::string line = "5 focus on";
     for (size_t i = 1; i < ReplayFile::kMaxEventsPerFrame; ++i) line += "; focus on";
@@ -186,6 +227,15 @@ TEST(ReplayFile, LoadRefusesMissingAndOversizedFilesUnread) {
     EXPECT_FALSE(ReplayFile::Load(big.string(), r, error));
     EXPECT_NE(error.find("too big"), std::string::npos) << error;
     std::filesystem::remove(big);
+    // A pipe or a folder given as the replay is refused at once, never waited on.
+    std::filesystem::path pipe = std::filesystem::temp_directory_path() / "curlwood-replay-pipe.txt";
+    std::filesystem::remove(pipe);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_FALSE(ReplayFile::Load(pipe.string(), r, error));
+    EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
+    std::filesystem::remove(pipe);
+    EXPECT_FALSE(ReplayFile::Load(std::filesystem::temp_directory_path().string(), r, error));
+    EXPECT_NE(error.find("is a folder"), std::string::npos) << error;
     // The size limit holds for bytes handed over directly too.
     EXPECT_FALSE(ReplayFile::Parse(std::string(ReplayFile::kMaxFileSize + 1, 'a'), "huge.txt", r, error));
     EXPECT_NE(error.find("too big"), std::string::npos) << error;

@@ -2,7 +2,9 @@
 // default values and their rounding, the play-time clock, when the counters
 // are saved, a damaged report file, and the front door without a component.
 #include "engine/app/Application.h"
+#include "engine/app/FileWrite.h"
 #include "engine/core/Log.h"
+#include "game/data/GameDataSystem.h"
 #include "game/services/ReportEventComponent.h"
 #include "game/services/ReportEventUtility.h"
 #include "tests/game/services/ServicesTestSupport.h"
@@ -87,11 +89,121 @@ TEST_F(ReportEventComponentTest, SavesOnFocusLossAndInTheBackgroundNotOnReturn) 
     Application::SetFocus(true);
     EXPECT_FALSE(std::filesystem::exists(File()));
     Application::SetFocusHeldElsewhere(true);  // an advertisement takes the screen
+    // Within the second of the last write: owed, and made when the second is up.
+    EXPECT_FALSE(std::filesystem::exists(File()));
+    StepFrames(60);
     EXPECT_TRUE(std::filesystem::exists(File()));
     // A victory saves too, so a kill later loses less play time.
     std::filesystem::remove(File());
     report->ReportLevelVictory(7);
     EXPECT_TRUE(std::filesystem::exists(File()));
+}
+
+// A window whose focus flaps must not rename and flush the record every
+// frame: at most one write a second, and every trip to the background is
+// followed by one within the second (the last trip's write holds the time
+// played up to it).
+TEST_F(ReportEventComponentTest, FocusFlappingWritesAtMostOnceASecondAndAlwaysAfterTheLastLoss) {
+    struct Case {
+        const char* what;
+        int period;  ///< frames between focus losses (regained half-way)
+        bool pause;  ///< flap the pause (minimising) instead of the focus
+        int minWrites, maxWrites;
+    } cases[] = {
+        {"focus lost every other frame", 2, false, 24, 26},
+        {"focus lost every frame's pair of events", 1, false, 24, 26},
+        {"paused every 10 frames", 10, true, 24, 26},
+        {"focus lost every 2 s: each loss writes at once", 120, false, 13, 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(File());
+        auto* report = Place<ReportEventComponent>();
+        StepFrames(1);
+        int writes = 0;
+        static int* counter = nullptr;
+        counter = &writes;
+        engine::SetFileWrittenListener([](const std::string& path) {
+            if (path.find("reportData.dat") != std::string::npos) ++*counter;
+        });
+        auto flap = [&](bool away) {
+            if (c.pause)
+                Application::SetPaused(away);
+            else
+                Application::SetFocus(!away);
+        };
+        constexpr int kFrames = 1500;  // 25 s at 60 frames a second
+        int lastLoss = 0, writesAtLastLoss = 0;
+        for (int f = 0; f < kFrames; ++f) {
+            if (c.period == 1) {
+                lastLoss = f;
+                writesAtLastLoss = writes;
+                flap(true);
+                flap(false);
+            } else if (f % c.period == 0) {
+                lastLoss = f;
+                writesAtLastLoss = writes;
+                flap(true);
+            } else if (f % c.period == c.period / 2) {
+                flap(false);
+            }
+            StepFrames(1);
+        }
+        const int atEnd = writes;
+        StepFrames(61);
+        EXPECT_GE(atEnd, c.minWrites);
+        EXPECT_LE(atEnd, c.maxWrites);
+        EXPECT_GT(writes, writesAtLastLoss) << "the last loss at frame " << lastLoss << " was never written";
+        // What the last write holds is the time played up to that loss.
+        EXPECT_GE(OnDisk().gameElapseTime, (lastLoss + 1) * curlwood::test::kStep - 1e-3f);
+        flap(false);
+        engine::SetFileWrittenListener(nullptr);
+        engine::Object::DestroyImmediate(report->gameObject());
+    }
+}
+
+// A kill between a write's temporary file and its rename leaves the
+// temporary; the next start clears those and nothing that merely looks alike.
+TEST_F(ReportEventComponentTest, TemporariesLeftByAKilledWriteAreClearedAtTheStart) {
+    namespace fs = std::filesystem;
+    const fs::path folder = dataFolder.Root();
+    struct Case {
+        std::string name;
+        bool link;     ///< a link by that name (to a file outside) instead of a file
+        bool removed;
+    } cases[] = {
+        {"reportData.dat.tmp.Ab12Cd", false, true},   // what mkstemp makes
+        {"reportData.dat.tmp.zzzzzz", false, true},
+        {"reportData.dat.tmp.Ab12C", false, false},   // five letters: not one of ours
+        {"reportData.dat.tmp.Ab12Cd7", false, false}, // seven
+        {"reportData.dat.tmp.Ab-2Cd", false, false},  // not letters or digits
+        {"reportData.dat.tmp.Link00", true, false},   // a link is never followed or removed
+        {"save.config.tmp.Qw34Er", false, true},      // the save's, cleared by its own system
+    };
+    curlwood::test::AssetFolder outside;
+    std::ofstream(outside.Root() / "keep", std::ios::binary) << "not ours";
+    for (const Case& c : cases) {
+        if (c.link)
+            fs::create_symlink(outside.Root() / "keep", folder / c.name);
+        else
+            std::ofstream(folder / c.name, std::ios::binary) << "torn";
+    }
+    // The start of a launch, after a kill: the data folder is read again.
+    game::GameDataSystem saves(folder);
+    auto* report = Place<ReportEventComponent>();
+    StepFrames(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(!fs::exists(fs::symlink_status(folder / c.name)), c.removed);
+    }
+    EXPECT_TRUE(fs::exists(outside.Root() / "keep"));
+    // A real write leaves no temporary either: only the look-alikes stay.
+    report->SaveData();
+    int left = 0;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename().string().rfind("reportData.dat.tmp.", 0) == 0) ++left;
+    EXPECT_EQ(left, 4);
+    saves.OnRemove();
 }
 
 TEST_F(ReportEventComponentTest, VictoryAndFailureCarryTheLevelAfterTheDefaults) {
