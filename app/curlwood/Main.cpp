@@ -171,6 +171,7 @@ int main(int argc, char** argv) {
     // Muted or not, the same objects: a replay recorded muted plays back alike.
     startup.sound = true;
     startup.traceSound = o.traceSound;
+    startup.effects = !o.noEffects;
     const bool testScene = replay ? replay->testProcedure : o.testScene;
     const int chosenLevel = replay ? (replay->levelChosen ? replay->level : 0) : o.level;
     if (testScene)

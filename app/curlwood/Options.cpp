@@ -103,6 +103,8 @@ std::string UsageText() {
            "  --trace-sound        print one line 'sound <Effect> at <seconds> s' per effect started\n"
            "                       (seconds into the mixed sound, as a recording of it has them)\n"
            "  --mute               no sound this session (the saved sound switch is kept)\n"
+           "  --no-effects         no screen effects (shakes, flashes, flying coins, confetti);\n"
+           "                       they only draw, so runs and their digests are the same\n"
            "\n"
            "In the window: the left mouse button and the space bar are fingers (hold to pare,\n"
            "let go to throw); Esc or closing the window quits; F11 toggles full screen.\n";
@@ -248,6 +250,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             }
         } else if (a == "--trace-sound") {
             o.traceSound = true;
+        } else if (a == "--no-effects") {
+            o.noEffects = true;
         } else if (a == "--mute") {
             o.mute = true;
         } else {

@@ -43,6 +43,7 @@ struct Options {
     bool seedGiven = false;
     bool adsGiven = false;
     bool traceSound = false;
+    bool noEffects = false;  ///< no screen effects (shakes, flashes, flying coins); play is the same
     bool mute = false;  ///< no sound this session; the saved switch is left alone
 };
 

@@ -519,6 +519,18 @@ void Renderer::DrawScreenText(std::string_view text, Vector2 position, float pix
     screenChars_.append(text);
 }
 
+void Renderer::DrawScreenQuad(Vector2 center, Vector2 size, float rotationDegrees, Color color,
+                              const std::shared_ptr<Texture>& texture, bool overUi) {
+    if (color.a <= 0 || size.x <= 0 || size.y <= 0) return;
+    screenQuads_.push_back({center, size, rotationDegrees, color, texture, overUi, false, {0, 0, 0}});
+}
+
+void Renderer::DrawWorldQuad(Vector3 world, Vector2 offset, Vector2 size, float rotationDegrees, Color color,
+                             const std::shared_ptr<Texture>& texture, bool overUi) {
+    if (color.a <= 0 || size.x <= 0 || size.y <= 0) return;
+    screenQuads_.push_back({offset, size, rotationDegrees, color, texture, overUi, true, world});
+}
+
 bool Renderer::EnsureTarget(int width, int height) {
     if (targetFbo_ && width == targetWidth_ && height == targetHeight_) return true;
     if (!targetFbo_) {
@@ -733,7 +745,7 @@ void Renderer::RenderCamera(Camera& cam, bool clearColour) {
     const Transform* ct = cam.transform();
     cameraPos_ = ct->Position();
     cameraRot_ = ct->Rotation();
-    view_ = cam.WorldToCameraMatrix();
+    view_ = glm::translate(Matrix4x4(1), -cam.viewJitter) * cam.WorldToCameraMatrix();
     proj_ = cam.ProjectionMatrix();
     viewProj_ = proj_ * view_;
 
@@ -832,7 +844,8 @@ void Renderer::RenderCamera(Camera& cam, bool clearColour) {
     if (font)
         for (TextMesh* t : TextMesh::All()) {
             GameObject* go = t->gameObject();
-            if (!t->Enabled() || t->text.empty() || t->color.a <= 0 || !DrawableLayer(go, cam.cullingMask))
+            if (!t->Enabled() || t->overlay || t->text.empty() || t->color.a <= 0 ||
+                !DrawableLayer(go, cam.cullingMask))
                 continue;
             const Transform* tt = go->transform();
             Matrix4x4 m = ModelMatrix(tt);
@@ -949,6 +962,7 @@ void Renderer::RenderFrame(int width, int height) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     CollectParticleSystems();
+    sceneCamera_ = cams.empty() ? nullptr : cams.front();
     bool first = true;
     for (Camera* c : cams) {
         c->SetTargetSize(width, height);
@@ -959,6 +973,7 @@ void Renderer::RenderFrame(int width, int height) {
     DrawOverlay(width, height);
     screenTexts_.clear();
     screenChars_.clear();
+    screenQuads_.clear();
 
     // Show it: the target stays for screenshots and pixel checks.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
