@@ -91,6 +91,8 @@ std::string UsageText() {
            "  --digest             print 'digest <hex>' at exit: a hash of level, score, coins, best\n"
            "                       score, the shovel's pose and every live object's pose\n"
            "  --screenshot PATH    write the last frame as a PNG\n"
+           "  --shot-on EVENT[+N]  in a window, a PNG N frames after the first such game event\n"
+           "                       (repeatable), written to --shot-dir DIR as EVENT+N.png\n"
            "  --demo [NAME]        open a viewer scene instead of the game (scene, roll, ad,\n"
            "                       level)\n"
            "  --stats              print render figures (mesh bytes uploaded and objects\n"
@@ -196,6 +198,14 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         } else if (a == "--autoplay-revive") {
             o.autoplay = true;
             o.autoplayRevive = true;
+        } else if (a == "--shot-on") {
+            const char* v = need(i, "--shot-on");
+            if (!v) return std::nullopt;
+            o.shotsOn.push_back(v);
+        } else if (a == "--shot-dir") {
+            const char* v = need(i, "--shot-dir");
+            if (!v) return std::nullopt;
+            o.shotDir = v;
         } else if (a == "--screenshot") {
             const char* v = need(i, "--screenshot");
             if (!v) return std::nullopt;

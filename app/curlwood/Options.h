@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -17,7 +18,9 @@ struct Options {
     std::string assetsDir;  ///< empty = the built-in asset root
     bool editorMode = false;
     bool traceEvents = false;
-    std::string screenshot;  ///< PNG written after the last frame
+    std::string screenshot;
+    std::vector<std::string> shotsOn;  ///< --shot-on: "Event[+frames]" moments to picture
+    std::string shotDir = ".";  ///< PNG written after the last frame
     std::string demo;        ///< non-empty: run a viewer scene instead of the game
     bool stats = false;
     bool fullscreen = false;

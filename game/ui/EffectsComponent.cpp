@@ -74,6 +74,12 @@ std::shared_ptr<engine::Texture> MakeSprite(int kind) {
                     if (hx * hx + hy * hy < 0.04f) cr = 1, cg = 0.97f, cb = 0.8f;
                     break;
                 }
+                case EffectsComponent::kRing: {
+                    // A soft-edged ring: the shock of a smash spreading out.
+                    float d = std::fabs(r - 0.8f) / 0.16f;
+                    a = std::clamp(1 - d * d, 0.0f, 1.0f);
+                    break;
+                }
                 case EffectsComponent::kLid: {
                     // A wooden lid: planks with dark seams and a border.
                     a = 1;
@@ -99,8 +105,8 @@ std::shared_ptr<engine::Texture> MakeSprite(int kind) {
 
 const std::shared_ptr<engine::Texture>& EffectsComponent::SpriteTexture(int sprite) {
     static const std::shared_ptr<engine::Texture> sprites[] = {nullptr, MakeSprite(kGlow), MakeSprite(kCoin),
-                                                               MakeSprite(kLid)};
-    return sprites[std::clamp(sprite, 0, 3)];
+                                                               MakeSprite(kLid), MakeSprite(kRing)};
+    return sprites[std::clamp(sprite, 0, 4)];
 }
 
 const std::shared_ptr<engine::Texture>& EffectsComponent::Vignette() {
@@ -146,10 +152,12 @@ void EffectsComponent::Subscribe(bool on) {
         ev->Subscribe(GameEventID::OnShovelBroken, EventHandler::Bind<&EffectsComponent::OnShovelBroken>(this));
         ev->Subscribe(GameEventID::OnLevelPassed, EventHandler::Bind<&EffectsComponent::OnLevelPassed>(this));
         ev->Subscribe(GameEventID::OnGameReady, EventHandler::Bind<&EffectsComponent::OnGameReady>(this));
+        ev->Subscribe(GameEventID::OnFormClosed, EventHandler::Bind<&EffectsComponent::OnFormClosed>(this));
     } else {
         ev->Unsubscribe(GameEventID::OnShovelBroken, EventHandler::Bind<&EffectsComponent::OnShovelBroken>(this));
         ev->Unsubscribe(GameEventID::OnLevelPassed, EventHandler::Bind<&EffectsComponent::OnLevelPassed>(this));
         ev->Unsubscribe(GameEventID::OnGameReady, EventHandler::Bind<&EffectsComponent::OnGameReady>(this));
+        ev->Unsubscribe(GameEventID::OnFormClosed, EventHandler::Bind<&EffectsComponent::OnFormClosed>(this));
     }
     subscribed = on;
 }
@@ -198,20 +206,20 @@ void EffectsComponent::Smash(Vector3 position, int size) {
     Vector2 at;
     if (!ToScreen(position, at)) return;
     const float unit = Unit();
-    int sparks = std::clamp(6 + size / 2, 6, 24);
+    int sparks = std::clamp(10 + size, 10, 36);
     for (int i = 0; i < sparks && bits.size() < kMaxBits; ++i) {
         float angle = random.Range(0.0f, 6.2832f);
-        float speed = random.Range(500.0f, 1300.0f) * unit;
+        float speed = random.Range(700.0f, 1700.0f) * unit;
         Bit b;
         b.position = at;
         b.velocity = Vector2(std::cos(angle), std::sin(angle) * 0.8f + 0.4f) * speed;
         b.rotation = random.Range(0.0f, 360.0f);
         b.spin = random.Range(-720.0f, 720.0f);
-        float s = random.Range(12.0f, 26.0f);
+        float s = random.Range(18.0f, 38.0f);
         b.size = Vector2(s, s * 0.6f);
         b.life = random.Range(0.35f, 0.6f);
         b.gravity = 2600;
-        b.color = i % 3 ? Color(1.0f, 0.86f, 0.45f, 1.0f) : kWood;
+        b.color = i % 3 ? Color(1.0f, 0.93f, 0.55f, 1.0f) : kWood;
         b.sprite = kSquare;
         bits.push_back(b);
     }
@@ -344,6 +352,12 @@ void EffectsComponent::OnLevelPassed(void*, const framework::GameEventArgs&) {
     Confetti();
 }
 
+void EffectsComponent::OnFormClosed(void*, const framework::GameEventArgs& e) {
+    // The result is over: what still flies would fall over the advertisement or the fade.
+    int closed = static_cast<const OnFormClosedEventArgs&>(e).closedFormId;
+    if (closed == FormType::LevelPassedForm || closed == FormType::RetryForm) bits.clear();
+}
+
 void EffectsComponent::OnGameReady(void*, const framework::GameEventArgs&) {
     ClearAll();
 }
@@ -439,12 +453,16 @@ void EffectsComponent::Draw() {
     const Vector2 screen = engine::Canvas::ScreenSize();
     for (const Flash& f : flashes) {
         float t = f.age / f.duration;
-        float size = f.size * unit * (0.6f + 0.6f * t);
+        float size = f.size * unit * (0.7f + 0.5f * t);
         Color c = f.color;
-        c.a = (1 - t) * (1 - t);
+        c.a = std::min(1.0f, 1.6f * (1 - t) * (1 - t));
+        // A glow, a white-hot core, and a ring spreading from it.
         r->DrawWorldQuad(f.world, {0, 0}, {size, size}, 0, c, SpriteTexture(kGlow), false);
-        r->DrawWorldQuad(f.world, {0, 0}, {size * 0.45f, size * 0.45f}, 0, Color(1, 1, 1, c.a),
+        r->DrawWorldQuad(f.world, {0, 0}, {size * 0.5f, size * 0.5f}, 0, Color(1, 1, 1, c.a),
                          SpriteTexture(kGlow), false);
+        float ring = f.size * unit * (0.4f + 1.4f * t);
+        r->DrawWorldQuad(f.world, {0, 0}, {ring, ring}, 0, Color(1, 1, 1, 0.8f * (1 - t)), SpriteTexture(kRing),
+                         false);
     }
     if (float a = BreakFlashAlpha(); a > 0) {
         Vector2 centre = screen * 0.5f;

@@ -74,10 +74,10 @@ public:
         engine::Vector2 drift{0, 0};  ///< spray velocity while delayed, pixels per second
         engine::Vector2 at{0, 0};     ///< where it is drawn now
     };
-    enum Sprite { kSquare = 0, kGlow = 1, kCoin = 2, kLid = 3 };
+    enum Sprite { kSquare = 0, kGlow = 1, kCoin = 2, kLid = 3, kRing = 4 };
 
     // Seconds and sizes the tests and the feel depend on.
-    static constexpr float kSmashFlashSeconds = 0.18f;
+    static constexpr float kSmashFlashSeconds = 0.24f;
     static constexpr float kBreakFlashSeconds = 0.7f;
     static constexpr float kCoinFlightSeconds = 0.55f;
     static constexpr float kConfettiSeconds = 3.2f;
@@ -118,6 +118,7 @@ private:
     void OnShovelBroken(void* sender, const framework::GameEventArgs& e);
     void OnLevelPassed(void* sender, const framework::GameEventArgs& e);
     void OnGameReady(void* sender, const framework::GameEventArgs& e);
+    void OnFormClosed(void* sender, const framework::GameEventArgs& e);
     /// A world point in screen pixels; false when there is no camera or it is behind it.
     bool ToScreen(engine::Vector3 world, engine::Vector2& out) const;
     /// Screen pixels per canvas unit.

@@ -201,7 +201,8 @@ TEST_F(LevelPassedCountTest, TheFormCountsToTheCoinsAndBestAndSaysNewBestOnlyWhe
         p.newBest = c.newBest;
         LevelPassedForm* form = OpenWith(p);
         ASSERT_NE(form, nullptr);
-        ASSERT_TRUE(form->coinsText && form->bestText && form->scoreText && form->newBestRoot);
+        // The run's score itself is the score form's, moved under the title.
+        ASSERT_TRUE(form->coinsText && form->bestText && form->newBestRoot);
         StepSeconds(LevelPassedForm::kCountSeconds * 0.4f);
         if (c.best > 0) {
             EXPECT_LT(std::stoi(form->bestText->text), c.best);  // still counting
@@ -209,7 +210,6 @@ TEST_F(LevelPassedCountTest, TheFormCountsToTheCoinsAndBestAndSaysNewBestOnlyWhe
         EXPECT_FALSE(form->newBestRoot->gameObject()->ActiveSelf());
         StepSeconds(LevelPassedForm::kCountSeconds * 0.6f + 2 * kStep);
         EXPECT_EQ(form->coinsText->text, "+" + std::to_string(c.coins));
-        EXPECT_EQ(form->scoreText->text, std::to_string(c.score));
         EXPECT_EQ(form->bestText->text, std::to_string(c.best));
         EXPECT_EQ(form->newBestRoot->gameObject()->ActiveSelf(), c.newBest);
         UIUtility::CloseForm(FormType::LevelPassedForm);
