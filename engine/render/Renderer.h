@@ -172,6 +172,8 @@ private:
     void RenderCamera(Camera& cam, bool clearColour);
     void CollectParticleSystems();
     void DrawOverlay(int width, int height);
+    /// Fills the surface around the game's rectangle with its blurred, dimmed picture.
+    void DrawBars(int width, int height);
     void AppendCanvas(Canvas& canvas);
     void AppendScreenQuads(bool overUi);
     void AppendOverlayTexts(int width, int height);
@@ -209,6 +211,8 @@ private:
     size_t spriteVboCapacity_ = 0;
     unsigned fontTex_ = 0, whiteTex_ = 0;
     unsigned targetFbo_ = 0, targetColor_ = 0, targetDepth_ = 0;
+    unsigned barsFbo_ = 0, barsColor_ = 0;
+    int barsWidth_ = 0, barsHeight_ = 0;
     int targetWidth_ = 0, targetHeight_ = 0;
     int presentX_ = 0, presentY_ = 0, surfaceWidth_ = 0, surfaceHeight_ = 0;
     bool ready_ = false;
