@@ -9,6 +9,7 @@
 // through; full-screen backdrops and touch areas are no elements.
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Font.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -81,13 +82,29 @@ bool Shows(const engine::Graphic* g) {
     return dynamic_cast<const engine::Image*>(g) != nullptr;
 }
 
+/// Where a text's letters go: its rectangle, widened to the laid-out line
+/// when the words run past it (they are drawn, not clipped).
+engine::Rect TextExtent(const engine::Text& t, engine::Rect box) {
+    engine::Font* font = engine::Font::Default();
+    if (!font) return box;
+    static std::vector<engine::GlyphQuad> glyphs;
+    float width = font->Layout(t.text, engine::TextAlignment::Center, glyphs).x * t.fontSize / font->PixelHeight();
+    if (width <= box.width) return box;
+    int column = static_cast<int>(t.alignment) % 3;  // left, centre, right
+    float x = column == 0 ? box.x : column == 1 ? box.x + (box.width - width) * 0.5f : box.x + box.width - width;
+    return {x, box.y, width, box.height};
+}
+
 /// The drawn extent of the object and everything under it.
 engine::Rect Drawn(const engine::GameObject* go) {
     engine::Rect r;
     if (!go->ActiveSelf()) return r;
     for (const auto& c : go->Components())
         if (auto* g = dynamic_cast<const engine::Graphic*>(c.get()); g && Shows(g))
-            if (auto* rt = go->GetComponent<engine::RectTransform>()) r = Union(r, rt->CanvasRect());
+            if (auto* rt = go->GetComponent<engine::RectTransform>()) {
+                auto* text = dynamic_cast<const engine::Text*>(g);
+                r = Union(r, text ? TextExtent(*text, rt->CanvasRect()) : rt->CanvasRect());
+            }
     for (const engine::Transform* child : go->transform()->Children()) r = Union(r, Drawn(child->gameObject()));
     return r;
 }
