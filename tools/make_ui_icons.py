@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the settings switches' pictures: a speaker and a buzzing phone, each
 on and off, as white shapes on clear ground (the forms tint them). Run from
-the repository's root; writes assets/Game/UI/Sprite/{Sound,Vibrate}{On,Off}.png.
+the repository's root; writes assets/Game/UI/Sprite/{Sound,Vibrate}{On,Off}.png, and the hand of the
+first level's hint, Finger.png.
 
 Shapes are signed distances, sampled 4x4 per pixel, so edges are smooth at
 any tint. Needs nothing beyond Python's standard library."""
@@ -94,6 +95,14 @@ def vibrate_off(px, py):
     return min(d, segment(px, py, 30, 104, 98, 24, 4.5))
 
 
+def finger(px, py):
+    # A hand seen from the side, its forefinger pointing down onto the glass.
+    fore = segment(px, py, 58, 112, 58, 52, 13)
+    palm = box(px, py, 76, 40, 26, 24, 14)
+    thumb = segment(px, py, 96, 58, 84, 78, 10)
+    return min(fore, palm, thumb)
+
+
 def render(shape):
     rows = []
     n = 4
@@ -113,6 +122,6 @@ def render(shape):
 
 if __name__ == "__main__":
     for name, shape in (("SoundOn", sound_on), ("SoundOff", sound_off), ("VibrateOn", vibrate_on),
-                        ("VibrateOff", vibrate_off)):
+                        ("VibrateOff", vibrate_off), ("Finger", finger)):
         png(f"assets/Game/UI/Sprite/{name}.png", render(shape))
         print(f"assets/Game/UI/Sprite/{name}.png")

@@ -48,7 +48,10 @@ void RegisterFormTemplateComponents() {
         f.Ref("titleRectTransform", c.titleRectTransform);
         Seconds(f, "scaleDownDuration", c.scaleDownDuration);
     });
-    ComponentRegistry::Register<ControlTipForm>("ControlTipForm");
+    ComponentRegistry::Register<ControlTipForm>("ControlTipForm", [](ControlTipForm& c, FieldReader& f) {
+        f.Ref("finger", c.finger);
+        f.Ref("touchRing", c.touchRing);
+    });
     ComponentRegistry::Register<ScoreForm>("ScoreForm", [](ScoreForm& c, FieldReader& f) {
         f.Ref("scoreText", c.scoreText);
         f.Ref("scoreTextRectTransform", c.scoreTextRectTransform);
