@@ -2,6 +2,7 @@
 // frames until the window closes or --frames have run.
 #include "app/curlwood/Autoplay.h"
 #include "app/curlwood/Demo.h"
+#include "app/curlwood/EventShots.h"
 #include "app/curlwood/Options.h"
 #include "app/curlwood/ViewAudit.h"
 #include "engine/audio/Audio.h"
@@ -200,6 +201,7 @@ int main(int argc, char** argv) {
     // Muted or not, the same objects: a replay recorded muted plays back alike.
     startup.sound = true;
     startup.traceSound = o.traceSound;
+    startup.effects = !o.noEffects;
     const bool testScene = replay ? replay->testProcedure : o.testScene;
     const int chosenLevel = replay ? (replay->levelChosen ? replay->level : 0) : o.level;
     if (testScene)
@@ -284,6 +286,18 @@ int main(int argc, char** argv) {
         summary->SetSeed(config.seed);
     }
     double seconds = 0;
+    if (!o.shotsOn.empty()) {
+        std::vector<curlwood::EventShots::Moment> moments;
+        for (const std::string& spec : o.shotsOn) {
+            curlwood::EventShots::Moment m;
+            if (!curlwood::EventShots::Parse(spec, o.shotDir, m)) {
+                std::fprintf(stderr, "curlwood: --shot-on %s: not a game event name[+frames]\n", spec.c_str());
+                return 2;
+            }
+            moments.push_back(m);
+        }
+        if (window) engine.AddModule<curlwood::EventShots>(window, std::move(moments));
+    }
     int ran = curlwood::RunFrames(engine, frames, seconds, window, o.stats);
     engine::Log::Info("Ran {} frames ({:.2f} s of game time)", engine.FrameCount(), engine.TimeSinceStart());
     if (o.digest) std::printf("digest %s\n", game::GameDigest::Hex(driver).c_str());

@@ -95,6 +95,8 @@ std::string UsageText() {
            "  --digest             print 'digest <hex>' at exit: a hash of level, score, coins, best\n"
            "                       score, the shovel's pose and every live object's pose\n"
            "  --screenshot PATH    write the last frame as a PNG\n"
+           "  --shot-on EVENT[+N]  in a window, a PNG N frames after the first such game event\n"
+           "                       (repeatable), written to --shot-dir DIR as EVENT+N.png\n"
            "  --demo [NAME]        open a viewer scene instead of the game (scene, roll, ad,\n"
            "                       level)\n"
            "  --stats              print render figures (mesh bytes uploaded and objects\n"
@@ -118,6 +120,8 @@ std::string UsageText() {
            "                       table again when their files change: a setting takes effect at\n"
            "                       once where it can, else the level restarts from the same seed;\n"
            "                       a bad edit is shown and logged and the last good content stays\n"
+           "  --no-effects         no screen effects (shakes, flashes, flying coins, confetti);\n"
+           "                       they only draw, so runs and their digests are the same\n"
            "\n"
            "In the window: the left mouse button, the space bar and a gamepad's face buttons and\n"
            "triggers are fingers (hold to pare, let go to throw; several held are several\n"
@@ -212,6 +216,14 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         } else if (a == "--autoplay-revive") {
             o.autoplay = true;
             o.autoplayRevive = true;
+        } else if (a == "--shot-on") {
+            const char* v = need(i, "--shot-on");
+            if (!v) return std::nullopt;
+            o.shotsOn.push_back(v);
+        } else if (a == "--shot-dir") {
+            const char* v = need(i, "--shot-dir");
+            if (!v) return std::nullopt;
+            o.shotDir = v;
         } else if (a == "--screenshot") {
             const char* v = need(i, "--screenshot");
             if (!v) return std::nullopt;
@@ -266,6 +278,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             }
         } else if (a == "--trace-sound") {
             o.traceSound = true;
+        } else if (a == "--no-effects") {
+            o.noEffects = true;
         } else if (a == "--mute") {
             o.mute = true;
         } else if (a == "--set") {

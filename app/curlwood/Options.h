@@ -18,7 +18,9 @@ struct Options {
     std::string assetsDir;  ///< empty = the built-in asset root
     bool editorMode = false;
     bool traceEvents = false;
-    std::string screenshot;  ///< PNG written after the last frame
+    std::string screenshot;
+    std::vector<std::string> shotsOn;  ///< --shot-on: "Event[+frames]" moments to picture
+    std::string shotDir = ".";  ///< PNG written after the last frame
     std::string demo;        ///< non-empty: run a viewer scene instead of the game
     bool stats = false;
     bool fullscreen = false;
@@ -45,6 +47,7 @@ struct Options {
     bool seedGiven = false;
     bool adsGiven = false;
     bool traceSound = false;
+    bool noEffects = false;  ///< no screen effects (shakes, flashes, flying coins); play is the same
     bool mute = false;  ///< no sound this session; the saved switch is left alone
     std::vector<std::string> sets;  ///< --set FILE:JSON.PATH=VALUE, in order
     bool watch = false;             ///< read content files again when they change

@@ -56,6 +56,8 @@ bool Window::ReadWindowPixels(std::vector<uint8_t>& rgba, int* width, int* heigh
         surfaceHeight = h;
     }
     if (!Letterbox::Compose(shown, surfaceWidth, surfaceHeight, game, rgba)) return false;
+    // The bars as the window shows them: the scene, blurred and dimmed.
+    Letterbox::FillBars(shown, surfaceWidth, surfaceHeight, game, rgba);
     if (width) *width = surfaceWidth;
     if (height) *height = surfaceHeight;
     return true;

@@ -80,4 +80,56 @@ bool Letterbox::Compose(const Rect& view, int surfaceWidth, int surfaceHeight,
     return true;
 }
 
+bool Letterbox::FillBars(const Rect& view, int surfaceWidth, int surfaceHeight, const std::vector<uint8_t>& game,
+                         std::vector<uint8_t>& out, float dim) {
+    const size_t surfaceRow = static_cast<size_t>(surfaceWidth) * 4;
+    if (view.Empty() || out.size() != surfaceRow * static_cast<size_t>(surfaceHeight) ||
+        game.size() != static_cast<size_t>(view.width) * view.height * 4)
+        return false;
+    if (view.width == surfaceWidth && view.height == surfaceHeight) return true;
+    // A small copy of the picture, averaged in cells: the blur.
+    constexpr int kCells = 24;
+    // No more cells than pixels: every cell averages something.
+    const int cw = std::min(kCells, view.width);
+    const int ch = std::clamp(cw * view.height / std::max(view.width, 1), 1, view.height);
+    std::vector<float> small(static_cast<size_t>(cw) * ch * 3, 0.0f);
+    std::vector<int> counts(static_cast<size_t>(cw) * ch, 0);
+    for (int y = 0; y < view.height; ++y)
+        for (int x = 0; x < view.width; ++x) {
+            size_t cell = static_cast<size_t>(y * ch / view.height) * cw + static_cast<size_t>(x * cw / view.width);
+            const uint8_t* p = &game[(static_cast<size_t>(y) * view.width + x) * 4];
+            for (int k = 0; k < 3; ++k) small[cell * 3 + k] += p[k];
+            ++counts[cell];
+        }
+    for (size_t i = 0; i < counts.size(); ++i)
+        for (int k = 0; k < 3; ++k) small[i * 3 + k] /= std::max(counts[i], 1);
+    // Stretched to cover the surface, centred, and read back smoothly.
+    const float cover = std::max(static_cast<float>(surfaceWidth) / view.width,
+                                 static_cast<float>(surfaceHeight) / view.height);
+    const float spanX = surfaceWidth / cover, spanY = surfaceHeight / cover;  // game pixels across the surface
+    const float x0 = (view.width - spanX) * 0.5f, y0 = (view.height - spanY) * 0.5f;
+    const int top = surfaceHeight - (view.y + view.height);
+    auto sample = [&](float gx, float gy, int k) {
+        float u = std::clamp(gx / view.width * cw - 0.5f, 0.0f, cw - 1.0f);
+        float v = std::clamp(gy / view.height * ch - 0.5f, 0.0f, ch - 1.0f);
+        int i0 = static_cast<int>(u), j0 = static_cast<int>(v);
+        int i1 = std::min(i0 + 1, cw - 1), j1 = std::min(j0 + 1, ch - 1);
+        float fu = u - i0, fv = v - j0;
+        auto at = [&](int i, int j) { return small[(static_cast<size_t>(j) * cw + i) * 3 + k]; };
+        return (at(i0, j0) * (1 - fu) + at(i1, j0) * fu) * (1 - fv) + (at(i0, j1) * (1 - fu) + at(i1, j1) * fu) * fv;
+    };
+    for (int sy = 0; sy < surfaceHeight; ++sy) {
+        bool inRows = sy >= top && sy < top + view.height;
+        for (int sx = 0; sx < surfaceWidth; ++sx) {
+            if (inRows && sx >= view.x && sx < view.x + view.width) continue;
+            float gx = x0 + (sx + 0.5f) / cover, gy = y0 + (sy + 0.5f) / cover;
+            uint8_t* p = &out[static_cast<size_t>(sy) * surfaceRow + static_cast<size_t>(sx) * 4];
+            for (int k = 0; k < 3; ++k)
+                p[k] = static_cast<uint8_t>(std::clamp(sample(gx, gy, k) * dim, 0.0f, 255.0f));
+            p[3] = 255;
+        }
+    }
+    return true;
+}
+
 }  // namespace engine

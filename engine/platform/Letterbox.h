@@ -60,6 +60,12 @@ public:
     /// RGBA, rows from the top) placed in `view` of a black surface of
     /// `surfaceWidth` x `surfaceHeight`. False, with `out` untouched, when
     /// `game` is not of the view's size or the view does not lie on the surface.
+    /// Paints the bars of a composed surface (`out`, from Compose) with a calm
+    /// backdrop: the game's picture stretched to cover the whole surface,
+    /// blurred and dimmed to `dim` of its brightness. The game's own
+    /// rectangle is left as it is. False when the sizes do not fit.
+    static bool FillBars(const Rect& view, int surfaceWidth, int surfaceHeight, const std::vector<uint8_t>& game,
+                         std::vector<uint8_t>& out, float dim = 0.4f);
     static bool Compose(const Rect& view, int surfaceWidth, int surfaceHeight,
                         const std::vector<uint8_t>& game, std::vector<uint8_t>& out);
 };

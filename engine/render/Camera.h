@@ -24,6 +24,10 @@ public:
     float depth = 0.0f;
     /// Bit n set: objects on layer n are drawn.
     uint32_t cullingMask = 0xffffffffu;
+    /// Moves only what is drawn, in the camera's own axes (x right, y up),
+    /// world units: a shake the player sees that no game rule, ray or
+    /// projection ever reads.
+    Vector3 viewJitter{0, 0, 0};
 
     /// The lowest-depth enabled camera; null when none.
     static Camera* Main();

@@ -248,6 +248,8 @@ Renderer::~Renderer() {
     glDeleteFramebuffers(1, &targetFbo_);
     glDeleteRenderbuffers(1, &targetColor_);
     glDeleteRenderbuffers(1, &targetDepth_);
+    if (barsFbo_) glDeleteFramebuffers(1, &barsFbo_);
+    if (barsColor_) glDeleteRenderbuffers(1, &barsColor_);
     glDeleteVertexArrays(1, &spriteVao_);
     glDeleteBuffers(1, &spriteVbo_);
     glDeleteProgram(meshProgram_);
@@ -519,6 +521,68 @@ void Renderer::DrawScreenText(std::string_view text, Vector2 position, float pix
     screenChars_.append(text);
 }
 
+void Renderer::DrawScreenQuad(Vector2 center, Vector2 size, float rotationDegrees, Color color,
+                              const std::shared_ptr<Texture>& texture, bool overUi) {
+    if (color.a <= 0 || size.x <= 0 || size.y <= 0) return;
+    screenQuads_.push_back({center, size, rotationDegrees, color, texture, overUi, false, {0, 0, 0}});
+}
+
+void Renderer::DrawWorldQuad(Vector3 world, Vector2 offset, Vector2 size, float rotationDegrees, Color color,
+                             const std::shared_ptr<Texture>& texture, bool overUi) {
+    if (color.a <= 0 || size.x <= 0 || size.y <= 0) return;
+    screenQuads_.push_back({offset, size, rotationDegrees, color, texture, overUi, true, world});
+}
+
+void Renderer::DrawBars(int width, int height) {
+    // The scene, shrunk to a few cells (the blur), stretched back over the
+    // whole surface (cropped to cover it) and dimmed: calm, and of the game.
+    const int cw = 24, ch = std::max(1, 24 * height / std::max(width, 1));
+    if (!barsFbo_) {
+        glGenFramebuffers(1, &barsFbo_);
+        glGenRenderbuffers(1, &barsColor_);
+    }
+    if (barsWidth_ != cw || barsHeight_ != ch) {
+        glBindRenderbuffer(GL_RENDERBUFFER, barsColor_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, cw, ch);
+        glBindFramebuffer(GL_FRAMEBUFFER, barsFbo_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, barsColor_);
+        barsWidth_ = cw;
+        barsHeight_ = ch;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, barsFbo_);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, cw, ch, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    const float cover = std::max(static_cast<float>(surfaceWidth_) / width, static_cast<float>(surfaceHeight_) / height);
+    const float spanX = surfaceWidth_ / cover * cw / width, spanY = surfaceHeight_ / cover * ch / height;
+    const int sx0 = static_cast<int>(std::floor((cw - spanX) * 0.5f)), sy0 = static_cast<int>(std::floor((ch - spanY) * 0.5f));
+    const int sx1 = static_cast<int>(std::ceil((cw + spanX) * 0.5f)), sy1 = static_cast<int>(std::ceil((ch + spanY) * 0.5f));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, barsFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(sx0, sy0, sx1, sy1, 0, 0, surfaceWidth_, surfaceHeight_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    sprites_.clear();
+    const Vector2 c[4] = {{0, 0},
+                          {0, static_cast<float>(surfaceHeight_)},
+                          {static_cast<float>(surfaceWidth_), static_cast<float>(surfaceHeight_)},
+                          {static_cast<float>(surfaceWidth_), 0}};
+    const Vector2 t[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    const int order[6] = {0, 1, 2, 0, 2, 3};
+    for (int k : order) sprites_.push_back({c[k].x, c[k].y, 0, t[k].x, t[k].y, 0, 0, 0, 0.6f});
+    UploadSprites();
+    glViewport(0, 0, surfaceWidth_, surfaceHeight_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    Matrix4x4 ortho = glm::orthoLH_NO(0.0f, static_cast<float>(surfaceWidth_), 0.0f,
+                                      static_cast<float>(surfaceHeight_), -1.0f, 1.0f);
+    DrawSprites(0, 6, whiteTex_, 1, ortho);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+}
+
 bool Renderer::EnsureTarget(int width, int height) {
     if (targetFbo_ && width == targetWidth_ && height == targetHeight_) return true;
     if (!targetFbo_) {
@@ -733,7 +797,7 @@ void Renderer::RenderCamera(Camera& cam, bool clearColour) {
     const Transform* ct = cam.transform();
     cameraPos_ = ct->Position();
     cameraRot_ = ct->Rotation();
-    view_ = cam.WorldToCameraMatrix();
+    view_ = glm::translate(Matrix4x4(1), -cam.viewJitter) * cam.WorldToCameraMatrix();
     proj_ = cam.ProjectionMatrix();
     viewProj_ = proj_ * view_;
 
@@ -832,7 +896,8 @@ void Renderer::RenderCamera(Camera& cam, bool clearColour) {
     if (font)
         for (TextMesh* t : TextMesh::All()) {
             GameObject* go = t->gameObject();
-            if (!t->Enabled() || t->text.empty() || t->color.a <= 0 || !DrawableLayer(go, cam.cullingMask))
+            if (!t->Enabled() || t->overlay || t->text.empty() || t->color.a <= 0 ||
+                !DrawableLayer(go, cam.cullingMask))
                 continue;
             const Transform* tt = go->transform();
             Matrix4x4 m = ModelMatrix(tt);
@@ -949,6 +1014,7 @@ void Renderer::RenderFrame(int width, int height) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     CollectParticleSystems();
+    sceneCamera_ = cams.empty() ? nullptr : cams.front();
     bool first = true;
     for (Camera* c : cams) {
         c->SetTargetSize(width, height);
@@ -959,6 +1025,7 @@ void Renderer::RenderFrame(int width, int height) {
     DrawOverlay(width, height);
     screenTexts_.clear();
     screenChars_.clear();
+    screenQuads_.clear();
 
     // Show it: the target stays for screenshots and pixel checks.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
@@ -969,6 +1036,9 @@ void Renderer::RenderFrame(int width, int height) {
         glViewport(0, 0, surfaceWidth_, surfaceHeight_);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
+        DrawBars(width, height);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     }
     glBlitFramebuffer(0, 0, width, height, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -93,6 +93,19 @@ public:
     void DrawScreenText(std::string_view text, Vector2 position, float pixelSize, Color color,
                         TextAlignment alignment = TextAlignment::Left);
 
+    /// Queues a quad for this frame's overlay: centred on `center` (pixels
+    /// from the bottom-left), `size` pixels, turned `rotationDegrees`
+    /// anticlockwise, showing `texture` tinted by `color` (null: plain
+    /// colour). `overUi` draws it over the forms, else between the scene
+    /// and the forms.
+    void DrawScreenQuad(Vector2 center, Vector2 size, float rotationDegrees, Color color,
+                        const std::shared_ptr<Texture>& texture, bool overUi);
+    /// The same, centred where `world` projects in the camera that drew the
+    /// scene (as it stands when the frame is drawn), moved by `offset`
+    /// pixels; nothing when the point is behind that camera.
+    void DrawWorldQuad(Vector3 world, Vector2 offset, Vector2 size, float rotationDegrees, Color color,
+                       const std::shared_ptr<Texture>& texture, bool overUi);
+
     /// Reads the last frame as RGBA rows from the top; false before the first frame.
     bool ReadPixels(std::vector<uint8_t>& rgba, int* width, int* height) const;
 
@@ -140,6 +153,16 @@ private:
         TextAlignment alignment;
     };
 
+    struct ScreenQuad {
+        Vector2 center, size;
+        float rotation;
+        Color color;
+        std::shared_ptr<Texture> texture;
+        bool overUi;
+        bool anchored;
+        Vector3 world;
+    };
+
     struct UiCommand {
         int first, count;
         unsigned texture;
@@ -149,7 +172,11 @@ private:
     void RenderCamera(Camera& cam, bool clearColour);
     void CollectParticleSystems();
     void DrawOverlay(int width, int height);
+    /// Fills the surface around the game's rectangle with its blurred, dimmed picture.
+    void DrawBars(int width, int height);
     void AppendCanvas(Canvas& canvas);
+    void AppendScreenQuads(bool overUi);
+    void AppendOverlayTexts(int width, int height);
     void AppendImage(const Image& image, float scale);
     void AppendUiText(const Text& text, float scale);
     /// One quad in screen pixels; corners bottom-left, top-left, top-right, bottom-right.
@@ -184,6 +211,8 @@ private:
     size_t spriteVboCapacity_ = 0;
     unsigned fontTex_ = 0, whiteTex_ = 0;
     unsigned targetFbo_ = 0, targetColor_ = 0, targetDepth_ = 0;
+    unsigned barsFbo_ = 0, barsColor_ = 0;
+    int barsWidth_ = 0, barsHeight_ = 0;
     int targetWidth_ = 0, targetHeight_ = 0;
     int presentX_ = 0, presentY_ = 0, surfaceWidth_ = 0, surfaceHeight_ = 0;
     bool ready_ = false;
@@ -197,6 +226,9 @@ private:
     std::vector<GlyphQuad> glyphs_;
     std::vector<TransparentItem> transparent_;
     std::vector<ScreenText> screenTexts_;
+    std::vector<ScreenQuad> screenQuads_;
+    /// The camera that drew the scene this frame (overlay texts project with it).
+    Camera* sceneCamera_ = nullptr;
     std::string screenChars_;
     std::shared_ptr<Material> fallback_;
     std::vector<ParticleSystem*> particleSystems_;

@@ -5,8 +5,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/render/Camera.h"
 #include "engine/render/GlApi.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextMesh.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -181,6 +183,60 @@ void Renderer::AppendCanvas(Canvas& canvas) {
     }
 }
 
+void Renderer::AppendScreenQuads(bool overUi) {
+    for (const ScreenQuad& q : screenQuads_) {
+        if (q.overUi != overUi) continue;
+        Vector2 center = q.center;
+        if (q.anchored) {
+            if (!sceneCamera_) continue;
+            Vector3 sp = sceneCamera_->WorldToScreenPoint(q.world);
+            if (sp.z <= sceneCamera_->nearClipPlane) continue;
+            center += Vector2(sp.x, sp.y);
+        }
+        float a = q.rotation * kDeg2Rad, cs = std::cos(a), sn = std::sin(a);
+        Vector2 ax = Vector2(cs, sn) * (q.size.x * 0.5f), ay = Vector2(-sn, cs) * (q.size.y * 0.5f);
+        const Vector2 c[4] = {center - ax - ay, center - ax + ay, center + ax + ay, center + ax - ay};
+        const int first = static_cast<int>(sprites_.size());
+        AppendQuad(c, {0, 0}, {1, 1}, q.color);
+        Command(first, TextureId(q.texture), kModeTexture);
+    }
+}
+
+void Renderer::AppendOverlayTexts(int width, int height) {
+    Font* font = Font::Default();
+    if (!font || !sceneCamera_) return;
+    const float unit = static_cast<float>(width) / 1080.0f;
+    for (TextMesh* t : TextMesh::All()) {
+        const GameObject* go = t->gameObject();
+        if (!t->overlay || !t->Enabled() || t->text.empty() || t->color.a <= 0 || !go ||
+            !go->ActiveInHierarchy())
+            continue;
+        const Transform* tt = go->transform();
+        Vector3 sp = sceneCamera_->WorldToScreenPoint(tt->Position());
+        if (sp.z <= sceneCamera_->nearClipPlane) continue;
+        Vector2 at = Vector2(sp.x, sp.y) + t->overlayOffset * unit;
+        if (at.x < -width || at.x > 2.0f * width || at.y < -height || at.y > 2.0f * height) continue;
+        float scale = std::max(0.0f, tt->LocalScale().y);
+        float pixels = t->overlaySize * unit * scale;
+        if (pixels <= 0.5f) continue;
+        // The roll about the view axis: local z of the text's own transform.
+        Vector3 localUp = tt->LocalRotation() * vec3::up;
+        float roll = std::atan2(-localUp.x, localUp.y);
+        float s = pixels / font->LineHeight();
+        Matrix4x4 m = glm::translate(Matrix4x4(1), Vector3(at, 0)) *
+                      glm::rotate(Matrix4x4(1), roll, Vector3(0, 0, 1)) * glm::scale(Matrix4x4(1), Vector3(s, s, 1));
+        const int first = static_cast<int>(sprites_.size());
+        Color edge(0.12f, 0.07f, 0.03f, t->color.a * 0.85f);
+        const float e = std::max(1.5f, pixels * 0.06f);
+        const Vector2 around[8] = {{-e, 0}, {e, 0}, {0, -e}, {0, e}, {-e, -e}, {e, -e}, {-e, e}, {e, e}};
+        for (const Vector2& d : around)
+            AppendText(*font, t->text, t->alignment, glm::translate(Matrix4x4(1), Vector3(d, 0)) * m, edge, 1.0f);
+        AppendText(*font, t->text, t->alignment, m, t->color, 1.0f);
+        Command(first, FontTexture(), kModeGlyph);
+    }
+    (void)height;
+}
+
 void Renderer::DrawOverlay(int width, int height) {
     sprites_.clear();
     uiCommands_.clear();
@@ -192,7 +248,10 @@ void Renderer::DrawOverlay(int width, int height) {
     for (size_t i = 1; i < canvases_.size(); ++i)
         for (size_t j = i; j > 0 && Canvas::DrawsAbove(canvases_[j - 1], canvases_[j]); --j)
             std::swap(canvases_[j], canvases_[j - 1]);
+    AppendScreenQuads(false);
     for (Canvas* c : canvases_) AppendCanvas(*c);
+    AppendScreenQuads(true);
+    AppendOverlayTexts(width, height);
 
     Font* font = Font::Default();
     if (font) {

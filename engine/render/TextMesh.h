@@ -27,6 +27,14 @@ public:
     /// Centre the block vertically on the transform (else the first baseline sits on it).
     bool centerVertically = true;
     bool billboard = false;
+    /// Drawn over the scene and the UI instead of in it: the text sits where
+    /// its transform projects, `overlaySize` canvas units tall (a 1080-wide
+    /// canvas) whatever its distance, nudged by `overlayOffset` canvas units,
+    /// with a dark edge so it reads on any background. The transform's scale
+    /// (y) and its roll about the view axis still apply, so punches show.
+    bool overlay = false;
+    float overlaySize = 64.0f;
+    Vector2 overlayOffset{0, 0};
 
     /// World units per atlas pixel for `font`.
     float WorldScale(const Font& font) const { return fontSize * characterSize * 0.1f / font.LineHeight(); }

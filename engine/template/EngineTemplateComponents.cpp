@@ -172,6 +172,12 @@ void RegisterEngineTemplateComponents() {
             c.alignment = static_cast<TextAlignment>(alignment);
         f.Bool("centerVertically", c.centerVertically);
         f.Bool("billboard", c.billboard);
+        f.Bool("overlay", c.overlay);
+        if (f.Float("overlaySize", c.overlaySize) && !(c.overlaySize > 0)) {
+            f.Error("overlaySize", "expected a number above 0");
+            c.overlaySize = 64.0f;
+        }
+        f.Vector2("overlayOffset", c.overlayOffset);
         bool enabled = c.Enabled();
         if (f.Bool("enabled", enabled)) c.SetEnabled(enabled);
     });

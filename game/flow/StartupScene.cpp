@@ -22,6 +22,7 @@
 #include "game/flow/ProcedureTest.h"
 #include "game/services/GameServices.h"
 #include "game/sound/SoundComponent.h"
+#include "game/ui/EffectsComponent.h"
 #include "game/ui/UIConfig.h"
 
 #include <cstdio>
@@ -91,6 +92,8 @@ engine::GameObject* BuildStartupScene(const StartupOptions& options) {
 
     GameObject* accessor = GameObject::Create("Framework", root->transform());
     accessor->AddComponent<Framework>();
+    // On an object that is there anyway: effects add nothing to the scene.
+    if (options.effects) accessor->AddComponent<EffectsComponent>();
     // After the accessor, so the accessor has looked the event pool up when sound starts listening.
     if (options.sound)
         GameObject::Create("Sound", root->transform())->AddComponent<SoundComponent>()->traceSound =

@@ -43,6 +43,9 @@ struct StartupOptions {
     bool sound = false;
     /// Print "sound <Effect>" for every effect started.
     bool traceSound = false;
+    /// The screen effects (shakes, flashes, flying coins, confetti). They
+    /// draw only, so a run plays out the same without them.
+    bool effects = true;
 };
 
 /// Builds the start-up scene's objects (they survive scene changes) and

@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "framework/event/EventComponent.h"
+#include "game/core/EffectsUtility.h"
 #include "game/core/Framework.h"
 #include "game/core/GameEventArgs.h"
 #include "game/core/SoundUtility.h"
@@ -63,6 +64,7 @@ void BlockWall::Break() {
     }
     // The breakable knows what it is made of; the event does not say.
     SoundUtility::PlayEffect(SoundEffect::WallSmash);
+    EffectsUtility::Smash(transform()->Position(), static_cast<int>(bricks.size()));
     if (auto* ev = Framework::Event())
         ev->Fire(this, OnBlockBrokenEventArgs::Create(transform()->Position()));
 }

@@ -6,6 +6,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "framework/event/EventComponent.h"
+#include "game/core/EffectsUtility.h"
 #include "game/core/Framework.h"
 #include "game/core/GameEventArgs.h"
 #include "game/core/SoundUtility.h"
@@ -76,6 +77,7 @@ void BreakableBlock::Break() {
         }
     // The breakable knows what it is made of; the event does not say.
     SoundUtility::PlayEffect(SoundEffect::BlockSmash);
+    EffectsUtility::Smash(transform()->Position(), static_cast<int>(pieceObjects.size()));
     if (auto* ev = Framework::Event())
         ev->Fire(this, OnBlockBrokenEventArgs::Create(transform()->Position()));
 }

@@ -8,6 +8,7 @@
 #include "engine/physics/Layers.h"
 #include "engine/physics/SphereCollider.h"
 #include "framework/event/EventComponent.h"
+#include "game/core/EffectsUtility.h"
 #include "game/core/Framework.h"
 #include "game/core/GameEventArgs.h"
 
@@ -21,6 +22,7 @@ void Coin::OnSegmentShow() {
 
 void Coin::OnPicked() {
     isPicked = true;
+    EffectsUtility::CoinPicked((coinTrans ? coinTrans : transform())->Position());
     if (sphereCollider) sphereCollider->SetEnabled(false);
     if (coinTrans) coinTrans->gameObject()->SetActive(false);
     if (pickedParticle) pickedParticle->Play(true);

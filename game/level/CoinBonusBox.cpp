@@ -14,6 +14,7 @@
 #include "framework/entity/EntityComponent.h"
 #include "framework/entity/EntityLogicBase.h"
 #include "framework/event/EventComponent.h"
+#include "game/core/EffectsUtility.h"
 #include "game/core/Framework.h"
 #include "game/core/GameEventArgs.h"
 #include "game/entities/EntityGroupName.h"
@@ -75,6 +76,7 @@ void CoinBonusBox::Expand() {
     onTriggered.Invoke();
     if (pointLight) pointLight->SetEnabled(true);
     if (auto* ev = Framework::Event()) ev->Fire(this, OnPickCoinFromBonusBoxEventArgs::Create(coinCount));
+    EffectsUtility::BonusBoxOpened(transform()->Position(), coinCount);
 
     if (expandSequence.IsActive()) expandSequence.Kill(false);
     engine::Transform* box = transform();

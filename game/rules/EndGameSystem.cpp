@@ -18,7 +18,7 @@ namespace game {
 
 using framework::EventHandler;
 
-EndGameSystem::EndGameSystem() {
+EndGameSystem::EndGameSystem() : coinsAtRunStart(CommonUtility::CoinCount()) {
     auto* ev = Framework::Event();
     if (!ev) return;
     ev->Subscribe(GameEventID::OnRollStartGenerate,
@@ -111,14 +111,15 @@ void EndGameSystem::EnterGameEvaluation(bool evaluateImmediately) {
         camera->RemoveComponent(EntityComponentID::CameraFocusRoll);
     }
     SystemEntry::RemoveSystem(this);
+    const int coins = coinsAtRunStart;
     if (evaluateImmediately) {
-        SystemEntry::AddSystem(std::make_shared<LevelPassedSystem>());
+        SystemEntry::AddSystem(std::make_shared<LevelPassedSystem>(coins));
         return;
     }
-    tween::NewSequence().AppendInterval(kPassDelay).AppendCallback([] {
+    tween::NewSequence().AppendInterval(kPassDelay).AppendCallback([coins] {
         // A restart in the meantime (nothing in the game does one) leaves nothing to pass.
         if (!SystemEntry::ContainSystem(SystemID::LevelPassSystem))
-            SystemEntry::AddSystem(std::make_shared<LevelPassedSystem>());
+            SystemEntry::AddSystem(std::make_shared<LevelPassedSystem>(coins));
     });
 }
 

@@ -48,6 +48,8 @@ private:
     void OnShovelReachLevelEndPoint(void* sender, const framework::GameEventArgs& e);
 
     bool enterEndGame = false;
+    /// The player's coins when the run started: the level's winnings are the rest.
+    int coinsAtRunStart = 0;
     bool endRollGenerated = false;
     float forceEndTimer = 0;  ///< seconds since the end roll's throw
     bool subscribed = false;

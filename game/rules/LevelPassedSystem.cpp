@@ -14,6 +14,8 @@
 #include "game/ui/LevelPassedForm.h"
 #include "game/ui/UIUtility.h"
 
+#include <algorithm>
+
 namespace game {
 
 using engine::WaitForSeconds;
@@ -24,6 +26,11 @@ void LevelPassedSystem::OnAdd() {
 
     auto* data = SystemEntry::GetSystem<GameDataSystem>(SystemID::GameDataSystem);
     auto* score = SystemEntry::GetSystem<ScoreSystem>(SystemID::ScoreSystem);
+    LevelPassedForm::OpenParameter parameter;
+    parameter.coinsWon = std::max(0, CommonUtility::CoinCount() - coinsAtRunStart);
+    if (score) parameter.score = score->TotalScore();
+    // Beaten only by a higher total, as the save keeps it.
+    parameter.newBest = score && score->TotalScore() > CommonUtility::BestScore();
     if (data && score) {
         data->Data().level += 1;
         // Saves by itself when the best score is beaten; the save below
@@ -36,8 +43,8 @@ void LevelPassedSystem::OnAdd() {
     }
     if (auto* ev = Framework::Event()) ev->Fire(this, OnLevelPassedEventArgs::Create());
 
+    parameter.bestScore = CommonUtility::BestScore();
     std::weak_ptr<LevelPassedSystem> weak = weak_from_this();
-    LevelPassedForm::OpenParameter parameter;
     parameter.onClickNext = [weak] {
         if (auto system = weak.lock()) system->StartNextLevel();
     };

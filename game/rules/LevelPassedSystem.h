@@ -19,6 +19,10 @@ public:
     /// Seconds of fade to black before the next level loads.
     static constexpr float kNextLevelFadeTime = 0.2f;
 
+    /// `coinsAtRunStart`: the coins the player had when the run began, so
+    /// the result shows what this level won.
+    explicit LevelPassedSystem(int coinsAtRunStart = 0) : coinsAtRunStart(coinsAtRunStart) {}
+
     int ID() const override { return SystemID::LevelPassSystem; }
     void OnAdd() override;
 
@@ -34,6 +38,7 @@ private:
     static engine::Routine NextLevel(std::shared_ptr<LevelPassedSystem> system);
 
     int currentLevel = 0;
+    int coinsAtRunStart = 0;
     bool nextLevelStarted = false;
 };
 

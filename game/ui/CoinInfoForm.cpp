@@ -5,10 +5,13 @@
 #include "engine/ui/Text.h"
 #include "framework/event/EventComponent.h"
 #include "game/core/CommonUtility.h"
+#include "game/core/EffectsUtility.h"
 #include "game/core/Framework.h"
 #include "game/core/GameEventArgs.h"
 #include "tween/Shortcuts.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace game {
@@ -45,7 +48,48 @@ void CoinInfoForm::OnClose(bool, const framework::UserData&) {
 
 void CoinInfoForm::OnCoinCountUpdated(void*, const framework::GameEventArgs& e) {
     auto& args = static_cast<const OnCoinCountUpdatedEventArgs&>(e);
-    if (coinCountText) coinCountText->SetText(std::to_string(args.coinCount));
+    targetCount = args.coinCount;
+    // Coins still flying show when they land; a total that fell (or nothing
+    // in the air) shows at once.
+    if (EffectsUtility::CoinsInFlight() == 0 || targetCount < shownCount) ShowCount(targetCount);
+}
+
+void CoinInfoForm::ShowCount(int count) {
+    shownCount = count;
+    if (coinCountText) coinCountText->SetText(std::to_string(count));
+}
+
+void CoinInfoForm::CoinLanded(int value) {
+    ShowCount(std::min(targetCount, shownCount + std::max(value, 0)));
+    punchAge = 0;
+}
+
+void CoinInfoForm::CoinsSettled() {
+    ShowCount(targetCount);
+}
+
+bool CoinInfoForm::CounterScreenPoint(engine::Vector2& out) const {
+    engine::RectTransform* at = coinIcon ? coinIcon : coinInfoParent;
+    if (!at) return false;
+    engine::Rect r = at->ScreenRect();
+    if (r.width <= 0 && r.height <= 0) return false;
+    out = r.Center();
+    return true;
+}
+
+void CoinInfoForm::OnUpdate(float elapseSeconds, float realElapseSeconds) {
+    UIFormLogic::OnUpdate(elapseSeconds, realElapseSeconds);
+    if (punchAge < 0) return;
+    // The punch itself is drawn by the screen effects over the coin picture,
+    // so the form's own objects never move for it.
+    punchAge += elapseSeconds;
+    if (punchAge >= kPunchSeconds) punchAge = -1;
+}
+
+float CoinInfoForm::PunchScale() const {
+    if (punchAge < 0) return 1;
+    float t = std::min(punchAge / kPunchSeconds, 1.0f);
+    return 1.0f + 0.5f * std::sin(t * 3.14159265f) * (1.0f - 0.4f * t);
 }
 
 void CoinInfoForm::OnGameReady(void*, const framework::GameEventArgs&) {
@@ -53,7 +97,8 @@ void CoinInfoForm::OnGameReady(void*, const framework::GameEventArgs&) {
         MoveInfo(infoHidePoint);
         return;
     }
-    if (coinCountText) coinCountText->SetText(std::to_string(CommonUtility::CoinCount()));
+    targetCount = CommonUtility::CoinCount();
+    ShowCount(targetCount);
     MoveInfo(infoShowPoint);
 }
 

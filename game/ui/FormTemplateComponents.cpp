@@ -48,7 +48,10 @@ void RegisterFormTemplateComponents() {
         f.Ref("titleRectTransform", c.titleRectTransform);
         Seconds(f, "scaleDownDuration", c.scaleDownDuration);
     });
-    ComponentRegistry::Register<ControlTipForm>("ControlTipForm");
+    ComponentRegistry::Register<ControlTipForm>("ControlTipForm", [](ControlTipForm& c, FieldReader& f) {
+        f.Ref("finger", c.finger);
+        f.Ref("touchRing", c.touchRing);
+    });
     ComponentRegistry::Register<ScoreForm>("ScoreForm", [](ScoreForm& c, FieldReader& f) {
         f.Ref("scoreText", c.scoreText);
         f.Ref("scoreTextRectTransform", c.scoreTextRectTransform);
@@ -79,6 +82,7 @@ void RegisterFormTemplateComponents() {
         f.Ref("coinCountText", c.coinCountText);
         f.Ref("infoShowPoint", c.infoShowPoint);
         f.Ref("infoHidePoint", c.infoHidePoint);
+        f.Ref("coinIcon", c.coinIcon);
     });
     ComponentRegistry::Register<SettingButtonForm>(
         "SettingButtonForm", [](SettingButtonForm& c, FieldReader& f) {
@@ -104,6 +108,10 @@ void RegisterFormTemplateComponents() {
     ComponentRegistry::Register<LevelPassedForm>("LevelPassedForm", [](LevelPassedForm& c, FieldReader& f) {
         f.Ref("titleRectTransform", c.titleRectTransform);
         f.Ref("nextButton", c.nextButton);
+        f.Ref("coinsText", c.coinsText);
+        f.Ref("scoreText", c.scoreText);
+        f.Ref("bestText", c.bestText);
+        f.Ref("newBestRoot", c.newBestRoot);
     });
     ComponentRegistry::Register<RetryForm>("RetryForm", [](RetryForm& c, FieldReader& f) {
         f.Ref("titleText", c.titleText);

@@ -97,6 +97,8 @@ void ScoreForm::OnScoreUpdated(void*, const framework::GameEventArgs& e) {
 
 void ScoreForm::OnLevelPassed(void*, const framework::GameEventArgs&) {
     MoveScoreText(levelPassScoreTextPoint, levelPassedScoreFontSize, kMoveSeconds);
+    // The pass has kept the better best already: the pill must not show the old one beside it.
+    if (bestScoreText) bestScoreText->SetText(std::to_string(CommonUtility::BestScore()));
 }
 
 void ScoreForm::ShowReviveStyle() {

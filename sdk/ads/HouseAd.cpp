@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace sdk {
 
@@ -72,33 +73,55 @@ void HouseAd::Build(Kind k, float countdownSeconds) {
     backRect->SetAnchoredPosition({0, 0});
     back->AddComponent<Image>()->color = Color(0.16f, 0.11f, 0.07f, 1);
 
-    Label(root, "Title", {0.5f, 0.78f}, {0, 0}, {1000, 180}, "Curlwood", 150, Color(1, 0.86f, 0.55f, 1));
-    Label(root, "Tagline", {0.5f, 0.68f}, {0, 0}, {1000, 80}, "Pare the stick. Curl the roll.", 52,
-          Color(0.95f, 0.92f, 0.85f, 1));
-    Label(root, "Tagline 2", {0.5f, 0.63f}, {0, 0}, {1000, 80}, "Smash the wall.", 52,
-          Color(0.95f, 0.92f, 0.85f, 1));
+    // The game's own look: its orange title with a shadow, cream words, and a
+    // shot of the game itself in a wooden frame.
+    const Color orange(1.0f, 0.62f, 0.2f, 1), cream(1.0f, 0.95f, 0.84f, 1), shade(0.1f, 0.05f, 0.02f, 0.75f);
+    Label(root, "Title Shadow", {0.5f, 0.885f}, {8, -8}, {1000, 180}, "CURLWOOD", 150, shade);
+    Label(root, "Title", {0.5f, 0.885f}, {0, 0}, {1000, 180}, "CURLWOOD", 150, orange);
+    Label(root, "Tagline", {0.5f, 0.81f}, {0, 0}, {1000, 80}, "Pare the stick. Curl the roll.", 52, cream);
+    Label(root, "Tagline 2", {0.5f, 0.775f}, {0, 0}, {1000, 80}, "Smash the wall.", 52, cream);
 
-    // A big warm tile in the wood's colour: pressing it is a click on the ad.
-    RectTransform* roll = Place(root, "Roll", {0.5f, 0.42f}, {0, 0}, {520, 520});
-    roll->gameObject()->AddComponent<Image>()->color = Color(0.86f, 0.62f, 0.34f, 1);
-    Label(roll->transform(), "Play", {0.5f, 0.5f}, {0, 0}, {500, 120}, "Play now", 70,
-          Color(0.2f, 0.12f, 0.05f, 1));
+    // The shot: pressing it (or the button under it) is a click on the ad.
+    RectTransform* frame = Place(root, "Frame", {0.5f, 0.5f}, {0, 30}, {720, 790});
+    auto* frameImage = frame->gameObject()->AddComponent<Image>();
+    frameImage->color = Color(0.62f, 0.40f, 0.20f, 1);
+    frameImage->sprite = "Assets/Game/UI/Sprite/ColumnPanel";
+    frameImage->raycastTarget = false;
+    RectTransform* roll = Place(root, "Roll", {0.5f, 0.5f}, {0, 30}, {660, 735});
+    roll->gameObject()->AddComponent<Image>()->sprite = "Assets/Game/UI/Sprite/HouseAdShot";
     Ref<HouseAd> self(this);
     auto* rollButton = roll->gameObject()->AddComponent<Button>();
     rollButton->onClick.AddListener([self] {
         if (HouseAd* ad = self.Get()) ad->PressAd();
     });
+    RectTransform* play = Place(root, "Play", {0.5f, 0.245f}, {0, 0}, {560, 150});
+    auto* playImage = play->gameObject()->AddComponent<Image>();
+    playImage->color = Color(0.35f, 0.78f, 0.3f, 1);
+    playImage->sprite = "Assets/Game/UI/Sprite/ButtonPill";
+    Label(play->transform(), "Label Shadow", {0.5f, 0.5f}, {5, -5}, {540, 130}, "PLAY NOW", 76, shade);
+    Label(play->transform(), "Label", {0.5f, 0.5f}, {0, 0}, {540, 130}, "PLAY NOW", 76, Color(1, 1, 1, 1));
+    play->gameObject()->AddComponent<Button>()->onClick.AddListener([self] {
+        if (HouseAd* ad = self.Get()) ad->PressAd();
+    });
 
-    countdownText = Label(root, "Countdown", {0.5f, 0.16f}, {0, 0}, {1000, 90}, "", 56, Color(1, 1, 1, 0.9f));
-    // A clock that empties with the countdown.
+    countdownText =
+        Label(root, "Countdown", {0.5f, 0.11f}, {80, 0}, {700, 90}, "", 56, Color(cream.r, cream.g, cream.b, 0.9f));
+    // The countdown ring: a track, the part still to go, and the seconds in it.
+    RectTransform* ring = Place(root, "Ring", {0.5f, 0.11f}, {-330, 0}, {150, 150});
+    auto* track = ring->gameObject()->AddComponent<Image>();
+    track->color = Color(0, 0, 0, 0.45f);
+    track->sprite = "Assets/Game/UI/Sprite/Ring";
+    track->raycastTarget = false;
     auto* clock =
-        Place(root, "Clock", {0.5f, 0.16f}, {-330, 0}, {80, 80})->gameObject()->AddComponent<Image>();
-    clock->color = Color(1, 0.86f, 0.55f, 1);
+        Place(ring->transform(), "Clock", {0.5f, 0.5f}, {0, 0}, {150, 150})->gameObject()->AddComponent<Image>();
+    clock->color = orange;
+    clock->sprite = "Assets/Game/UI/Sprite/Ring";
     clock->type = Image::Type::Filled;
     clock->fillMethod = Image::FillMethod::Radial360;
     clock->fillOrigin = Image::Top;
     clock->raycastTarget = false;
     timerImage = clock;
+    secondsText = Label(ring->transform(), "Seconds", {0.5f, 0.5f}, {0, 0}, {120, 90}, "", 56, cream);
     countdownLength = remaining;
 
     RectTransform* close = Place(root, "Close", {1, 1}, {-110, -110}, {170, 110});
@@ -161,6 +184,7 @@ void HouseAd::ShowCountdown() {
             std::snprintf(line, sizeof line, "Close in %d s", seconds);
     }
     countdownText->text = line;
+    if (Text* s = secondsText.Get()) s->text = ended ? "" : std::to_string(seconds);
 }
 
 }  // namespace sdk

@@ -56,6 +56,7 @@ private:
     float countdownLength = 0;  ///< seconds the countdown started from
     engine::Ref<engine::Text> countdownText;
     engine::Ref<engine::Image> timerImage;
+    engine::Ref<engine::Text> secondsText;
     engine::Ref<engine::Button> closeButton;
     engine::Ref<engine::Text> closeLabel;
     char line[64] = {};

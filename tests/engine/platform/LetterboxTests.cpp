@@ -5,7 +5,9 @@
 #include "engine/ui/Canvas.h"
 #include "tests/support/TestWorld.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 using namespace engine;
@@ -178,6 +180,51 @@ TEST_F(LetterboxTest, TheShownPictureIsTheGameInBlackBars) {
     EXPECT_FALSE(Letterbox::Compose(view, 4, 2, {1, 2, 3}, untouched)) << "a picture of another size";
     EXPECT_FALSE(Letterbox::Compose({3, 0, 2, 1}, 4, 2, game, untouched)) << "a view off the surface";
     EXPECT_EQ(untouched, std::vector<uint8_t>{7});
+}
+
+TEST(Letterbox, TheBarsShowTheSceneBlurredAndDimmedAndLeaveTheGameAsItIs) {
+    struct Case {
+        const char* name;
+        int surfaceWidth, surfaceHeight;
+    };
+    const Case cases[] = {{"landscape", 128, 36}, {"very tall", 20, 90}, {"no bars", 20, 36}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Letterbox::Rect view = Letterbox::Fit(c.surfaceWidth, c.surfaceHeight);
+        // A picture bright orange at the top half and blue below.
+        std::vector<uint8_t> game(static_cast<size_t>(view.width) * view.height * 4);
+        for (int y = 0; y < view.height; ++y)
+            for (int x = 0; x < view.width; ++x) {
+                uint8_t* p = &game[(static_cast<size_t>(y) * view.width + x) * 4];
+                bool top = y < view.height / 2;
+                p[0] = top ? 250 : 40, p[1] = top ? 160 : 90, p[2] = top ? 40 : 250, p[3] = 255;
+            }
+        std::vector<uint8_t> shown;
+        ASSERT_TRUE(Letterbox::Compose(view, c.surfaceWidth, c.surfaceHeight, game, shown));
+        const std::vector<uint8_t> composed = shown;
+        ASSERT_TRUE(Letterbox::FillBars(view, c.surfaceWidth, c.surfaceHeight, game, shown));
+        const int top = c.surfaceHeight - (view.y + view.height);
+        int barPixels = 0;
+        for (int y = 0; y < c.surfaceHeight; ++y)
+            for (int x = 0; x < c.surfaceWidth; ++x) {
+                size_t at = (static_cast<size_t>(y) * c.surfaceWidth + x) * 4;
+                bool inGame = y >= top && y < top + view.height && x >= view.x && x < view.x + view.width;
+                if (inGame) {
+                    ASSERT_EQ(std::memcmp(&shown[at], &composed[at], 4), 0) << x << "," << y;
+                    continue;
+                }
+                ++barPixels;
+                int brightest = std::max({shown[at], shown[at + 1], shown[at + 2]});
+                EXPECT_GT(brightest, 10) << "not black at " << x << "," << y;
+                EXPECT_LT(brightest, 150) << "dimmed at " << x << "," << y;
+                EXPECT_EQ(shown[at + 3], 255);
+            }
+        if (c.surfaceWidth == 20 && c.surfaceHeight == 36) {
+            EXPECT_EQ(barPixels, 0);
+        }
+    }
+    std::vector<uint8_t> wrong(16, 0);
+    EXPECT_FALSE(Letterbox::FillBars({0, 0, 2, 2}, 4, 2, {1, 2, 3}, wrong)) << "a picture of another size";
 }
 
 }  // namespace

@@ -655,8 +655,9 @@ TEST_F(RendererTest, AResizedWindowPillarboxesTheGameAndMapsClicksIntoIt) {
     height = h;
     ASSERT_EQ(w, 480);
     ASSERT_EQ(h, 270);
-    EXPECT_EQ(At(0.05f, 0.5f), (Rgb{0, 0, 0})) << "left bar";
-    EXPECT_EQ(At(0.95f, 0.5f), (Rgb{0, 0, 0})) << "right bar";
+    // The bars show the scene stretched over them, dimmed: the sky's blue, darker.
+    EXPECT_TRUE(Near(At(0.05f, 0.5f), Rgb{0, 51, 102})) << "left bar";
+    EXPECT_TRUE(Near(At(0.95f, 0.5f), Rgb{0, 51, 102})) << "right bar";
     EXPECT_TRUE(Near(At(0.5f, 0.5f), Rgb{0, 128, 255})) << "the game's camera in the middle";
     Save("pillarbox.png");
     std::vector<uint8_t> game;

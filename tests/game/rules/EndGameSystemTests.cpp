@@ -7,6 +7,7 @@
 #include "game/rules/EndGameSystem.h"
 #include "game/rules/LevelPassedSystem.h"
 #include "game/rules/ScoreSystem.h"
+#include "game/ui/LevelPassedForm.h"
 #include "tests/game/rules/RulesTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,7 @@ TEST_F(EndGameSystemTest, ABoxOpened1sAfterTheThrowEvaluatesThenAndNotAgainAt5s)
 }
 
 TEST_F(EndGameSystemTest, TheEndPointPassesAtOnce) {
+    data->Data().coinCount += 17;  // picked during the run
     Fire(OnShovelReachLevelEndPointEventArgs::Create());
     EXPECT_TRUE(endGame->EnterEndGame());
     EXPECT_TRUE(Evaluated());
@@ -130,6 +132,11 @@ TEST_F(EndGameSystemTest, TheEndPointPassesAtOnce) {
     EXPECT_EQ(listener->Count("OnLevelPassed"), 1);
     EXPECT_FALSE(Shovel()->ContainComponent(EntityComponentID::ShovelMovement));
     EXPECT_FALSE(Camera()->ContainComponent(EntityComponentID::CameraFocusShovel));
+    // The result counts what this run won, not the player's whole purse.
+    auto* form = UIUtility::GetForm<LevelPassedForm>(FormType::LevelPassedForm);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->openParameter.has_value());
+    EXPECT_EQ(form->openParameter->coinsWon, 17);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // just passed is odd and at least 3.
 #include "game/rules/LevelPassedSystem.h"
 #include "game/rules/ScoreSystem.h"
+#include "game/ui/LevelPassedForm.h"
 #include "tests/game/rules/RulesTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,13 @@ TEST_F(LevelPassedSystemTest, TheLevelMovesOnAndOnlyABetterTotalReplacesTheBestS
         EXPECT_EQ(data->Data().level, level + 1);
         EXPECT_EQ(Saved().level, level + 1);
         EXPECT_EQ(Saved().bestScore, c.savedBest);
+        // The result form is told what to count up to, and NEW BEST only when beaten.
+        auto* form = UIUtility::GetForm<LevelPassedForm>(FormType::LevelPassedForm);
+        ASSERT_NE(form, nullptr);
+        ASSERT_TRUE(form->openParameter.has_value());
+        EXPECT_EQ(form->openParameter->score, c.total);
+        EXPECT_EQ(form->openParameter->bestScore, c.savedBest);
+        EXPECT_EQ(form->openParameter->newBest, c.total > c.best);
         SystemEntry::RemoveSystem(SystemID::ScoreSystem);
         SystemEntry::RemoveSystem(passed);
         UIUtility::CloseForm(FormType::LevelPassedForm);

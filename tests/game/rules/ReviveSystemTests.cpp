@@ -8,6 +8,7 @@
 #include "game/shovel/ShovelBroken.h"
 #include "game/shovel/ShovelRepair.h"
 #include "game/ui/RetryForm.h"
+#include "game/ui/EffectsComponent.h"
 #include "tests/game/rules/RulesTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,10 @@ protected:
 TEST_F(ReviveSystemTest, TheRetryFormOpens1Point3sAfterTheBreakOverTheDarkBackdrop) {
     double at = Break();
     ASSERT_NE(Revive(), nullptr);
+    // "You broke it" shows at once, before the dark backdrop has come in.
+    auto* fx = EffectsComponent::Instance();
+    ASSERT_NE(fx, nullptr);
+    EXPECT_GT(fx->BreakFlashAlpha(), 0.9f);
     EXPECT_EQ(Reported("Fail"), 1);
     EXPECT_EQ(ValueOf(attribution.sent.back().values, "Level"), "6");
     StepFrames(3);
@@ -63,6 +68,7 @@ TEST_F(ReviveSystemTest, TheRetryFormOpens1Point3sAfterTheBreakOverTheDarkBackdr
     EXPECT_NEAR(opened, ReviveSystem::kDarkenTime + ReviveSystem::kReviveStyleTime,
                 2.5 * curlwood::test::kStep);
     EXPECT_GE(opened, ReviveSystem::kDarkenTime + ReviveSystem::kReviveStyleTime - 1e-4);
+    EXPECT_EQ(fx->BreakFlashAlpha(), 0);  // and is over before the retry form
 }
 
 TEST_F(ReviveSystemTest, ARewardedAdRevivesAndTheRunKeepsItsScoreAndProgress) {

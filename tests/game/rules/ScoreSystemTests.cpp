@@ -177,6 +177,7 @@ TEST_F(ScoreSystemTest, ABrokenBlockAddsLevelTimesHundredOnceAndFloatsItsNumber)
             text = dynamic_cast<BreakScoreTextEntity*>(
                 t->transform()->Parent()->gameObject()->GetComponent<EntityLogic>());
     ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->scoreText->overlay);  // drawn over the scene, where it broke
     EXPECT_NEAR(text->CachedTransform()->Position().y, 2, 0.2);
     StepFor(1.0);
     EXPECT_GT(text->CachedTransform()->Position().y, 2.5);  // rising

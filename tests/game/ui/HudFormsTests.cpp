@@ -63,6 +63,30 @@ TEST_F(HudFormsTest, TheTitleShowsFromLevelTwoAndClosesItsFormAtGameStartOnEvery
     }
 }
 
+TEST_F(HudFormsTest, TheControlTipsHandPressesHoldsAndLiftsOverAndOver) {
+    auto* tip = Open<ControlTipForm>(FormType::ControlTipForm);
+    ASSERT_NE(tip, nullptr);
+    ASSERT_TRUE(tip->finger && tip->touchRing);
+    const float restY = tip->finger->transform()->LocalPosition().y;
+    struct Sample {
+        float at;  // seconds into the form
+        bool pressed;
+        bool ringShows;
+    };
+    const Sample samples[] = {{0.05f, false, false}, {0.45f, true, true}, {0.95f, true, true},
+                              {1.55f, false, false}, {2.05f, true, true}, {3.1f, false, false}};
+    for (const Sample& s : samples) {
+        SCOPED_TRACE(s.at);
+        StepSeconds(s.at - tip->timer);
+        float y = tip->finger->transform()->LocalPosition().y;
+        if (s.pressed)
+            EXPECT_LT(y, restY - 10);  // pressed into the glass
+        else
+            EXPECT_NEAR(y, restY, 4);
+        EXPECT_EQ(tip->touchRing->color.a > 0.05f, s.ringShows);
+    }
+}
+
 TEST_F(HudFormsTest, TheControlTipClosesOnTheFirstFrameItsTimeReachesFiveSeconds) {
     for (int opening = 0; opening < 2; ++opening) {
         auto* tip = Open<ControlTipForm>(FormType::ControlTipForm);

@@ -43,6 +43,8 @@ TEST_F(LevelPassedFormTest, TheTitleAndButtonPopInAndEveryPressCallsNext) {
     EXPECT_LT(ScaleOf(form->nextButton), 0.5f);
     StepSeconds(0.3f + kStep);
     EXPECT_NEAR(ScaleOf(form->titleRectTransform), 1.0f, 1e-4f);
+    EXPECT_EQ(ScaleOf(form->nextButton), 0.0f);  // NEXT waits for its beat, then pops in the same way
+    StepSeconds(LevelPassedForm::kNextBeatSeconds);
     EXPECT_NEAR(ScaleOf(form->nextButton), 1.0f, 1e-4f);
 
     // The autoplay bot presses the button at the place this reports.
@@ -64,7 +66,7 @@ TEST_F(LevelPassedFormTest, AnOpeningWithoutAParameterKeepsTheLastCallback) {
     StepFrames(1);
     UIUtility::OpenForm(FormType::LevelPassedForm);
     for (int i = 0; i < 10 && !UIUtility::IsFormOpened(FormType::LevelPassedForm); ++i) StepFrames(1);
-    StepSeconds(0.35f);
+    StepSeconds(LevelPassedForm::kNextBeatSeconds + 0.35f);
     Tap(form->nextButton->gameObject());
     EXPECT_EQ(first, 1);
 }
