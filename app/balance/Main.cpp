@@ -7,7 +7,7 @@
 #include "app/balance/Report.h"
 #include "app/balance/Targets.h"
 #include "app/balance/WorkerFarm.h"
-#include "engine/render/AssetPath.h"
+#include "engine/core/AssetPath.h"
 #include "game/data/ContentOverrides.h"
 
 #include <signal.h>

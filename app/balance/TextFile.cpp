@@ -1,7 +1,7 @@
 #include "app/balance/TextFile.h"
 
 #include "engine/app/FileWrite.h"
-#include "engine/render/AssetPath.h"
+#include "engine/core/AssetPath.h"
 
 #include <cerrno>
 #include <cstring>

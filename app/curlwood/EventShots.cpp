@@ -1,6 +1,6 @@
 #include "app/curlwood/EventShots.h"
 
-#include "engine/platform/Window.h"
+#include "engine/host/Window.h"
 #include "framework/event/EventComponent.h"
 #include "game/core/Framework.h"
 #include "game/core/GameEventID.h"

@@ -12,7 +12,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/render/AssetPath.h"
+#include "engine/core/AssetPath.h"
 #include "engine/ui/Canvas.h"
 #include "game/data/ContentOverrides.h"
 #include "game/data/DataFolder.h"

@@ -1,7 +1,7 @@
 #include "engine/render/Font.h"
 
 #include "engine/core/Log.h"
-#include "engine/render/AssetPath.h"
+#include "engine/core/AssetPath.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -1,6 +1,6 @@
 #include "engine/render/Texture.h"
 
-#include "engine/render/AssetPath.h"
+#include "engine/core/AssetPath.h"
 
 #include <png.h>
 

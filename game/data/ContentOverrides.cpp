@@ -1,7 +1,7 @@
 #include "game/data/ContentOverrides.h"
 
 #include "engine/core/Log.h"
-#include "engine/render/AssetPath.h"
+#include "engine/core/AssetPath.h"
 #include "game/data/LevelDistanceTable.h"
 #include "game/data/SettingLoaders.h"
 

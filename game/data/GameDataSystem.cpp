@@ -2,7 +2,7 @@
 
 #include "engine/app/FileWrite.h"
 #include "engine/core/Log.h"
-#include "engine/render/AssetPath.h"
+#include "engine/core/AssetPath.h"
 #include "framework/core/BaseComponent.h"
 #include "framework/event/EventComponent.h"
 #include "game/core/Framework.h"

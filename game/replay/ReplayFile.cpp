@@ -1,7 +1,7 @@
 #include "game/replay/ReplayFile.h"
 
 #include "engine/platform/Input.h"
-#include "engine/render/AssetPath.h"
+#include "engine/core/AssetPath.h"
 #include "engine/ui/EventSystem.h"
 #include "sdk/ads/AdFaultMode.h"
 

@@ -1,7 +1,7 @@
 #include "game/replay/ReplaySave.h"
 
 #include "engine/app/FileWrite.h"
-#include "engine/render/AssetPath.h"
+#include "engine/core/AssetPath.h"
 #include "game/data/SaveDataSetting.h"
 
 #include <cstring>

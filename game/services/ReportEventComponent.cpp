@@ -4,7 +4,7 @@
 #include "engine/app/FileWrite.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/render/AssetPath.h"
+#include "engine/core/AssetPath.h"
 #include "game/data/DataFolder.h"
 #include "game/services/ReportDataField.h"
 #include "game/services/ReportEvents.h"

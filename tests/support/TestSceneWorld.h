@@ -7,7 +7,7 @@
 #pragma once
 
 #include "engine/core/Transform.h"
-#include "engine/render/AssetPath.h"
+#include "engine/core/AssetPath.h"
 #include "game/core/CommonUtility.h"
 #include "game/flow/StartupScene.h"
 #include "game/shovel/ShovelEntity.h"

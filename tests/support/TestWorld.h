@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/Engine.h"
-#include "engine/render/AssetPath.h"
+#include "engine/core/AssetPath.h"
 
 #include <gtest/gtest.h>
 

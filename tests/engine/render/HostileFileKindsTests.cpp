@@ -2,7 +2,7 @@
 // or out of the asset root), a pipe, a folder, a device. Each is judged on
 // the final name (the forms name sprites without ".png"), by the open itself,
 // with the kernel's confinement and without it.
-#include "engine/render/AssetPath.h"
+#include "engine/core/AssetPath.h"
 #include "engine/render/ImageFile.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture.h"

@@ -1,5 +1,5 @@
 #include "engine/core/Log.h"
-#include "engine/render/AssetPath.h"
+#include "engine/core/AssetPath.h"
 #include "engine/render/ImageFile.h"
 #include "engine/render/Material.h"
 

@@ -1,6 +1,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/render/AssetPath.h"
+#include "engine/core/AssetPath.h"
 #include "framework/resource/ResourceComponent.h"
 #include "tests/support/TestWorld.h"
 

@@ -3,7 +3,7 @@
 // closed instances, stacking of groups by depth, the open data a wrapper
 // hands through, cancel while loading, and failures.
 #include "engine/core/Log.h"
-#include "engine/render/AssetPath.h"
+#include "engine/core/AssetPath.h"
 #include "engine/render/Camera.h"
 #include "engine/template/ComponentRegistry.h"
 #include "engine/template/EngineTemplateComponents.h"

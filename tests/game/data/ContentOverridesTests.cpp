@@ -1,6 +1,6 @@
 // One-run overrides of content fields (--set): what they change in the bytes
 // the game reads, and the ones refused before anything runs, with the reason.
-#include "engine/render/AssetPath.h"
+#include "engine/core/AssetPath.h"
 #include "game/data/ContentOverrides.h"
 #include "game/data/LevelDistanceTable.h"
 #include "game/data/SettingLoaders.h"

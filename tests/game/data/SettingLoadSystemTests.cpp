@@ -1,5 +1,5 @@
 #include "engine/core/Log.h"
-#include "engine/render/AssetPath.h"
+#include "engine/core/AssetPath.h"
 #include "framework/resource/ResourceComponent.h"
 #include "game/core/Framework.h"
 #include "game/core/SystemEntry.h"

@@ -8,7 +8,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/render/AssetPath.h"
+#include "engine/core/AssetPath.h"
 #include "engine/render/Font.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"

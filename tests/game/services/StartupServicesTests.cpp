@@ -4,7 +4,7 @@
 // settings never reach the log.
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
-#include "engine/render/AssetPath.h"
+#include "engine/core/AssetPath.h"
 #include "framework/resource/ResourceComponent.h"
 #include "game/core/Framework.h"
 #include "game/data/DataFolder.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/core/Log.h"
-#include "engine/render/AssetPath.h"
+#include "engine/core/AssetPath.h"
 #include "engine/template/ComponentRegistry.h"
 #include "engine/ui/Canvas.h"
 #include "framework/ui/UIFormLogic.h"

@@ -1,4 +1,4 @@
-#include "engine/render/AssetPath.h"
+#include "engine/core/AssetPath.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
