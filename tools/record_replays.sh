@@ -23,7 +23,7 @@ record() {
   echo "$name: ${line#digest }"
 }
 
-record test-scene --test-scene --autoplay --frames 900
+record test-scene --test-scene --seed 1 --autoplay --frames 900
 for level in 1 2 3 4 5 12; do
   record "level$level" --level "$level" --seed 11 --autoplay --frames 3000
 done

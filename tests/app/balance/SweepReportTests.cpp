@@ -242,7 +242,7 @@ TEST(MergeTest, ShardsMergeIntoTheReportOneRunWrites) {
     ASSERT_TRUE(TextFile::Read(tmp.path / "merged/balance.csv", joined, error));
     EXPECT_EQ(joined, one);
     EXPECT_NE(one.find(",off_target\n"), std::string::npos);
-    EXPECT_NE(one.find("2,2,0,wall,,202,0,0,0,0,0,4,pass rate 50% is 40 points under 90%\n"),
+    EXPECT_NE(one.find("2,2,0,wall,,202,0,0,0,0,0,,4,pass rate 50% is 40 points under 90%\n"),
               std::string::npos)
         << one;
     std::string page;
@@ -268,17 +268,19 @@ TEST(MergeTest, AForeignColumnOrADamagedRowIsRefused) {
     std::vector<RunResult> rows;
     std::string error;
     std::string header = std::string(BalanceCsv::Header()) + ",Setting/Shovel.asset:moveSpeed";
-    EXPECT_TRUE(Report::ParseCsv(header + "\n1,1,1,,12.50,100,0,0,0,0,0,6\n", run, rows, error)) << error;
+    EXPECT_TRUE(Report::ParseCsv(header + "\n1,1,1,,12.50,100,0,0,0,0,0,8.25,6\n", run, rows, error)) << error;
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].variant, 2);
     EXPECT_DOUBLE_EQ(rows[0].timeToPass, 12.5);
+    EXPECT_DOUBLE_EQ(rows[0].fullBarToEnd, 8.25);
     struct Case {
         std::string text, reason;
     } cases[] = {
         {header + ",mystery\n", "the column 'mystery' is not one this tool reads"},
-        {header + "\n1,1,1,,12.50,100,0,0,0,0,0,5\n", "its swept values are not among the run's"},
+        {header + "\n1,1,1,,12.50,100,0,0,0,0,0,,5\n", "its swept values are not among the run's"},
         {header + "\n1,1,1,,12.50,100,0,0,0,0\n", "row 2: it has 10 fields"},
-        {header + "\n1,x,1,,12.50,100,0,0,0,0,0,4\n", "the seed is not a seed"},
+        {header + "\n1,1,1,,12.50,100,0,0,0,0,0,soon,6\n", "full_bar_to_end is not a time"},
+        {header + "\n1,x,1,,12.50,100,0,0,0,0,0,,4\n", "the seed is not a seed"},
         {std::string(BalanceCsv::Header()) + "\n",
          "the swept column 'Setting/Shovel.asset:moveSpeed' is missing"},
     };

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <regex>
+
 #include <string>
 
 namespace {
@@ -37,9 +41,11 @@ protected:
         ShovelEntity* s = CommonUtility::GetCurrentShovelEntity();
         return s && s->ShovelSetting() ? s->ShovelSetting()->moveSpeed : -1;
     }
+    // The shipped setting with its move speed changed, so that is the only field a reload sees change.
     std::string Shovel(const std::string& moveSpeed) const {
-        return R"({ "moveSpeed": )" + moveSpeed +
-               R"(, "throwTorqueForce": [3000, 0, 0], "throwVelocity": [0, 2, 9], "invincibleTime": 3 })";
+        std::ifstream in(std::string(CURLWOOD_SOURCE_DIR) + "/assets/Game/Setting/Shovel.asset");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return std::regex_replace(text, std::regex(R"("moveSpeed"\s*:\s*[-0-9.]+)"), "\"moveSpeed\": " + moveSpeed);
     }
     engine::GameObject* watchObject = nullptr;
     ContentWatch* watch = nullptr;

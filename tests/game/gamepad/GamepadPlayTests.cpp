@@ -58,6 +58,8 @@ protected:
         }
         ASSERT_GT(events->Count("OnGameStarted"), 0) << "a pad press never started the run";
         StepFrames(10);
+        // The starting press pares at once too: the tests count from here.
+        events = std::make_unique<RecordingListener>();
     }
     void TearDown() override {
         Unplug();

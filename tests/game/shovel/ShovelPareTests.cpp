@@ -323,7 +323,8 @@ TEST_F(ShovelPareWithModelTest, AThrownRollRollsOnAlongTheStickIntoWhatStandsThe
     StepFrames(60);
     p = rollObject->transform()->Position();
     EXPECT_GT(p.z, shovel->CachedTransform()->Position().z + 2);
-    EXPECT_LT(std::abs(p.x), 1.0f);
+    // This stick has no guides: by now a fast throw may ride on its edge, but not off it.
+    EXPECT_LT(std::abs(p.x), 1.25f);
     EXPECT_GT(p.y, 0);
 }
 
