@@ -38,8 +38,6 @@ public:
     void Kill(bool complete = false) const;
     void Pause() const;
     void Play() const;
-    /// Seconds this tween has run, delay included, all loops counted.
-    float Elapsed() const;
     /// One loop, delay excluded (for a sequence: its whole timeline).
     float Duration() const;
 

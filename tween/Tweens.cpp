@@ -592,11 +592,6 @@ void TweenRef::Play() const {
     if (Core* c = Live(index_, serial_)) c->paused = false;
 }
 
-float TweenRef::Elapsed() const {
-    Core* c = Live(index_, serial_);
-    return c ? static_cast<float>(c->elapsed) : 0.0f;
-}
-
 float TweenRef::Duration() const {
     Core* c = Live(index_, serial_);
     return c ? c->duration : 0.0f;
@@ -724,21 +719,6 @@ Tween Tweens::Vector4Tween(std::function<Vector4()> getter, std::function<void(c
     SetLife(c, lifetime);
     c.target = target ? target : lifetime;
     return Tween(index, c.serial);
-}
-
-Tween Tweens::PunchRotation(std::function<Quaternion()> getter, std::function<void(const Quaternion&)> setter,
-                            Vector3 punchDegrees, float duration, int vibrato, float elasticity,
-                            engine::Object* lifetime, const void* target) {
-    std::function<Vector4()> packedGetter;
-    std::function<void(const Vector4&)> packedSetter;
-    if (getter)
-        packedGetter = [g = std::move(getter)] {
-            Quaternion q = g();
-            return Vector4(q.x, q.y, q.z, q.w);
-        };
-    if (setter) packedSetter = [s = std::move(setter)](const Vector4& v) { s(Quaternion(v.w, v.x, v.y, v.z)); };
-    return PunchRotationPacked(std::move(packedGetter), std::move(packedSetter), punchDegrees, duration, vibrato,
-                               elasticity, lifetime, target);
 }
 
 Tween Tweens::PunchRotationPacked(std::function<Vector4()> getter, std::function<void(const Vector4&)> setter,
@@ -892,10 +872,6 @@ int Tweens::PoolSize() {
 
 void Tweens::SetDefaultEase(Ease ease) {
     M().defaultEase = ease;
-}
-
-Ease Tweens::DefaultEase() {
-    return M().defaultEase;
 }
 
 void Tweens::Clear() {

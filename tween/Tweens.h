@@ -45,7 +45,6 @@ public:
 
     /// Ease given to tweens created from now on (sequences stay linear).
     static void SetDefaultEase(Ease ease);
-    static Ease DefaultEase();
 
     /// Advances every tween. Called by the TweenRunner once per frame.
     static void Update(float deltaTime, float unscaledDeltaTime);
@@ -58,11 +57,6 @@ public:
     static Tween Vector4Tween(std::function<engine::Vector4()> getter,
                               std::function<void(const engine::Vector4&)> setter, engine::Vector4 end,
                               float duration, engine::Object* lifetime, const void* target);
-    /// Oscillates the rotation read by `getter` by `punchDegrees` (Euler) and ends exactly on it.
-    static Tween PunchRotation(std::function<engine::Quaternion()> getter,
-                               std::function<void(const engine::Quaternion&)> setter,
-                               engine::Vector3 punchDegrees, float duration, int vibrato, float elasticity,
-                               engine::Object* lifetime, const void* target);
     /// The same with the rotation packed as (x, y, z, w): callers whose getter
     /// and setter are small lambdas pass them here, so no wrapper around a
     /// wrapper has to be allocated for each punch.

@@ -172,9 +172,6 @@ struct Running {
 void WorkerFarm::RequestStop() {
     stopFlag = 1;
 }
-bool WorkerFarm::StopRequested() {
-    return stopFlag != 0;
-}
 
 std::string WorkerFarm::RunName(const RunJob& job) {
     return RunResult::FileName(job.level, job.seed, job.variant);

@@ -44,7 +44,6 @@ public:
 
     /// Safe from a signal handler: stop at the next look.
     static void RequestStop();
-    static bool StopRequested();
 
     /// The worker's command line for one run.
     static std::vector<std::string> Arguments(const FarmConfig& config, const RunJob& job,

@@ -242,10 +242,6 @@ void Application::SetFocusHeldElsewhere(bool held) {
     ChangeFocus([held](State& s) { s.heldElsewhere = held; });
 }
 
-bool Application::IsFocusHeldElsewhere() {
-    return S().heldElsewhere;
-}
-
 bool Application::IsPaused() {
     return S().paused;
 }

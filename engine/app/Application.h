@@ -46,7 +46,6 @@ public:
     static void SetFocus(bool hasFocus);
     /// True while something outside the game holds the screen and the focus.
     static void SetFocusHeldElsewhere(bool held);
-    static bool IsFocusHeldElsewhere();
     static bool IsPaused();
     static void SetPaused(bool paused);
 

@@ -45,13 +45,6 @@ void SampleEdit::MakeLoop(std::vector<float>& s, float seconds, int sampleRate) 
     s.resize(body);
 }
 
-float SampleEdit::Rms(const std::vector<float>& s) {
-    if (s.empty()) return 0;
-    double sum = 0;
-    for (float x : s) sum += static_cast<double>(x) * x;
-    return static_cast<float>(std::sqrt(sum / s.size()));
-}
-
 float SampleEdit::Peak(const std::vector<float>& s) {
     float p = 0;
     for (float x : s) p = std::max(p, std::fabs(x));

@@ -18,8 +18,6 @@ public:
     /// Crossfades the last `seconds` into the start and drops them, so the
     /// buffer loops without a seam.
     static void MakeLoop(std::vector<float>& samples, float seconds, int sampleRate);
-    /// Root mean square of the whole buffer.
-    static float Rms(const std::vector<float>& samples);
     static float Peak(const std::vector<float>& samples);
 };
 

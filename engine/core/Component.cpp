@@ -51,8 +51,4 @@ void Behaviour::StopRoutine(RoutineHandle handle) {
     if (Engine* e = Engine::Instance()) e->StopRoutine(handle);
 }
 
-void Behaviour::StopAllRoutines() {
-    if (Engine* e = Engine::Instance()) e->StopRoutines(this);
-}
-
 }  // namespace engine

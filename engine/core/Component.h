@@ -33,7 +33,6 @@ public:
     /// Runs the first step now; later steps once per frame after the update phase.
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(RoutineHandle handle);
-    void StopAllRoutines();
 
     // Hooks. Awake once, when first active; OnEnable/OnDisable as it becomes
     // active-and-enabled or stops being so; Start before the first Update.

@@ -36,10 +36,6 @@ Engine::~Engine() {
     if (instance_ == this) instance_ = nullptr;
 }
 
-double Engine::RealtimeSinceStartup() const {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - startClock_).count();
-}
-
 void Engine::Run(int frames) {
     for (int i = 0; (frames <= 0 || i < frames) && !quitRequested_; ++i) Step();
 }

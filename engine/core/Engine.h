@@ -85,7 +85,6 @@ public:
     /// True while Step runs (between frames it is false).
     bool InFrame() const { return inFrame_; }
     FrameStage Stage() const { return stage_; }
-    double RealtimeSinceStartup() const;
     void SetFixedDeltaTime(float dt) { config_.fixedDeltaTime = dt; }
     /// The unscaled step of a frame that measured `measuredSeconds` since the
     /// last one: the fixed step when set; 1/60 s on the first frame; else the

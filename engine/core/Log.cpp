@@ -78,16 +78,6 @@ void Log::Write(LogLevel level, std::string_view message) {
     if (echo && level >= s.consoleLevel) Console(level, message);
 }
 
-void Log::SetConsoleLevel(LogLevel level) {
-    State().consoleLevel = level;
-}
-LogLevel Log::ConsoleLevel() {
-    return State().consoleLevel;
-}
-int Log::ErrorCount() {
-    return State().errorCount;
-}
-
 LogCapture::LogCapture(bool echoToConsole) : echo_(echoToConsole) {
     State().captures.push_back(this);
 }

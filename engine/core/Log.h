@@ -49,13 +49,6 @@ private:
         fmt::format_to(std::back_inserter(line), f, std::forward<Args>(args)...);
         Write(level, std::string_view(line.data(), line.size()));
     }
-
-public:
-    /// Lowest level written to the console (captures see everything).
-    static void SetConsoleLevel(LogLevel level);
-    static LogLevel ConsoleLevel();
-    /// Number of errors logged since start (a cheap health check for runs).
-    static int ErrorCount();
 };
 
 /// Records every log line while alive; nests (the innermost sees all, outer ones too).

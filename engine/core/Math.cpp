@@ -106,10 +106,4 @@ bool Approximately(Quaternion a, Quaternion b, float tolerance) {
     return std::fabs(std::fabs(glm::dot(glm::normalize(a), glm::normalize(b))) - 1.0f) <= tolerance;
 }
 
-Vector3 ProjectOnPlane(Vector3 v, Vector3 n) {
-    float sq = glm::dot(n, n);
-    if (sq < 1e-12f) return v;
-    return v - n * (glm::dot(v, n) / sq);
-}
-
 }  // namespace engine

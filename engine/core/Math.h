@@ -88,6 +88,5 @@ Vector3 Normalized(Vector3 v);  ///< zero stays zero
 inline Vector3 Scale(Vector3 a, Vector3 b) { return a * b; }
 inline Vector3 Cross(Vector3 a, Vector3 b) { return glm::cross(a, b); }
 inline float Dot(Vector3 a, Vector3 b) { return glm::dot(a, b); }
-Vector3 ProjectOnPlane(Vector3 v, Vector3 planeNormal);
 
 }  // namespace engine

@@ -57,8 +57,6 @@ Matrix4x4 Transform::LocalToWorldMatrix() const {
     return m;
 }
 
-Matrix4x4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
-
 Vector3 Transform::Position() const {
     if (!parent_) return localPosition_;
     return parent_->TransformPoint(localPosition_);
@@ -222,12 +220,6 @@ bool Transform::IsChildOf(const Transform* t) const {
     return false;
 }
 
-int Transform::GetSiblingIndex() const {
-    if (!parent_) return 0;
-    auto& c = parent_->children_;
-    return static_cast<int>(std::find(c.begin(), c.end(), this) - c.begin());
-}
-
 void Transform::SetSiblingIndex(int index) {
     if (!parent_) return;
     auto& c = parent_->children_;
@@ -235,8 +227,5 @@ void Transform::SetSiblingIndex(int index) {
     index = Clamp(index, 0, static_cast<int>(c.size()));
     c.insert(c.begin() + index, this);
 }
-
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
-void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
 
 }  // namespace engine

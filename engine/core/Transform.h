@@ -46,7 +46,6 @@ public:
 
     Matrix4x4 LocalMatrix() const;
     Matrix4x4 LocalToWorldMatrix() const;
-    Matrix4x4 WorldToLocalMatrix() const;
 
     Vector3 TransformPoint(Vector3 p) const;
     Vector3 InverseTransformPoint(Vector3 p) const;
@@ -80,9 +79,6 @@ public:
     /// Descendant by "a/b/c" path of child names; null when absent.
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform* t) const;  ///< true for itself too
-    int GetSiblingIndex() const;
-    void SetAsLastSibling();
-    void SetAsFirstSibling();
     void SetSiblingIndex(int index);
 
     /// Grows whenever this transform's world pose may have changed.

@@ -831,26 +831,6 @@ void PhysicsWorld::Physics(float deltaTime) {
     if (accumulator_ < 0) accumulator_ = 0;
 }
 
-void PhysicsWorld::SetGravity(Vector3 g) {
-    if (!Finite(g)) return;
-    gravity_ = g;
-    if (!impl_) return;
-    impl_->world.setGravity(ToBt(g));
-    for (auto& b : impl_->bodies)
-        if (b->inWorld && b->rb->UseGravity() && b->Dynamic()) {
-            b->body->setGravity(ToBt(g));
-            b->body->activate(true);
-        }
-}
-
-void PhysicsWorld::SetFixedTimeStep(float seconds) {
-    if (!(seconds > 0) || !std::isfinite(seconds)) {
-        Log::Error("Physics time step {} refused, it must be positive", seconds);
-        return;
-    }
-    fixedTimeStep_ = seconds;
-}
-
 // ---- layers -------------------------------------------------------------------
 
 void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {

@@ -84,12 +84,10 @@ public:
     void Physics(float deltaTime) override;
     void Shutdown() override;
 
-    /// World acceleration, units/s². Default (0, -9.81, 0).
+    /// World acceleration, units/s²: (0, -9.81, 0).
     Vector3 Gravity() const { return gravity_; }
-    void SetGravity(Vector3 g);
-    /// Seconds per simulation step. Default 1/60; values <= 0 are refused.
+    /// Seconds per simulation step: 1/60.
     float FixedTimeStep() const { return fixedTimeStep_; }
-    void SetFixedTimeStep(float seconds);
     /// Most steps one frame may run; time beyond is dropped so a stall cannot snowball.
     int MaxStepsPerFrame() const { return maxStepsPerFrame_; }
     void SetMaxStepsPerFrame(int n) { maxStepsPerFrame_ = n < 1 ? 1 : n; }

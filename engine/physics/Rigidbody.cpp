@@ -98,11 +98,6 @@ bool Rigidbody::IsSleeping() const {
     return record_ && w ? w->BodySleeping(this) : true;
 }
 
-void Rigidbody::WakeUp() {
-    if (record_)
-        if (PhysicsWorld* w = PhysicsWorld::Current()) w->WakeBody(this);
-}
-
 void Rigidbody::OnEnable() {
     if (PhysicsWorld* w = PhysicsWorld::Current()) w->AddBody(this);
 }

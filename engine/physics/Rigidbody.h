@@ -59,7 +59,6 @@ public:
     bool IsInWorld() const { return record_ != nullptr; }
 
     bool IsSleeping() const;
-    void WakeUp();
 
     void OnEnable() override;
     void OnDisable() override;

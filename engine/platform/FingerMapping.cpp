@@ -152,10 +152,6 @@ void FingerMapping::CancelAll() {
     for (int i = 0; i < Input::kMaxTouches; ++i) Cancel(fingers_[i], i);
 }
 
-bool FingerMapping::IsDown(int fingerId) const {
-    return fingerId >= 0 && fingerId < Input::kMaxTouches && fingers_[fingerId].down;
-}
-
 int FingerMapping::DownCount() const {
     int n = 0;
     for (const Finger& f : fingers_) n += f.down;

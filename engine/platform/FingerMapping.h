@@ -67,8 +67,6 @@ public:
     /// Trigger `t` is pad button kFirstTriggerButton + t.
     static constexpr int kFirstTriggerButton = 1000;
 
-    /// True while the mapping holds finger `fingerId` down.
-    bool IsDown(int fingerId) const;
     int DownCount() const;
 
 private:

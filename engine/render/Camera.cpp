@@ -52,10 +52,6 @@ Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
     return t->Position() + t->Rotation() * local;
 }
 
-Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
-    return ViewportToWorldPoint({screen.x / pixelWidth_, screen.y / pixelHeight_, screen.z});
-}
-
 Ray Camera::ViewportPointToRay(Vector3 viewport) const {
     Vector3 nearPoint = ViewportToWorldPoint({viewport.x, viewport.y, nearClipPlane});
     return Ray(nearPoint, nearPoint - transform()->Position());

@@ -46,7 +46,6 @@ public:
     Vector3 WorldToScreenPoint(Vector3 world) const;
     /// Inverse of WorldToViewportPoint: (x, y) viewport, z = distance along forward.
     Vector3 ViewportToWorldPoint(Vector3 viewport) const;
-    Vector3 ScreenToWorldPoint(Vector3 screen) const;
     /// Ray from the near plane through a viewport point (z ignored).
     Ray ViewportPointToRay(Vector3 viewport) const;
     Ray ScreenPointToRay(Vector3 screen) const;

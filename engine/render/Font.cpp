@@ -54,10 +54,6 @@ std::string& DefaultPathStorage() {
 }
 }  // namespace
 
-void Font::SetDefaultPath(std::string path) {
-    DefaultPathStorage() = std::move(path);
-}
-
 std::unique_ptr<Font> Font::LoadOrShipped(const std::string& path, float pixelHeight) {
     std::string error;
     auto f = Load(path, pixelHeight, &error);
@@ -245,20 +241,6 @@ Vector2 Font::Layout(std::string_view text, TextAlignment alignment, std::vector
         }
         ++lines;
         y -= lineHeight_;
-        lineStart = lineEnd + 1;
-    }
-    return {maxWidth, lines * lineHeight_};
-}
-
-Vector2 Font::Measure(std::string_view text) const {
-    float maxWidth = 0;
-    int lines = 0;
-    size_t lineStart = 0;
-    while (lineStart <= text.size()) {
-        size_t lineEnd = text.find('\n', lineStart);
-        if (lineEnd == std::string_view::npos) lineEnd = text.size();
-        maxWidth = std::max(maxWidth, LineWidth(text, lineStart, lineEnd));
-        ++lines;
         lineStart = lineEnd + 1;
     }
     return {maxWidth, lines * lineHeight_};

@@ -42,8 +42,6 @@ public:
     /// font that cannot be read falls back to the shipped one, kDefaultPath.
     /// Null when neither loads (logged once).
     static Font* Default();
-    /// Font file used by Default(); set before the first call.
-    static void SetDefaultPath(std::string path);
 
     float PixelHeight() const { return pixelHeight_; }
     float LineHeight() const { return lineHeight_; }
@@ -57,8 +55,6 @@ public:
     /// storage reused). Each line is aligned about x = 0 as `alignment` says.
     /// Returns the size of the block in pixels.
     Vector2 Layout(std::string_view text, TextAlignment alignment, std::vector<GlyphQuad>& out) const;
-    /// Width of the widest line and height of all lines, in pixels.
-    Vector2 Measure(std::string_view text) const;
 
     /// Next codepoint of UTF-8 `text` from `pos` (advanced); malformed bytes
     /// give U+FFFD and advance by one byte.

@@ -227,20 +227,4 @@ void Mesh::RecalculateBounds() {
     version_ = NextVersion();
 }
 
-void Mesh::RecalculateNormals() {
-    if (normals_.size() < vertexCount_) normals_.resize(vertexCount_);
-    normalCount_ = vertexCount_;
-    std::fill(normals_.begin(), normals_.begin() + static_cast<long>(vertexCount_), Vector3(0));
-    for (size_t t = 0; t + 2 < triangleCount_; t += 3) {
-        int32_t a = triangles_[t], b = triangles_[t + 1], c = triangles_[t + 2];
-        // left-handed, clockwise front faces: (b - a) x (c - a) points out of the front
-        Vector3 n = glm::cross(vertices_[b] - vertices_[a], vertices_[c] - vertices_[a]);
-        normals_[a] += n;
-        normals_[b] += n;
-        normals_[c] += n;
-    }
-    for (size_t i = 0; i < vertexCount_; ++i) normals_[i] = Normalized(normals_[i]);
-    Changed(kAll, kNone);
-}
-
 }  // namespace engine

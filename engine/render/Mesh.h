@@ -121,8 +121,6 @@ public:
     const Bounds& GetBounds() const { return bounds_; }
     void SetBounds(const Bounds& b) { bounds_ = b; }
     void RecalculateBounds();
-    /// Smooth normals from the triangles (area weighted).
-    void RecalculateNormals();
 
     /// Grows on every change; 0 never occurs. Values come from one counter for
     /// all meshes, so a cache keyed by (address, version) cannot mistake a new

@@ -9,11 +9,6 @@ RectTransform* Graphic::GetRectTransform() const {
     return RectTransform::Of(gameObject());
 }
 
-Canvas* Graphic::GetCanvas() const {
-    RectTransform* rt = GetRectTransform();
-    return rt ? rt->RootCanvas() : nullptr;
-}
-
 bool Graphic::Raycast(Vector2 canvasPoint) const {
     RectTransform* rt = GetRectTransform();
     return rt && rt->ContainsCanvasPoint(canvasPoint);

@@ -28,8 +28,6 @@ public:
 
     /// The object's RectTransform, added when missing.
     RectTransform* GetRectTransform() const;
-    /// The canvas that sets this graphic's canvas space, or null outside any canvas.
-    Canvas* GetCanvas() const;
 
     /// True when the graphic would take a touch at this canvas point (ignores raycastTarget).
     virtual bool Raycast(Vector2 canvasPoint) const;

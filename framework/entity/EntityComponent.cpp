@@ -25,10 +25,6 @@ bool EntityComponent::AddEntityGroup(const std::string& groupName) {
     return true;
 }
 
-bool EntityComponent::HasEntityGroup(const std::string& groupName) const {
-    return FindGroup(groupName) >= 0;
-}
-
 int EntityComponent::FindGroup(const std::string& name) const {
     for (size_t i = 0; i < groups.size(); ++i)
         if (groups[i].name == name) return static_cast<int>(i);

@@ -28,7 +28,6 @@ public:
 
     /// False (and nothing changes) when the group exists.
     bool AddEntityGroup(const std::string& groupName);
-    bool HasEntityGroup(const std::string& groupName) const;
 
     /// `priority` orders requests of the same frame (higher first).
     void ShowEntity(int entityId, const std::string& entityAssetName, const std::string& entityGroupName,

@@ -37,13 +37,6 @@ void ResourceComponent::SetAssetRoot(fs::path root) {
     engine::AssetPath::SetRoot(root_.string());
 }
 
-std::optional<fs::path> ResourceComponent::ResolvePath(const std::string& assetPath,
-                                                       std::string& error) const {
-    std::string file = engine::AssetPath::Resolve(root_.string(), assetPath, &error);
-    if (file.empty()) return std::nullopt;
-    return fs::path(file);
-}
-
 bool ResourceComponent::ReadBytes(const std::string& assetPath, std::string& out, std::string& error) const {
     if (!engine::AssetPath::Read(root_.string(), assetPath, out, &error)) return false;
     return !filter_ || filter_(assetPath, out, error);

@@ -34,9 +34,6 @@ public:
     void SetAssetRoot(std::filesystem::path root);
     const std::filesystem::path& AssetRoot() const { return root_; }
 
-    /// The file behind an asset path, or nothing (and `error`) when the path
-    /// is malformed or leaves the asset root (engine::AssetPath::Resolve).
-    std::optional<std::filesystem::path> ResolvePath(const std::string& assetPath, std::string& error) const;
     /// Changes the bytes of some files as they are read (one run's overrides
     /// of content fields); false fails the read with `error`. Empty: none.
     using BytesFilter =

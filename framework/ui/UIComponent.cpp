@@ -54,10 +54,6 @@ bool UIComponent::AddUIGroup(const std::string& groupName, int depth) {
     return true;
 }
 
-bool UIComponent::HasUIGroup(const std::string& groupName) const {
-    return FindGroup(groupName) >= 0;
-}
-
 int UIComponent::UIGroupDepth(const std::string& groupName) const {
     int g = FindGroup(groupName);
     return g < 0 ? 0 : groups[static_cast<size_t>(g)].depth;

@@ -39,7 +39,6 @@ public:
 
     /// False (and nothing changes) when the name is empty or the group exists.
     bool AddUIGroup(const std::string& groupName, int depth);
-    bool HasUIGroup(const std::string& groupName) const;
     /// The group's depth; 0 when there is no such group.
     int UIGroupDepth(const std::string& groupName) const;
 
