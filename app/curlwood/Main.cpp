@@ -288,10 +288,10 @@ int main(int argc, char** argv) {
     double seconds = 0;
     if (!o.shotsOn.empty()) {
         std::vector<curlwood::EventShots::Moment> moments;
-        for (const std::string& spec : o.shotsOn) {
+        for (const std::string& shot : o.shotsOn) {
             curlwood::EventShots::Moment m;
-            if (!curlwood::EventShots::Parse(spec, o.shotDir, m)) {
-                std::fprintf(stderr, "curlwood: --shot-on %s: not a game event name[+frames]\n", spec.c_str());
+            if (!curlwood::EventShots::Parse(shot, o.shotDir, m)) {
+                std::fprintf(stderr, "curlwood: --shot-on %s: not a game event name[+frames]\n", shot.c_str());
                 return 2;
             }
             moments.push_back(m);

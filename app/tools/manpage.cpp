@@ -31,8 +31,8 @@ std::string Escape(const std::string& text) {
 }
 
 // "--frames N" as bold option names and italic arguments; brackets stay plain.
-std::string OptionSpec(const std::string& spec) {
-    std::istringstream words(spec);
+std::string OptionTerm(const std::string& term) {
+    std::istringstream words(term);
     std::string word, out;
     while (words >> word) {
         if (!out.empty()) out += ' ';
@@ -50,7 +50,7 @@ size_t Indent(const std::string& line) {
 }
 
 struct Option {
-    std::string spec, text;
+    std::string term, text;
 };
 
 }  // namespace
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
         if (indent == 2 && line[2] == '-') {
             size_t gap = line.find("  ", 2);
             Option o;
-            o.spec = line.substr(2, gap == std::string::npos ? std::string::npos : gap - 2);
+            o.term = line.substr(2, gap == std::string::npos ? std::string::npos : gap - 2);
             if (gap != std::string::npos) o.text = line.substr(line.find_first_not_of(' ', gap));
             options.push_back(o);
             inParagraph = false;
@@ -107,14 +107,14 @@ int main(int argc, char** argv) {
          << ".SH SYNOPSIS\n"
          << ".B curlwood\n";
     std::string rest = synopsis.rfind("curlwood", 0) == 0 ? synopsis.substr(8) : synopsis;
-    if (rest.find_first_not_of(' ') != std::string::npos) page << OptionSpec(rest) << "\n";
+    if (rest.find_first_not_of(' ') != std::string::npos) page << OptionTerm(rest) << "\n";
     page << ".SH DESCRIPTION\n"
          << "A single-player 3D arcade game. A shovel runs along a wooden stick; hold a finger down and it\n"
          << "pares the stick, cuts a groove and grows a curled shaving, the roll; lift the finger and the\n"
          << "roll is thrown at blocks and walls for points.\n";
     for (const std::string& p : paragraphs) page << ".PP\n" << Escape(p) << "\n";
     page << ".SH OPTIONS\n";
-    for (const Option& o : options) page << ".TP\n" << OptionSpec(o.spec) << "\n" << Escape(o.text) << "\n";
+    for (const Option& o : options) page << ".TP\n" << OptionTerm(o.term) << "\n" << Escape(o.text) << "\n";
     page << ".SH ENVIRONMENT\n"
          << ".TP\n.B XDG_DATA_HOME\n"
          << "The saved game lives in its Curlwood folder (else in ~/.local/share/Curlwood).\n"
