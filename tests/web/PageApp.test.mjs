@@ -162,7 +162,14 @@ test('a second build uploaded over the first takes over on the next load, whole,
         await phone.WaitForLine(line.ready, { from, timeoutMs: 60000, what: '"curlwood: ready" of the second build' });
         await phone.WaitForLine(new RegExp(`curlwood: offline copy ready build=${v2}`),
           { from, timeoutMs: 30000, what: `"curlwood: offline copy ready build=${v2}"` });
-        const caches = await phone.page.evaluate(async () => {
+        // The copy is ready once it is stored (the worker's install); the old
+        // build's cache goes when the new worker activates, a moment later.
+        const caches = await phone.page.evaluate(async (keep) => {
+          for (let i = 0; i < 150; i++) {
+            const left = (await caches.keys()).filter((n) => n.startsWith('curlwood-'));
+            if (left.length === 1 && left[0] === keep) break;
+            await new Promise((r) => setTimeout(r, 100));
+          }
           const names = (await caches.keys()).filter((n) => n.startsWith('curlwood-'));
           const out = {};
           for (const n of names) {
@@ -173,7 +180,7 @@ test('a second build uploaded over the first takes over on the next load, whole,
             }));
           }
           return out;
-        });
+        }, `curlwood-${v2}`);
         assert.deepEqual(Object.keys(caches), [`curlwood-${v2}`], 'the first build\'s cache is gone, the second\'s alone');
         for (const { name, size } of caches[`curlwood-${v2}`]) {
           const file = name.replace(/\?.*$/, '');

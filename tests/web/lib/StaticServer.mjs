@@ -1,12 +1,15 @@
 // Serves a folder on 127.0.0.1 as a static host set up for a game's page
 // serves it: plain files with their types, gzip for all but the pictures
-// (compressed already) when the browser accepts it, Last-Modified and 304s,
-// no caching headers. Counts the bytes it sends, so a test can set the browser's own
+// (compressed already) when the browser accepts it, Last-Modified and an ETag
+// of the bytes with their 304s, no caching headers. The ETag matters: two
+// builds written within one second share a Last-Modified, and a browser
+// asking with only that would keep the older one. Counts the bytes it sends, so a test can set the browser's own
 // network figures beside what left the server (the offline worker's fetches
 // included).
 import { createServer } from 'node:http';
 import { existsSync, readFileSync, statSync } from 'node:fs';
 import path from 'node:path';
+import { createHash } from 'node:crypto';
 import { gzipSync } from 'node:zlib';
 
 const types = {
@@ -24,6 +27,7 @@ export async function StartStaticServer(root, { timeoutMs = 15000 } = {}) {
   if (!existsSync(root)) throw new Error(`nothing to serve: ${root} does not exist`);
   let served = path.resolve(root);
   const zipped = new Map();  // path -> { mtimeMs, size, body }
+  const tags = new Map();  // path -> { mtimeMs, size, tag }
   const stats = { requests: 0, bytes: 0, byPath: new Map() };
 
   const server = createServer((req, res) => {
@@ -40,13 +44,21 @@ export async function StartStaticServer(root, { timeoutMs = 15000 } = {}) {
       }
       const st = statSync(file);
       const modified = new Date(Math.floor(st.mtimeMs / 1000) * 1000).toUTCString();
-      if (req.headers['if-modified-since'] === modified) {
-        res.writeHead(304, { 'Last-Modified': modified });
+      let t = tags.get(file);
+      if (!t || t.mtimeMs !== st.mtimeMs || t.size !== st.size) {
+        t = { mtimeMs: st.mtimeMs, size: st.size,
+          tag: `"${createHash('sha256').update(readFileSync(file)).digest('hex').slice(0, 32)}"` };
+        tags.set(file, t);
+      }
+      // An If-None-Match decides when it is there, as HTTP has it.
+      const match = req.headers['if-none-match'];
+      if (match !== undefined ? match === t.tag : req.headers['if-modified-since'] === modified) {
+        res.writeHead(304, { 'Last-Modified': modified, ETag: t.tag });
         res.end();
         return;
       }
       const [type, compressible] = types[path.extname(file)] || ['application/octet-stream', false];
-      const headers = { 'Content-Type': type, 'Last-Modified': modified };
+      const headers = { 'Content-Type': type, 'Last-Modified': modified, ETag: t.tag };
       if (compressible && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
         let z = zipped.get(file);
         if (!z || z.mtimeMs !== st.mtimeMs || z.size !== st.size) {
