@@ -52,26 +52,16 @@ need_tool dpkg-source "dpkg-dev"
 export CC=clang
 instrument="-O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address"
 
+# The stamps and Debian's sources, shared with the other library build.
+source "$repo/web/deps/debian-sources.sh"
+
 # A recipe change is this script or the flags; the stamp records its hash.
 recipe=$({ cat "$here"/*.sh "$repo/web/deps/debian-sources.sh"; echo "$instrument"; } | sha256sum | cut -c1-16)
-stamp_of() { echo "$prefix/.stamp-$1"; }
-is_built() { [ -f "$(stamp_of "$1")" ] && [ "$(head -n1 "$(stamp_of "$1")")" = "$recipe" ]; }
-
 todo=()
-for lib in "${libs[@]}"; do
-  if is_built "$lib"; then
-    say "$lib: up to date ($(sed -n 2p "$(stamp_of "$lib")"))"
-  else
-    todo+=("$lib")
-  fi
-done
+PendingLibraries
 if [ ${#todo[@]} -eq 0 ]; then
   exit 0
 fi
-
-# --- Debian sources (as the browser build takes them) ----------------------
-
-source "$repo/web/deps/debian-sources.sh"
 
 # --- builds ----------------------------------------------------------------
 

@@ -47,26 +47,16 @@ need_tool dpkg-source "dpkg-dev"
 # The toolchain's JavaScript half finds its modules only through this.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
+# The stamps and Debian's sources, shared with the other library build.
+source "$here/debian-sources.sh"
+
 # A recipe change is anything in this folder; the stamp records its hash.
 recipe=$(cat "$here"/*.sh | sha256sum | cut -c1-16)
-stamp_of() { echo "$prefix/.stamp-$1"; }
-is_built() { [ -f "$(stamp_of "$1")" ] && [ "$(head -n1 "$(stamp_of "$1")")" = "$recipe" ]; }
-
 todo=()
-for lib in "${libs[@]}"; do
-  if is_built "$lib"; then
-    say "$lib: up to date ($(sed -n 2p "$(stamp_of "$lib")"))"
-  else
-    todo+=("$lib")
-  fi
-done
+PendingLibraries
 if [ ${#todo[@]} -eq 0 ]; then
   exit 0
 fi
-
-# --- Debian sources --------------------------------------------------------
-
-source "$here/debian-sources.sh"
 
 # --- builds ----------------------------------------------------------------
 

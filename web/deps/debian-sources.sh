@@ -1,9 +1,30 @@
-# Debian's source packages for a build of our own, fetched through the
-# machine's apt mirrors into a private apt state: sourced by the browser's
-# (web/deps/build-deps.sh) and the fuzzers' (fuzz/deps/build-deps.sh) library
-# builds. The sourcing script sets apt_dir, apt_etc and src_root and defines
-# say and die.
+# The half the browser's (web/deps/build-deps.sh) and the fuzzers'
+# (fuzz/deps/build-deps.sh) library builds share: a stamp per library, and
+# Debian's source packages fetched through the machine's apt mirrors into a
+# private apt state. The sourcing script sets apt_dir, apt_etc, src_root,
+# prefix and libs, defines say and die, and sets recipe before asking what is
+# pending.
 debian_sources_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+# --- stamps ----------------------------------------------------------------
+
+# A library's stamp holds the recipe's hash and what was built.
+stamp_of() { echo "$prefix/.stamp-$1"; }
+is_built() { [ -f "$(stamp_of "$1")" ] && [ "$(head -n1 "$(stamp_of "$1")")" = "$recipe" ]; }
+
+# The libraries whose stamp is missing or of another recipe, into todo.
+PendingLibraries() {
+  local lib
+  for lib in "${libs[@]}"; do
+    if is_built "$lib"; then
+      say "$lib: up to date ($(sed -n 2p "$(stamp_of "$lib")"))"
+    else
+      todo+=("$lib")
+    fi
+  done
+}
+
+# --- Debian sources --------------------------------------------------------
 
 apt_opts=(
   -o "Dir::Etc::SourceList=$apt_dir/sources.list"
