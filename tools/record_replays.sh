@@ -9,7 +9,7 @@ out="$(cd "$(dirname "$0")/.." && pwd)/tests/replays"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$out"
-: >"$out/digests.txt.new"
+: >"$tmp/digests.txt"
 
 # name, then the options of the run
 record() {
@@ -19,7 +19,7 @@ record() {
   local line
   line=$("$bin" --headless --data-dir "$tmp/$name" --mute "$@" --record "$out/$name.txt" --digest 2>/dev/null |
     grep '^digest ')
-  echo "$name ${line#digest }" >>"$out/digests.txt.new"
+  echo "$name ${line#digest }" >>"$tmp/digests.txt"
   echo "$name: ${line#digest }"
 }
 
@@ -30,4 +30,4 @@ done
 record break-restart --level 3 --seed 5 --autoplay-break --frames 1500
 record revive --level 3 --seed 1 --autoplay-break --autoplay-revive --frames 1800
 record ads-no-callback --level 3 --seed 1 --autoplay-break --autoplay-revive --ads no-callback --frames 1800
-mv "$out/digests.txt.new" "$out/digests.txt"
+mv "$tmp/digests.txt" "$out/digests.txt"
