@@ -97,8 +97,9 @@ void ScoreForm::OnScoreUpdated(void*, const framework::GameEventArgs& e) {
 
 void ScoreForm::OnLevelPassed(void*, const framework::GameEventArgs&) {
     MoveScoreText(levelPassScoreTextPoint, levelPassedScoreFontSize, kMoveSeconds);
-    // The pass has kept the better best already: the pill must not show the old one beside it.
-    if (bestScoreText) bestScoreText->SetText(std::to_string(CommonUtility::BestScore()));
+    // The level-complete form shows the best in its own row; a second best pill above it reads as
+    // a different record. The next ready screen brings the pill back.
+    if (bestScoreRoot) bestScoreRoot->gameObject()->SetActive(false);
 }
 
 void ScoreForm::ShowReviveStyle() {

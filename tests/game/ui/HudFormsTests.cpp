@@ -185,6 +185,20 @@ TEST_F(ScoreFormTest, EachPhaseEndsAtItsPlaceAndSize) {
     }
 }
 
+TEST_F(ScoreFormTest, TheBestPillMakesWayForTheLevelCompleteFormsOwnBestAndComesBackWhenReady) {
+    SetLevel(4);
+    Fire<OnGameReadyEventArgs>();
+    Fire<OnGameStartedEventArgs>();
+    StepSeconds(0.5f);
+    ASSERT_TRUE(score->bestScoreRoot->gameObject()->ActiveSelf());
+    Fire<OnLevelPassedEventArgs>();
+    StepFrames(1);
+    EXPECT_FALSE(score->bestScoreRoot->gameObject()->ActiveSelf());
+    SetLevel(5);
+    Fire<OnGameReadyEventArgs>();
+    EXPECT_TRUE(score->bestScoreRoot->gameObject()->ActiveSelf());
+}
+
 TEST_F(ScoreFormTest, AScoreUpdateShowsTheRunsTotal) {
     Fire<OnScoreUpdatedEventArgs>(40, 450);
     EXPECT_EQ(score->scoreText->GetText(), "450");
