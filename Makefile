@@ -84,17 +84,21 @@ web-deps: web-packages
 	fi
 	JOBS=$(JOBS) bash web/deps/build-deps.sh $(WEB_BUILD)
 
+generator = $(if $(wildcard $(1)/CMakeCache.txt),,-G Ninja)
+
 fuzz-deps:
 	$(call install_missing,$(FUZZ_PACKAGES))
 
+# A folder another generator configured keeps its generator (asking for Ninja
+# there is an error); it is then configured again on each build, which is cheap.
 $(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WERROR_FLAGS) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) $(call generator,$(BUILD)) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WERROR_FLAGS) $(CMAKE_FLAGS)
 
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
 $(ASAN_BUILD)/build.ninja:
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCURLWOOD_SANITIZE=ON -DCURLWOOD_BENCH=OFF $(WERROR_FLAGS) $(CMAKE_FLAGS)
+	cmake -S . -B $(ASAN_BUILD) $(call generator,$(ASAN_BUILD)) -DCMAKE_BUILD_TYPE=Debug -DCURLWOOD_SANITIZE=ON -DCURLWOOD_BENCH=OFF $(WERROR_FLAGS) $(CMAKE_FLAGS)
 
 build-asan: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
