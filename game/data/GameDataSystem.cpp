@@ -11,7 +11,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -52,7 +51,8 @@ GameDataSystem::GameDataSystem(const SaveDataSetting& setting) : GameDataSystem(
 GameDataSystem::GameDataSystem(const fs::path& dataFolder, const SaveDataSetting& setting)
     : saveFilePath((dataFolder / kSaveFileName).string()), encryptionBytes(setting.encryptionBytes) {
     avaliable = true;
-    RemoveLeftoverTemporaryFiles(fs::path(saveFilePath).parent_path());
+    // A save killed between its temporary file and the rename leaves that file behind.
+    engine::RemoveLeftoverTemporaries(fs::path(saveFilePath).parent_path().string(), kTemporaryPrefix);
     LoadData();
     Subscribe();
 }
@@ -60,40 +60,6 @@ GameDataSystem::GameDataSystem(const fs::path& dataFolder, const SaveDataSetting
 GameDataSystem::~GameDataSystem() {
     // A system dropped without OnRemove (shutdown, tests) must not stay subscribed.
     if (subscribed) GameDataSystem::OnRemove();
-}
-
-bool GameDataSystem::IsTemporarySaveName(std::string_view name) {
-    // Exactly what SaveData's mkstemp makes: the save's name, ".tmp.", six letters or digits.
-    std::string_view prefix = kTemporaryPrefix;
-    if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) return false;
-    for (char c : name.substr(prefix.size()))
-        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
-    return true;
-}
-
-int GameDataSystem::RemoveLeftoverTemporaryFiles(const fs::path& folder) {
-    // A save killed between creating its temporary file and renaming it
-    // leaves that file behind; nothing else ever reads it.
-    std::error_code ec;
-    fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end;
-    int removed = 0;
-    for (; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (!IsTemporarySaveName(name)) continue;
-        std::error_code typeError;
-        if (!it->is_regular_file(typeError) || it->is_symlink(typeError)) continue;
-        std::error_code removeError;
-        if (fs::remove(it->path(), removeError)) {
-            ++removed;
-        } else if (removeError) {
-            engine::Log::Warning("Cannot remove the leftover temporary save '{}': {}", it->path().string(),
-                                 removeError.message());
-        }
-    }
-    if (removed > 0)
-        engine::Log::Info("Removed {} temporary save file(s) left by an interrupted save in '{}'", removed,
-                          folder.string());
-    return removed;
 }
 
 void GameDataSystem::Subscribe() {

@@ -85,12 +85,6 @@ public:
     /// The level the file holds (or will hold at the next save), whatever PlayLevel put in place.
     int SavedLevel() const { return playedLevel != 0 ? savedLevel : data.level; }
 
-    /// Removes temporary files that an interrupted save left in `folder`
-    /// (only names SaveData makes, only regular files); answers how many.
-    /// Done when the system is built, before the save is read.
-    static int RemoveLeftoverTemporaryFiles(const std::filesystem::path& folder);
-    static bool IsTemporarySaveName(std::string_view fileName);
-
     enum class SaveState { Sound, PartlyDamaged, Damaged };
     /// Reads the bytes of a save file into `out`: Sound; PartlyDamaged (the
     /// bad members keep the new record's values); Damaged (a new record).

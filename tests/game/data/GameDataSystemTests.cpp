@@ -184,7 +184,7 @@ TEST_F(GameDataSystemTest, LeftoverTemporariesAreRemovedAtStartAndOnlyTheGamesOw
     LogCapture log;
     auto system = Make();
     EXPECT_TRUE(Same(system->Data(), record));
-    EXPECT_TRUE(log.Contains("Removed 2 temporary save file(s)", LogLevel::Info));
+    EXPECT_TRUE(log.Contains("Removed 2 temporary file(s) 'save.config.tmp.*'", LogLevel::Info));
     for (const Leftover& l : leftovers)
         EXPECT_EQ(std::filesystem::exists(folder.Path() / l.name), !l.removed) << l.name;
     EXPECT_TRUE(std::filesystem::is_directory(folder.Path() / "save.config.tmp.Folder" / "inside"));
