@@ -252,11 +252,12 @@ engine::Routine ProcedureGame::StartUp(std::shared_ptr<StartUpState> s) {
         co_return;
     }
     ReportEventUtility::ReportGameLaunchEvent();
-    ResourceUtility::LoadAsset<framework::TextAsset>(kShaderVariantsAsset,
-                                                     [s](std::shared_ptr<framework::TextAsset> list) {
-                                                         s->isShaderWarmUp = true;
-                                                         WarmUpShaders(list ? list->text : std::string());
-                                                     });
+    // Held by the routine: a start-up stopped meanwhile warms nothing up.
+    framework::AssetLoad shaderList = ResourceUtility::LoadAsset<framework::TextAsset>(
+        kShaderVariantsAsset, [s](std::shared_ptr<framework::TextAsset> list) {
+            s->isShaderWarmUp = true;
+            WarmUpShaders(list ? list->text : std::string());
+        });
     auto warm = watch.Stage(3, "shader warm-up", {{[s] { return s->isShaderWarmUp; }, kShaderVariantsAsset}});
     co_await WaitUntil(warm);
 

@@ -15,10 +15,6 @@
 
 namespace game {
 
-RandomLevelGeneratorSystem::~RandomLevelGeneratorSystem() {
-    *alive = false;
-}
-
 float RandomLevelGeneratorSystem::SegmentsEndPositionZ() const {
     return LevelStreaming::SegmentsEndPositionZ(allSegmentList, firstSegmentPositionZ);
 }
@@ -53,18 +49,18 @@ std::string RandomLevelGeneratorSystem::GetRandomSegmentName() {
     return currentSpawnNormalSegmentName;
 }
 
-void RandomLevelGeneratorSystem::RequestSegment(const std::string& name, bool streamed,
-                                                std::shared_ptr<bool> placed) {
-    std::shared_ptr<bool> token = alive;
+void RandomLevelGeneratorSystem::RequestSegment(const std::string& name, bool streamed) {
+    engine::Handle<RandomLevelGeneratorSystem> self(this);
     EntityUtility::ShowEntity("LevelSegment/" + name, EntityGroupName::LevelSegment,
-                              [this, token, name, streamed, placed](framework::Entity* entity) {
-                                  if (!*token) {
+                              [self, name, streamed](framework::Entity* entity) {
+                                  if (!self || !self->Avaliable()) {
                                       // Removed meanwhile: what arrives late goes at once.
                                       EntityUtility::HideEntity(entity);
                                       return;
                                   }
                                   // Anything but a segment leaves the initial routine waiting.
-                                  if (OnSegmentShown(entity, name, streamed) && placed) *placed = true;
+                                  if (self->OnSegmentShown(entity, name, streamed) && !streamed)
+                                      ++self->initialSegmentsPlaced;
                               });
 }
 
@@ -76,11 +72,11 @@ bool RandomLevelGeneratorSystem::OnSegmentShown(framework::Entity* entity, const
 }
 
 void RandomLevelGeneratorSystem::LoadLevelInitialSegments(std::function<void()> onComplete) {
-    CommonUtility::StartCoroutine(InitialRoutine(alive, std::move(onComplete)));
+    CommonUtility::StartCoroutine(InitialRoutine(std::move(onComplete)));
 }
 
-engine::Routine RandomLevelGeneratorSystem::InitialRoutine(std::shared_ptr<bool> token,
-                                                           std::function<void()> onComplete) {
+engine::Routine RandomLevelGeneratorSystem::InitialRoutine(std::function<void()> onComplete) {
+    engine::Handle<RandomLevelGeneratorSystem> self(this);
     const GameSetting* setting = SettingUtility::GameSetting();
     if (!setting) {
         engine::Log::Error("RandomLevelGeneratorSystem: no game setting; the level cannot be built");
@@ -89,11 +85,13 @@ engine::Routine RandomLevelGeneratorSystem::InitialRoutine(std::shared_ptr<bool>
     firstSegmentPositionZ = setting->FirstSegmentPositionZ();
     isLoadingInitialSegments = true;
     for (;;) {
-        auto placed = std::make_shared<bool>(false);
-        RequestSegment(GetRandomSegmentName(), false, placed);
-        auto arrived = [placed, token] { return *placed || !*token; };
+        int placedBefore = initialSegmentsPlaced;
+        RequestSegment(GetRandomSegmentName(), false);
+        auto arrived = [self, placedBefore] {
+            return !self || !self->Avaliable() || self->initialSegmentsPlaced != placedBefore;
+        };
         co_await engine::WaitUntil(arrived);
-        if (!*token) co_return;  // removed: `this` may be gone
+        if (!self || !self->Avaliable()) co_return;  // removed: `this` may be gone
         if (SegmentsEndPositionZ() > setting->SegmentShowDistance()) break;
     }
     isLoadingInitialSegments = false;
@@ -125,7 +123,7 @@ void RandomLevelGeneratorSystem::OnUpdate(float) {
                 name = GetRandomSegmentName();
             }
             isLoadingSegment = true;
-            RequestSegment(name, true, nullptr);
+            RequestSegment(name, true);
         }
     }
 
@@ -145,7 +143,6 @@ void RandomLevelGeneratorSystem::OnUpdate(float) {
 
 void RandomLevelGeneratorSystem::OnRemove() {
     SystemBase::OnRemove();
-    *alive = false;
     for (auto& ref : allSegmentList)
         if (LevelSegment* s = ref.Get()) EntityUtility::HideEntity(s->Entity());
     allSegmentList.clear();

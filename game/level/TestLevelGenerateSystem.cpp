@@ -10,23 +10,14 @@
 
 namespace game {
 
-TestLevelGenerateSystem::~TestLevelGenerateSystem() {
-    *alive = false;
-}
-
-void TestLevelGenerateSystem::OnRemove() {
-    SystemBase::OnRemove();
-    // Late arrivals test the token; what arrived stays until the scene goes.
-    *alive = false;
-}
-
 void TestLevelGenerateSystem::LoadInitTrunks() {
-    std::shared_ptr<bool> token = alive;
+    // Late arrivals after removal are dropped; what arrived stays until the scene goes.
+    engine::Handle<TestLevelGenerateSystem> self(this);
     for (int i = 0; i < kSegmentCount; ++i) {
         const char* name = i % 2 == 1 ? testSegmentName : normalSegmentName;
         EntityUtility::ShowEntity(
-            name, EntityGroupName::LevelSegment, [this, token, name](framework::Entity* entity) {
-                if (!*token) {
+            name, EntityGroupName::LevelSegment, [self, name](framework::Entity* entity) {
+                if (!self || !self->Avaliable()) {
                     EntityUtility::HideEntity(entity);
                     return;
                 }
@@ -36,9 +27,9 @@ void TestLevelGenerateSystem::LoadInitTrunks() {
                     EntityUtility::HideEntity(entity);
                     return;
                 }
-                SetNewSegmentPosition(segment->CachedTransform());
+                self->SetNewSegmentPosition(segment->CachedTransform());
                 if (auto* physics = engine::PhysicsWorld::Current()) physics->SyncTransforms();
-                levelSegmentList.emplace_back(segment);
+                self->levelSegmentList.emplace_back(segment);
                 engine::Log::Info("Segment shown: {} at z={}", LevelStreaming::ShortName(entity),
                                   segment->CachedTransform()->Position().z);
             });

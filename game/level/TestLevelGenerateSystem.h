@@ -27,12 +27,11 @@ public:
     static constexpr float kGap = 50;
 
     TestLevelGenerateSystem() = default;
-    ~TestLevelGenerateSystem() override;
+    ~TestLevelGenerateSystem() override = default;
     TestLevelGenerateSystem(const TestLevelGenerateSystem&) = delete;
     TestLevelGenerateSystem& operator=(const TestLevelGenerateSystem&) = delete;
 
     int ID() const override { return SystemID::LevelGenerateSystem; }
-    void OnRemove() override;
 
     /// Requests the ten segments; each is placed as it arrives.
     void LoadInitTrunks();
@@ -44,7 +43,6 @@ public:
 
 private:
     std::vector<engine::Ref<LevelSegment>> levelSegmentList;
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };
 
 }  // namespace game

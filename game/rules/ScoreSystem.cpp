@@ -29,13 +29,11 @@ ScoreSystem::ScoreSystem() {
 }
 
 ScoreSystem::~ScoreSystem() {
-    *self = nullptr;
     if (subscribed) ScoreSystem::OnRemove();
 }
 
 void ScoreSystem::OnRemove() {
     SystemBase::OnRemove();
-    *self = nullptr;
     CancelMultipleTextLoad();
     HideMultipleText();
     auto* ev = Framework::Event();
@@ -75,12 +73,11 @@ void ScoreSystem::OnRollStartGenerate(void*, const framework::GameEventArgs& e) 
     // A label from an earlier roll that never ended (no throw heard) goes too:
     // one label at a time.
     HideMultipleText();
-    RollMeshGenerator* generator = args.rollMeshGenerator;
-    std::weak_ptr<ScoreSystem*> weak = self;
+    engine::Handle<RollMeshGenerator> generator = args.rollMeshGenerator;
+    engine::Handle<ScoreSystem> self(this);
     loadingScoreMultipleTextEntityID = EntityUtility::ShowEntity(
-        kMultipleTextAsset, EntityGroupName::ScoreText, [weak, generator](framework::Entity* entity) {
-            auto alive = weak.lock();
-            ScoreSystem* system = alive ? *alive : nullptr;
+        kMultipleTextAsset, EntityGroupName::ScoreText, [self, generator](framework::Entity* entity) {
+            ScoreSystem* system = self.Get();
             if (!system || !system->Avaliable()) {
                 if (entity) EntityUtility::HideEntity(entity);
                 return;
@@ -89,7 +86,7 @@ void ScoreSystem::OnRollStartGenerate(void*, const framework::GameEventArgs& e) 
             auto* label = entity ? dynamic_cast<ScoreMultipleTextEntity*>(entity->Logic()) : nullptr;
             if (!label) return;
             system->currentScoreMultipleTextEntity = label;
-            label->AttachToRoll(RollMeshGenerator::IsAlive(generator) ? generator : nullptr);
+            label->AttachToRoll(generator);
             label->UpdateScoreMultiple(system->currentScoreMultiple);
         });
 }

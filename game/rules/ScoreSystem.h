@@ -69,8 +69,6 @@ private:
     int loadingScoreMultipleTextEntityID = -1;
     // Owned by the entity manager; reads as null once it is gone.
     engine::Ref<ScoreMultipleTextEntity> currentScoreMultipleTextEntity;
-    // Late label arrivals test this instead of touching a removed system.
-    std::shared_ptr<ScoreSystem*> self = std::make_shared<ScoreSystem*>(this);
     bool subscribed = false;
 };
 

@@ -12,9 +12,7 @@ namespace game {
 
 ShovelModelLoader::ShovelModelLoader(engine::Transform* modelMountTrans) : modelMountTrans(modelMountTrans) {}
 
-ShovelModelLoader::~ShovelModelLoader() {
-    if (self) *self = nullptr;
-}
+ShovelModelLoader::~ShovelModelLoader() = default;
 
 ShovelModel* ShovelModelLoader::LoadedShovelModel() const {
     // The model entity may have been hidden by someone else since it was mounted.
@@ -29,17 +27,16 @@ ShovelModel* ShovelModelLoader::ModelOf(const EntityLogic* entity) {
 
 void ShovelModelLoader::OnComponentAttach() {
     EntityComponentBase::OnComponentAttach();
-    if (self) *self = nullptr;
-    self = std::make_shared<ShovelModelLoader*>(this);
-    std::weak_ptr<ShovelModelLoader*> weak = self;
+    // A completion of an earlier attach must not mount into this one.
+    life.Renew();
+    engine::Handle<ShovelModelLoader> self(this);
     loadingModelID = EntityUtility::ShowEntity(kModelAssetName, EntityGroupName::Shovel,
-                                               [weak](framework::Entity* entity) { Deliver(weak, entity); });
+                                               [self](framework::Entity* entity) { Deliver(self, entity); });
 }
 
-void ShovelModelLoader::Deliver(const std::weak_ptr<ShovelModelLoader*>& loader, framework::Entity* entity) {
-    std::shared_ptr<ShovelModelLoader*> alive = loader.lock();
-    if (alive && *alive) {
-        (*alive)->OnModelShown(entity);
+void ShovelModelLoader::Deliver(const engine::Handle<ShovelModelLoader>& loader, framework::Entity* entity) {
+    if (ShovelModelLoader* alive = loader.Get()) {
+        alive->OnModelShown(entity);
     } else if (entity) {
         // Nobody is left to mount it: do not leave a stray model standing in the scene.
         EntityUtility::HideEntity(entity);
@@ -62,8 +59,7 @@ void ShovelModelLoader::OnComponentDetach() {
     EntityComponentBase::OnComponentDetach();
     if (loadingModelID > 0) EntityUtility::TryStopEntityLoading(loadingModelID);
     loadingModelID = 0;
-    if (self) *self = nullptr;
-    self.reset();
+    life.Renew();
     // A loaded model stays mounted when only the loader goes. When the whole
     // shovel is being hidden, the model goes with it: the next showing loads
     // its own, and two blades on one shovel would be a sight.

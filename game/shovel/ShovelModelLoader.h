@@ -3,9 +3,8 @@
 // they work (without animation, chips or blade offset) while it is missing.
 #pragma once
 
+#include "engine/core/Handle.h"
 #include "game/entities/EntityComponentBase.h"
-
-#include <memory>
 
 namespace engine {
 class Transform;
@@ -35,16 +34,19 @@ public:
     /// The loaded model of `entity`'s loader; null without a loader or a model.
     static ShovelModel* ModelOf(const EntityLogic* entity);
 
+    /// What a late completion checks: its handle reads null once the loader
+    /// has gone or been detached.
+    const engine::HandleSlot& LifeSlot() const { return life; }
+
 private:
-    /// The load's completion; `loader` is empty once the loader has gone.
-    static void Deliver(const std::weak_ptr<ShovelModelLoader*>& loader, framework::Entity* entity);
+    /// The load's completion; `loader` reads null once the loader has gone or detached.
+    static void Deliver(const engine::Handle<ShovelModelLoader>& loader, framework::Entity* entity);
     void OnModelShown(framework::Entity* entity);
 
     engine::Transform* modelMountTrans;
     ShovelModel* loadedShovelModel = nullptr;
     int loadingModelID = 0;
-    /// Tells a late completion that this loader is gone.
-    std::shared_ptr<ShovelModelLoader*> self;
+    engine::HandleSlot life;
 };
 
 }  // namespace game
