@@ -161,7 +161,9 @@ TEST_F(SettingLoadSystemTest, RemovedOrFreedBeforeTheAnswerHearsNothing) {
         EXPECT_EQ(Framework::Resource()->PendingCount(), 0u);
         StepFrames(3);
         EXPECT_EQ(completions, 0);
-        if (system) EXPECT_EQ(system->GameSetting(), nullptr);
+        if (system) {
+            EXPECT_EQ(system->GameSetting(), nullptr);
+        }
         EXPECT_EQ(Framework::Resource()->Cached(SettingLoadSystem::kGameSettingPath, typeid(GameSetting)),
                   nullptr);
     }
