@@ -38,7 +38,8 @@ public:
     engine::Handle<framework::UIFormLogic> openedForm;
     int openedFormID = 0;
     int Id() const override { return EventID; }
-    static OnFormOpenedEventArgs* Create(engine::Handle<framework::UIFormLogic> openedForm, int openedFormID) {
+    static OnFormOpenedEventArgs* Create(engine::Handle<framework::UIFormLogic> openedForm,
+                                         int openedFormID) {
         auto* e = framework::ReferencePool::Acquire<OnFormOpenedEventArgs>();
         e->openedForm = openedForm;
         e->openedFormID = openedFormID;

@@ -51,7 +51,8 @@ void EndGameSystem::OnRemove() {
 
 void EndGameSystem::OnRollStartGenerate(void*, const framework::GameEventArgs& e) {
     if (enterEndGame) return;
-    RollMeshGenerator* generator = static_cast<const OnRollStartGenerateEventArgs&>(e).rollMeshGenerator.Get();
+    RollMeshGenerator* generator =
+        static_cast<const OnRollStartGenerateEventArgs&>(e).rollMeshGenerator.Get();
     // The record may outlive its generator (grown and thrown before the dispatch).
     if (!generator || !generator->GenerateSetting() ||
         !generator->GenerateSetting()->IsEndRoll())
