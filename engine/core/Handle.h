@@ -48,12 +48,6 @@ public:
     ~HandleSlot() { HandleSlots::Release(id_); }
 
     HandleId Id() const { return id_; }
-    /// Ends every handle made so far, as freeing the owner would; handles made
-    /// from now on live (an owner that detaches and is attached again).
-    void Renew() {
-        HandleSlots::Release(id_);
-        id_ = HandleSlots::Acquire();
-    }
 
 private:
     HandleId id_;

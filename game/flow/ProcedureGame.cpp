@@ -176,7 +176,7 @@ void ProcedureGame::RestartGame() {
 }
 
 void ProcedureGame::LoadShovel(std::function<void()> onComplete) {
-    EntityUtility::ShowEntity(
+    shovelLoad = EntityUtility::ShowEntity(
         "ShovelLogic", EntityGroupName::Shovel, [this, onComplete](framework::Entity* entity) {
             auto* shovel = entity ? dynamic_cast<ShovelEntity*>(entity->Logic()) : nullptr;
             if (!shovel) return;
@@ -189,7 +189,7 @@ void ProcedureGame::LoadShovel(std::function<void()> onComplete) {
 }
 
 void ProcedureGame::LoadCamera(std::function<void()> onComplete) {
-    EntityUtility::ShowEntity(
+    cameraLoad = EntityUtility::ShowEntity(
         "CameraEntity", EntityGroupName::Camera, [this, onComplete](framework::Entity* entity) {
             auto* camera = entity ? dynamic_cast<CameraEntity*>(entity->Logic()) : nullptr;
             if (!camera) return;

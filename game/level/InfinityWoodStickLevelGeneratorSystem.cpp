@@ -19,17 +19,13 @@ float InfinityWoodStickLevelGeneratorSystem::SegmentsEndPositionZ() const {
 }
 
 void InfinityWoodStickLevelGeneratorSystem::RequestSegment(const std::string& name, bool streamed) {
-    engine::Handle<InfinityWoodStickLevelGeneratorSystem> self(this);
-    EntityUtility::ShowEntity("LevelSegment/" + name, EntityGroupName::LevelSegment,
-                              [self, name, streamed](framework::Entity* entity) {
-                                  if (!self || !self->Avaliable()) {
-                                      EntityUtility::HideEntity(entity);
-                                      return;
-                                  }
-                                  // Anything but a segment leaves the initial routine waiting.
-                                  if (self->OnSegmentShown(entity, name, streamed) && !streamed)
-                                      ++self->initialSegmentsPlaced;
-                              });
+    std::erase_if(segmentLoads, [](const EntityLoad& load) { return !load.Pending(); });
+    // `this` is safe: the loads are cancelled when the system is removed or freed.
+    segmentLoads.push_back(EntityUtility::ShowEntity(
+        "LevelSegment/" + name, EntityGroupName::LevelSegment, [this, name, streamed](framework::Entity* entity) {
+            // Anything but a segment leaves the initial routine waiting.
+            if (OnSegmentShown(entity, name, streamed) && !streamed) ++initialSegmentsPlaced;
+        }));
 }
 
 bool InfinityWoodStickLevelGeneratorSystem::OnSegmentShown(framework::Entity* entity, const std::string& name,
@@ -109,6 +105,7 @@ void InfinityWoodStickLevelGeneratorSystem::OnUpdate(float) {
 
 void InfinityWoodStickLevelGeneratorSystem::OnRemove() {
     SystemBase::OnRemove();
+    segmentLoads.clear();  // what has not arrived never will
     for (auto& ref : allSegmentList)
         if (LevelSegment* s = ref.Get()) EntityUtility::HideEntity(s->Entity());
     allSegmentList.clear();

@@ -29,26 +29,23 @@ bool LevelSceneGeneratorSystem::LastTerrainEnd(float& z) const {
 }
 
 void LevelSceneGeneratorSystem::RequestTerrain(float z) {
-    engine::Handle<LevelSceneGeneratorSystem> self(this);
-    EntityUtility::ShowEntity(
-        kTerrainName, EntityGroupName::SceneBackGround, [self, z](framework::Entity* entity) {
-            if (!self || !self->Avaliable()) {
-                EntityUtility::HideEntity(entity);
-                return;
-            }
+    std::erase_if(terrainLoads, [](const EntityLoad& load) { return !load.Pending(); });
+    // `this` is safe: the loads are cancelled when the system is removed or freed.
+    terrainLoads.push_back(EntityUtility::ShowEntity(
+        kTerrainName, EntityGroupName::SceneBackGround, [this, z](framework::Entity* entity) {
             auto* terrain = entity ? dynamic_cast<TerrainEntity*>(entity->Logic()) : nullptr;
             if (terrain) {
                 LevelStreaming::PlaceAt(*terrain, z);
-                self->allTerrainEntityList.emplace_back(terrain);
+                allTerrainEntityList.emplace_back(terrain);
                 engine::Log::Info("Terrain shown at z={}", z);
                 LevelStreaming::Notify(*terrain, "Terrain", true);
             } else {
                 engine::Log::Error("'{}' is not a terrain; it is not placed", kTerrainName);
                 EntityUtility::HideEntity(entity);
             }
-            self->isLoadingNewTerrain = false;
-            ++self->terrainsAnswered;
-        });
+            isLoadingNewTerrain = false;
+            ++terrainsAnswered;
+        }));
 }
 
 void LevelSceneGeneratorSystem::LoadInitialLevelScene(std::function<void()> onComplete) {
@@ -107,6 +104,7 @@ void LevelSceneGeneratorSystem::OnUpdate(float) {
 
 void LevelSceneGeneratorSystem::OnRemove() {
     SystemBase::OnRemove();
+    terrainLoads.clear();  // what has not arrived never will
     for (auto& ref : allTerrainEntityList)
         if (TerrainEntity* t = ref.Get()) EntityUtility::HideEntity(t->Entity());
     allTerrainEntityList.clear();

@@ -9,6 +9,7 @@
 #include "engine/core/Routine.h"
 #include "game/core/SystemBase.h"
 #include "game/core/SystemID.h"
+#include "game/entities/EntitySystem.h"
 #include "game/level/TerrainEntity.h"
 
 #include <functional>
@@ -55,6 +56,8 @@ private:
 
     /// Terrain requests answered so far: the initial routine waits for it to move.
     int terrainsAnswered = 0;
+    /// The terrain shows not answered yet; dropping them cancels them.
+    std::vector<EntityLoad> terrainLoads;
 };
 
 }  // namespace game

@@ -16,6 +16,7 @@
 #include "engine/core/Routine.h"
 #include "game/core/SystemBase.h"
 #include "game/core/SystemID.h"
+#include "game/entities/EntitySystem.h"
 #include "game/level/LevelSegment.h"
 
 #include <functional>
@@ -71,6 +72,8 @@ private:
 
     /// Initial segments placed so far: the initial routine waits for it to move.
     int initialSegmentsPlaced = 0;
+    /// The segment shows not answered yet; dropping them cancels them.
+    std::vector<EntityLoad> segmentLoads;
 };
 
 }  // namespace game

@@ -10,29 +10,31 @@
 
 namespace game {
 
+void TestLevelGenerateSystem::OnRemove() {
+    SystemBase::OnRemove();
+    // What has not arrived never will; what arrived stays until the scene goes.
+    segmentLoads.clear();
+}
+
 void TestLevelGenerateSystem::LoadInitTrunks() {
-    // Late arrivals after removal are dropped; what arrived stays until the scene goes.
-    engine::Handle<TestLevelGenerateSystem> self(this);
+    std::erase_if(segmentLoads, [](const EntityLoad& load) { return !load.Pending(); });
     for (int i = 0; i < kSegmentCount; ++i) {
         const char* name = i % 2 == 1 ? testSegmentName : normalSegmentName;
-        EntityUtility::ShowEntity(
-            name, EntityGroupName::LevelSegment, [self, name](framework::Entity* entity) {
-                if (!self || !self->Avaliable()) {
-                    EntityUtility::HideEntity(entity);
-                    return;
-                }
+        // `this` is safe: the loads are cancelled when the system is removed or freed.
+        segmentLoads.push_back(EntityUtility::ShowEntity(
+            name, EntityGroupName::LevelSegment, [this, name](framework::Entity* entity) {
                 auto* segment = entity ? dynamic_cast<LevelSegment*>(entity->Logic()) : nullptr;
                 if (!segment) {
                     engine::Log::Error("Test segment '{}' is not a level segment; it is left out", name);
                     EntityUtility::HideEntity(entity);
                     return;
                 }
-                self->SetNewSegmentPosition(segment->CachedTransform());
+                SetNewSegmentPosition(segment->CachedTransform());
                 if (auto* physics = engine::PhysicsWorld::Current()) physics->SyncTransforms();
-                self->levelSegmentList.emplace_back(segment);
+                levelSegmentList.emplace_back(segment);
                 engine::Log::Info("Segment shown: {} at z={}", LevelStreaming::ShortName(entity),
                                   segment->CachedTransform()->Position().z);
-            });
+            }));
     }
 }
 

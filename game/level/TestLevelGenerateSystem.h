@@ -7,6 +7,7 @@
 #include "engine/core/Object.h"
 #include "game/core/SystemBase.h"
 #include "game/core/SystemID.h"
+#include "game/entities/EntitySystem.h"
 #include "game/level/LevelSegment.h"
 
 #include <memory>
@@ -32,6 +33,7 @@ public:
     TestLevelGenerateSystem& operator=(const TestLevelGenerateSystem&) = delete;
 
     int ID() const override { return SystemID::LevelGenerateSystem; }
+    void OnRemove() override;
 
     /// Requests the ten segments; each is placed as it arrives.
     void LoadInitTrunks();
@@ -43,6 +45,8 @@ public:
 
 private:
     std::vector<engine::Ref<LevelSegment>> levelSegmentList;
+    /// The segment shows not answered yet; dropping them cancels them.
+    std::vector<EntityLoad> segmentLoads;
 };
 
 }  // namespace game

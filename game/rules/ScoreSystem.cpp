@@ -74,20 +74,14 @@ void ScoreSystem::OnRollStartGenerate(void*, const framework::GameEventArgs& e) 
     // one label at a time.
     HideMultipleText();
     engine::Handle<RollMeshGenerator> generator = args.rollMeshGenerator;
-    engine::Handle<ScoreSystem> self(this);
-    loadingScoreMultipleTextEntityID = EntityUtility::ShowEntity(
-        kMultipleTextAsset, EntityGroupName::ScoreText, [self, generator](framework::Entity* entity) {
-            ScoreSystem* system = self.Get();
-            if (!system || !system->Avaliable()) {
-                if (entity) EntityUtility::HideEntity(entity);
-                return;
-            }
-            system->loadingScoreMultipleTextEntityID = -1;
+    // `this` is safe: the load is cancelled before the system is removed or freed.
+    multipleTextLoad = EntityUtility::ShowEntity(
+        kMultipleTextAsset, EntityGroupName::ScoreText, [this, generator](framework::Entity* entity) {
             auto* label = entity ? dynamic_cast<ScoreMultipleTextEntity*>(entity->Logic()) : nullptr;
             if (!label) return;
-            system->currentScoreMultipleTextEntity = label;
+            currentScoreMultipleTextEntity = label;
             label->AttachToRoll(generator);
-            label->UpdateScoreMultiple(system->currentScoreMultiple);
+            label->UpdateScoreMultiple(currentScoreMultiple);
         });
 }
 
@@ -103,12 +97,14 @@ void ScoreSystem::OnBlockBroken(void*, const framework::GameEventArgs& e) {
     int score = Level() * kBlockScore;
     IncreaseScore(score);
     engine::Vector3 position = args.blockPosition;
-    EntityUtility::ShowEntity(
-        kBreakScoreTextAsset, EntityGroupName::ScoreText, [position, score](framework::Entity* entity) {
-            // The floating number hides itself; it does not need the system.
-            auto* text = entity ? dynamic_cast<BreakScoreTextEntity*>(entity->Logic()) : nullptr;
-            if (text) text->ShowScore(position, score);
-        });
+    // The floating number hides itself; it does not need the system, so nobody holds its show.
+    EntityUtility::ShowEntity(kBreakScoreTextAsset, EntityGroupName::ScoreText,
+                              [position, score](framework::Entity* entity) {
+                                  auto* text =
+                                      entity ? dynamic_cast<BreakScoreTextEntity*>(entity->Logic()) : nullptr;
+                                  if (text) text->ShowScore(position, score);
+                              })
+        .Detach();
 }
 
 void ScoreSystem::OnUpdate(float deltaTime) {
@@ -131,9 +127,7 @@ void ScoreSystem::OnUpdate(float deltaTime) {
 }
 
 void ScoreSystem::CancelMultipleTextLoad() {
-    if (loadingScoreMultipleTextEntityID < 0) return;
-    EntityUtility::TryStopEntityLoading(loadingScoreMultipleTextEntityID);
-    loadingScoreMultipleTextEntityID = -1;
+    multipleTextLoad.Cancel();
 }
 
 void ScoreSystem::HideMultipleText() {

@@ -27,24 +27,12 @@ ShovelModel* ShovelModelLoader::ModelOf(const EntityLogic* entity) {
 
 void ShovelModelLoader::OnComponentAttach() {
     EntityComponentBase::OnComponentAttach();
-    // A completion of an earlier attach must not mount into this one.
-    life.Renew();
-    engine::Handle<ShovelModelLoader> self(this);
-    loadingModelID = EntityUtility::ShowEntity(kModelAssetName, EntityGroupName::Shovel,
-                                               [self](framework::Entity* entity) { Deliver(self, entity); });
-}
-
-void ShovelModelLoader::Deliver(const engine::Handle<ShovelModelLoader>& loader, framework::Entity* entity) {
-    if (ShovelModelLoader* alive = loader.Get()) {
-        alive->OnModelShown(entity);
-    } else if (entity) {
-        // Nobody is left to mount it: do not leave a stray model standing in the scene.
-        EntityUtility::HideEntity(entity);
-    }
+    // Replacing a show of an earlier attach cancels it: it must not mount into this one.
+    modelLoad = EntityUtility::ShowEntity(kModelAssetName, EntityGroupName::Shovel,
+                                          [this](framework::Entity* entity) { OnModelShown(entity); });
 }
 
 void ShovelModelLoader::OnModelShown(framework::Entity* entity) {
-    loadingModelID = 0;
     auto* model = entity ? dynamic_cast<ShovelModel*>(entity->Logic()) : nullptr;
     if (!model) return;
     loadedShovelModel = model;
@@ -57,9 +45,8 @@ void ShovelModelLoader::OnModelShown(framework::Entity* entity) {
 
 void ShovelModelLoader::OnComponentDetach() {
     EntityComponentBase::OnComponentDetach();
-    if (loadingModelID > 0) EntityUtility::TryStopEntityLoading(loadingModelID);
-    loadingModelID = 0;
-    life.Renew();
+    // A model made but not delivered yet goes back hidden: no stray blade in the scene.
+    modelLoad.Cancel();
     // A loaded model stays mounted when only the loader goes. When the whole
     // shovel is being hidden, the model goes with it: the next showing loads
     // its own, and two blades on one shovel would be a sight.

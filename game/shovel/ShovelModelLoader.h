@@ -3,8 +3,8 @@
 // they work (without animation, chips or blade offset) while it is missing.
 #pragma once
 
-#include "engine/core/Handle.h"
 #include "game/entities/EntityComponentBase.h"
+#include "game/entities/EntitySystem.h"
 
 namespace engine {
 class Transform;
@@ -34,19 +34,13 @@ public:
     /// The loaded model of `entity`'s loader; null without a loader or a model.
     static ShovelModel* ModelOf(const EntityLogic* entity);
 
-    /// What a late completion checks: its handle reads null once the loader
-    /// has gone or been detached.
-    const engine::HandleSlot& LifeSlot() const { return life; }
-
 private:
-    /// The load's completion; `loader` reads null once the loader has gone or detached.
-    static void Deliver(const engine::Handle<ShovelModelLoader>& loader, framework::Entity* entity);
     void OnModelShown(framework::Entity* entity);
 
     engine::Transform* modelMountTrans;
     ShovelModel* loadedShovelModel = nullptr;
-    int loadingModelID = 0;
-    engine::HandleSlot life;
+    /// The model's show; dropped with a detach or the loader, so it never mounts into nobody.
+    EntityLoad modelLoad;
 };
 
 }  // namespace game

@@ -22,28 +22,19 @@ struct Derived : Owner {};
 
 }  // namespace
 
-// What a handle reads across its owner's life, however the owner goes.
+// What a handle and its copies read across the owner's life.
 TEST(HandleTest, ReadsTheOwnerWhileItLivesAndNullAfter) {
-    struct Case {
-        const char* name;
-        void (*end)(std::optional<Owner>& owner);
-    } cases[] = {
-        {"destroyed", [](std::optional<Owner>& o) { o.reset(); }},
-        {"renewed", [](std::optional<Owner>& o) { o->life.Renew(); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::optional<Owner> owner(std::in_place);
-        Owner* raw = &*owner;
-        Handle<Owner> handle(raw);
-        Handle<Owner> copy = handle;
-        EXPECT_EQ(handle.Get(), raw);
-        EXPECT_TRUE(copy);
-        c.end(owner);
-        EXPECT_EQ(handle.Get(), nullptr);
-        EXPECT_FALSE(copy);
-        EXPECT_FALSE(handle == raw);
-    }
+    std::optional<Owner> owner(std::in_place);
+    Owner* raw = &*owner;
+    Handle<Owner> handle(raw);
+    Handle<Owner> copy = handle;
+    EXPECT_EQ(handle.Get(), raw);
+    EXPECT_TRUE(copy);
+    EXPECT_TRUE(handle == raw);
+    owner.reset();
+    EXPECT_EQ(handle.Get(), nullptr);
+    EXPECT_FALSE(copy);
+    EXPECT_FALSE(handle == raw);
     Handle<Owner> empty, fromNull(static_cast<Owner*>(nullptr));
     EXPECT_FALSE(empty);
     EXPECT_FALSE(fromNull);
@@ -92,8 +83,10 @@ TEST(HandleTest, ConvertsToABaseAndCopiesOfAnOwnerAreOwnersOfTheirOwn) {
     Owner copy = original;
     EXPECT_NE(copy.life.Id(), original.life.Id());
     Handle<Owner> toOriginal(&original);
-    copy.life.Renew();
-    EXPECT_EQ(toOriginal.Get(), &original);  // one owner's end is not another's
+    {
+        Owner gone = original;
+    }
+    EXPECT_EQ(toOriginal.Get(), &original);  // a copy's end is not the original's
 
     derived.reset();
     EXPECT_FALSE(base);
