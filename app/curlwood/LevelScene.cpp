@@ -59,13 +59,13 @@ private:
     void NextTerrain(int index, float z) {
         if (index >= kTerrains) return;
         Ref<LevelTour> self(this);
-        terrainLoad = game::EntityUtility::ShowEntity("Terrain", game::EntityGroupName::SceneBackGround,
-                                                      [self, index, z](framework::Entity* e) {
-                                            auto* terrain = dynamic_cast<game::TerrainEntity*>(e->Logic());
-                                            if (!terrain || !self) return;
-                                            terrain->CachedTransform()->SetPosition({0, 0, z});
-                                            self->NextTerrain(index + 1, z + terrain->TerrainLength());
-                                        });
+        terrainLoad = game::EntityUtility::ShowEntity(
+            "Terrain", game::EntityGroupName::SceneBackGround, [self, index, z](framework::Entity* e) {
+                auto* terrain = dynamic_cast<game::TerrainEntity*>(e->Logic());
+                if (!terrain || !self) return;
+                terrain->CachedTransform()->SetPosition({0, 0, z});
+                self->NextTerrain(index + 1, z + terrain->TerrainLength());
+            });
     }
     // One piece at a time, so each one's length is known before the next is placed.
     void Next(size_t index, float z) {

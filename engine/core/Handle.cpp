@@ -63,6 +63,8 @@ bool HandleSlots::Alive(HandleId id) {
     return id.generation != 0 && id.index < table.size && table.generations[id.index] == id.generation;
 }
 
-size_t HandleSlots::Capacity() { return table.size; }
+size_t HandleSlots::Capacity() {
+    return table.size;
+}
 
 }  // namespace engine

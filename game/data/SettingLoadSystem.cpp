@@ -50,12 +50,11 @@ void SettingLoadSystem::LoadSettings(std::function<void()> onComplete) {
     std::erase_if(loads, [](const framework::AssetLoad& load) { return !load.Pending(); });
 
     // `this` is safe in both: the loads are cancelled when the system is removed or freed.
-    loads.push_back(RequestAsset(kLevelSegmentNamesPath, typeid(game::LevelSegmentNames),
-                                 [this, arrive](std::shared_ptr<void> a) {
-                                     levelSegmentNames =
-                                         std::static_pointer_cast<game::LevelSegmentNames>(std::move(a));
-                                     arrive();
-                                 }));
+    loads.push_back(RequestAsset(
+        kLevelSegmentNamesPath, typeid(game::LevelSegmentNames), [this, arrive](std::shared_ptr<void> a) {
+            levelSegmentNames = std::static_pointer_cast<game::LevelSegmentNames>(std::move(a));
+            arrive();
+        }));
     loads.push_back(
         RequestAsset(kGameSettingPath, typeid(game::GameSetting), [this, arrive](std::shared_ptr<void> a) {
             gameSetting = std::static_pointer_cast<game::GameSetting>(std::move(a));

@@ -52,11 +52,14 @@ std::string RandomLevelGeneratorSystem::GetRandomSegmentName() {
 void RandomLevelGeneratorSystem::RequestSegment(const std::string& name, bool streamed) {
     std::erase_if(segmentLoads, [](const EntityLoad& load) { return !load.Pending(); });
     // `this` is safe: the loads are cancelled when the system is removed or freed.
-    segmentLoads.push_back(EntityUtility::ShowEntity(
-        "LevelSegment/" + name, EntityGroupName::LevelSegment, [this, name, streamed](framework::Entity* entity) {
-            // Anything but a segment leaves the initial routine waiting.
-            if (OnSegmentShown(entity, name, streamed) && !streamed) ++initialSegmentsPlaced;
-        }));
+    segmentLoads.push_back(EntityUtility::ShowEntity("LevelSegment/" + name, EntityGroupName::LevelSegment,
+                                                     [this, name, streamed](framework::Entity* entity) {
+                                                         // Anything but a segment leaves the initial routine
+                                                         // waiting.
+                                                         if (OnSegmentShown(entity, name, streamed) &&
+                                                             !streamed)
+                                                             ++initialSegmentsPlaced;
+                                                     }));
 }
 
 bool RandomLevelGeneratorSystem::OnSegmentShown(framework::Entity* entity, const std::string& name,

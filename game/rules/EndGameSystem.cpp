@@ -54,9 +54,7 @@ void EndGameSystem::OnRollStartGenerate(void*, const framework::GameEventArgs& e
     RollMeshGenerator* generator =
         static_cast<const OnRollStartGenerateEventArgs&>(e).rollMeshGenerator.Get();
     // The record may outlive its generator (grown and thrown before the dispatch).
-    if (!generator || !generator->GenerateSetting() ||
-        !generator->GenerateSetting()->IsEndRoll())
-        return;
+    if (!generator || !generator->GenerateSetting() || !generator->GenerateSetting()->IsEndRoll()) return;
     enterEndGame = true;
     if (CameraEntity* camera = CommonUtility::GetCurrentCameraEntity()) {
         camera->RemoveComponent(EntityComponentID::CameraFocusShovel);

@@ -10,7 +10,6 @@
 #include "game/core/SystemBase.h"
 #include "game/core/SystemID.h"
 
-
 namespace game {
 
 class LevelPassedSystem : public SystemBase {

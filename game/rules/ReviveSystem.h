@@ -11,7 +11,6 @@
 #include "game/core/SystemBase.h"
 #include "game/core/SystemID.h"
 
-
 namespace game {
 
 class ReviveSystem : public SystemBase {

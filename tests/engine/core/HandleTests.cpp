@@ -83,9 +83,7 @@ TEST(HandleTest, ConvertsToABaseAndCopiesOfAnOwnerAreOwnersOfTheirOwn) {
     Owner copy = original;
     EXPECT_NE(copy.life.Id(), original.life.Id());
     Handle<Owner> toOriginal(&original);
-    {
-        Owner gone = original;
-    }
+    { Owner gone = original; }
     EXPECT_EQ(toOriginal.Get(), &original);  // a copy's end is not the original's
 
     derived.reset();

@@ -110,7 +110,9 @@ TEST_F(EntitySystemTest, AFailedShowReleasesItsRecordWithoutCallingBack) {
     AddSystem();
     engine::LogCapture log;
     int called = 0;
-    EntityUtility::ShowEntity("NoSuchEntity", EntityGroupName::Shovel, [&](framework::Entity*) { ++called; }).Detach();
+    EntityUtility::ShowEntity("NoSuchEntity", EntityGroupName::Shovel, [&](framework::Entity*) {
+        ++called;
+    }).Detach();
     StepFrames(3);
     EXPECT_EQ(called, 0);
     EXPECT_EQ(RecordsInUse(), 0);
@@ -118,7 +120,8 @@ TEST_F(EntitySystemTest, AFailedShowReleasesItsRecordWithoutCallingBack) {
 }
 
 TEST_F(EntitySystemTest, WithoutAnEntitySystemNothingIsRequested) {
-    EntityLoad load = EntityUtility::ShowEntity("ShovelLogic", EntityGroupName::Shovel, [](framework::Entity*) {});
+    EntityLoad load =
+        EntityUtility::ShowEntity("ShovelLogic", EntityGroupName::Shovel, [](framework::Entity*) {});
     EXPECT_FALSE(load.Pending());
     EXPECT_EQ(Framework::Entity()->LoadingCount(), 0);
     load.Cancel();  // nothing to do, nothing breaks
@@ -127,8 +130,9 @@ TEST_F(EntitySystemTest, WithoutAnEntitySystemNothingIsRequested) {
 TEST_F(EntitySystemTest, ShippedEntityTemplatesCarryTheirSettings) {
     AddSystem();
     framework::Entity* shovel = nullptr;
-    EntityUtility::ShowEntity("ShovelLogic", EntityGroupName::Shovel,
-                              [&](framework::Entity* e) { shovel = e; }).Detach();
+    EntityUtility::ShowEntity("ShovelLogic", EntityGroupName::Shovel, [&](framework::Entity* e) {
+        shovel = e;
+    }).Detach();
     StepFrames(2);
     ASSERT_NE(shovel, nullptr);
     auto* logic = dynamic_cast<ShovelEntity*>(shovel->Logic());
