@@ -55,7 +55,8 @@ void PrewarmSegments(engine::Engine& engine) {
                                                 if (!entity) return;
                                                 entity->transform()->SetPosition({0, -10000, 0});
                                                 game::EntityUtility::HideEntity(entity);
-                                            });
+                                            })
+                .Detach();
     for (int i = 0; i < 600 && *arrived < asked; ++i) engine.Step();
 }
 

@@ -89,7 +89,7 @@ void BotSensor::Read(const game::ShovelEntity* shovel, BotView& view) {
         view.canPare = true;
         view.paring = pare->Paring();
         game::RollMeshGenerator* roll = pare->CurrentRollMeshGenerator();
-        if (game::RollMeshGenerator::IsAlive(roll) && roll->GenerateSetting()) {
+        if (roll && roll->GenerateSetting()) {
             view.rollGrowing = true;
             view.rollIsEnd = roll->GenerateSetting()->IsEndRoll();
             view.rollRadius = roll->CurrentOuterRadius();

@@ -59,19 +59,19 @@ private:
     void NextTerrain(int index, float z) {
         if (index >= kTerrains) return;
         Ref<LevelTour> self(this);
-        game::EntityUtility::ShowEntity("Terrain", game::EntityGroupName::SceneBackGround,
-                                        [self, index, z](framework::Entity* e) {
-                                            auto* terrain = dynamic_cast<game::TerrainEntity*>(e->Logic());
-                                            if (!terrain || !self) return;
-                                            terrain->CachedTransform()->SetPosition({0, 0, z});
-                                            self->NextTerrain(index + 1, z + terrain->TerrainLength());
-                                        });
+        terrainLoad = game::EntityUtility::ShowEntity(
+            "Terrain", game::EntityGroupName::SceneBackGround, [self, index, z](framework::Entity* e) {
+                auto* terrain = dynamic_cast<game::TerrainEntity*>(e->Logic());
+                if (!terrain || !self) return;
+                terrain->CachedTransform()->SetPosition({0, 0, z});
+                self->NextTerrain(index + 1, z + terrain->TerrainLength());
+            });
     }
     // One piece at a time, so each one's length is known before the next is placed.
     void Next(size_t index, float z) {
         if (index >= std::size(kSegments)) return;
         Ref<LevelTour> self(this);
-        int id = game::EntityUtility::ShowEntity(
+        segmentLoad = game::EntityUtility::ShowEntity(
             std::string("LevelSegment/") + kSegments[index], game::EntityGroupName::LevelSegment,
             [self, index, z](framework::Entity* e) {
                 auto* segment = dynamic_cast<game::LevelSegment*>(e->Logic());
@@ -80,9 +80,12 @@ private:
                 if (PhysicsWorld* w = PhysicsWorld::Current()) w->SyncTransforms();
                 self->Next(index + 1, z + segment->SegmentLength());
             });
-        if (id < 0) Log::Error("level viewer: no entity system to show {}", kSegments[index]);
+        if (!segmentLoad.Pending()) Log::Error("level viewer: no entity system to show {}", kSegments[index]);
     }
     bool requested = false;
+    // One piece of each chain at a time, cancelled when the tour goes.
+    game::EntityLoad terrainLoad;
+    game::EntityLoad segmentLoad;
 };
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace {
 uint64_t nextInstanceId = 1;
 }
 
-Object::Object() : life_(std::make_shared<char>(0)), instanceId_(nextInstanceId++) {}
+Object::Object() : instanceId_(nextInstanceId++) {}
 
 Object::~Object() = default;
 

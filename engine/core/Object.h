@@ -1,8 +1,11 @@
-// Base of everything the engine can destroy, and Ref<T>, the weak handle that
-// code keeps across frames: it reads as null once the object is gone.
+// Base of everything the engine can destroy, and Ref<T>, the handle that code
+// keeps to an engine object across frames: the generation-checked Handle of
+// engine/core/Handle.h, reading as null once the object is freed.
 #pragma once
 
-#include <memory>
+#include "engine/core/Handle.h"
+
+#include <cstdint>
 #include <string>
 
 namespace engine {
@@ -23,44 +26,18 @@ public:
     bool IsDestroying() const { return destroying_; }
     /// Unique for the whole run, never reused.
     uint64_t InstanceId() const { return instanceId_; }
+    /// What Ref<T> checks: its generation ends when the object is freed.
+    const HandleSlot& LifeSlot() const { return life_; }
 
 protected:
     friend class Engine;
-    template <typename T>
-    friend class Ref;
-    std::shared_ptr<char> life_;  ///< expires when the object is freed
+    HandleSlot life_;
     bool destroying_ = false;
     uint64_t instanceId_;
 };
 
-/// Weak handle to an engine object. Null, or the object while it lives.
+/// Handle to an engine object. Null, or the object while it lives.
 template <typename T>
-class Ref {
-public:
-    Ref() = default;
-    Ref(std::nullptr_t) {}
-    Ref(T* obj) : ptr_(obj) {
-        if (obj) life_ = static_cast<const Object*>(obj)->life_;
-    }
-    template <typename U>
-    Ref(const Ref<U>& other) : ptr_(other.ptr_), life_(other.life_) {}
-
-    T* Get() const { return life_.expired() ? nullptr : ptr_; }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
-    explicit operator bool() const { return Get() != nullptr; }
-    bool operator==(const Ref& o) const { return Get() == o.Get(); }
-    bool operator==(const T* o) const { return Get() == o; }
-    void Reset() {
-        ptr_ = nullptr;
-        life_.reset();
-    }
-
-private:
-    template <typename U>
-    friend class Ref;
-    T* ptr_ = nullptr;
-    std::weak_ptr<char> life_;
-};
+using Ref = Handle<T>;
 
 }  // namespace engine

@@ -37,7 +37,7 @@ struct Renderer::GpuMesh {
 struct Renderer::GpuTexture {
     GLuint id = 0;
     uint64_t version = 0;
-    std::weak_ptr<Texture> source;
+    Handle<Texture> source;
     uint64_t lastUsed = 0;
 };
 
@@ -472,9 +472,9 @@ unsigned Renderer::TextureId(const std::shared_ptr<Texture>& tex) {
     GpuTexture* g = slot.get();
     g->lastUsed = frame_;
     // A freed texture whose address was reused must not show the old pixels.
-    if (g->source.expired() || g->source.lock() != tex) g->version = 0;
+    if (g->source.Get() != tex.get()) g->version = 0;
     if (g->version != tex->Version()) {
-        g->source = tex;
+        g->source = tex.get();
         glBindTexture(GL_TEXTURE_2D, g->id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         // Image rows run from the top; uv (0, 0) is the bottom-left corner, so upload bottom row first.
@@ -1081,7 +1081,7 @@ void Renderer::CollectGarbage() {
         }
     }
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second->source.expired() || frame_ - it->second->lastUsed > 600) {
+        if (!it->second->source || frame_ - it->second->lastUsed > 600) {
             glDeleteTextures(1, &it->second->id);
             it = textures_.erase(it);
         } else {

@@ -4,6 +4,8 @@
 // pixel memory is taken, since a texture may come from a mod's folder.
 #pragma once
 
+#include "engine/core/Handle.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -47,12 +49,16 @@ public:
     std::vector<uint8_t>& MutablePixels() { return pixels_; }
     void MarkChanged() { ++version_; }
     uint64_t Version() const { return version_; }
+    /// What the renderer's copy on the GPU checks: a texture freed and another
+    /// made at its address is not mistaken for it.
+    const HandleSlot& LifeSlot() const { return life_; }
 
 private:
     int width_, height_;
     std::vector<uint8_t> pixels_;
     std::string name_;
     uint64_t version_ = 1;
+    HandleSlot life_;
 };
 
 }  // namespace engine

@@ -48,10 +48,50 @@ void ResourceComponent::InitResources(std::function<void()> onComplete) {
     initCallbacks_.emplace_back(engine::Time::FrameCount(), std::move(onComplete));
 }
 
-void ResourceComponent::LoadAsset(const std::string& assetPath, std::type_index type,
-                                  SuccessCallback onSuccess, FailureCallback onFailure) {
+AssetLoad::AssetLoad(ResourceComponent* owner, uint64_t id) : owner_(owner), id_(id) {}
+
+void AssetLoad::Cancel() {
+    if (ResourceComponent* owner = owner_.Get()) owner->Cancel(id_);
+    Release();
+}
+
+bool AssetLoad::Pending() const {
+    ResourceComponent* owner = owner_.Get();
+    return owner && owner->IsPending(id_);
+}
+
+AssetLoad ResourceComponent::LoadAsset(const std::string& assetPath, std::type_index type,
+                                       SuccessCallback onSuccess, FailureCallback onFailure) {
+    uint64_t id = nextRequestId_++;
     requests_.push_back(
-        {assetPath, type, std::move(onSuccess), std::move(onFailure), engine::Time::FrameCount()});
+        {assetPath, type, std::move(onSuccess), std::move(onFailure), engine::Time::FrameCount(), id});
+    return AssetLoad(this, id);
+}
+
+void ResourceComponent::Cancel(uint64_t id) {
+    if (id == 0) return;
+    for (auto it = requests_.begin(); it != requests_.end(); ++it)
+        if (it->id == id) {
+            requests_.erase(it);
+            return;
+        }
+    // Cancelled from a callback of the batch being answered: it is skipped.
+    for (Request& r : processing_)
+        if (r.id == id) {
+            r.id = 0;
+            r.onSuccess = nullptr;
+            r.onFailure = nullptr;
+            return;
+        }
+}
+
+bool ResourceComponent::IsPending(uint64_t id) const {
+    if (id == 0) return false;
+    for (const Request& r : requests_)
+        if (r.id == id) return true;
+    for (const Request& r : processing_)
+        if (r.id == id) return true;
+    return false;
 }
 
 std::shared_ptr<void> ResourceComponent::LoadAssetNow(const std::string& assetPath, std::type_index type,
@@ -116,18 +156,25 @@ void ResourceComponent::Update() {
             ++it;
         }
     }
-    auto batch = std::move(processing_);
-    processing_.clear();
-    for (auto& r : batch) {
+    // By index: a callback may cancel a later request of this batch (new
+    // requests go to requests_, so the batch itself never grows).
+    for (size_t i = 0; i < processing_.size(); ++i) {
+        if (processing_[i].id == 0) continue;
+        // Answered from here on: its handle no longer names anything pending.
+        processing_[i].id = 0;
+        SuccessCallback onSuccess = std::move(processing_[i].onSuccess);
+        FailureCallback onFailure = std::move(processing_[i].onFailure);
+        const std::string& path = processing_[i].path;
         std::string error;
-        std::shared_ptr<void> asset = LoadAssetNow(r.path, r.type, error);
+        std::shared_ptr<void> asset = LoadAssetNow(path, processing_[i].type, error);
         if (!asset) {
-            engine::Log::Error("Cannot load asset '{}': {}", r.path, error);
-            if (r.onFailure) r.onFailure(r.path, error);
+            engine::Log::Error("Cannot load asset '{}': {}", path, error);
+            if (onFailure) onFailure(path, error);
             continue;
         }
-        if (r.onSuccess) r.onSuccess(r.path, asset);
+        if (onSuccess) onSuccess(path, asset);
     }
+    processing_.clear();
 }
 
 }  // namespace framework

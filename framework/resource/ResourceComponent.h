@@ -6,8 +6,14 @@
 // Paths are the game's own, but they still come from data files, so each
 // one goes through the engine's one checked way into the asset folder
 // (engine::AssetPath): inside the root, a regular file, of bounded size.
+//
+// A request is held through the AssetLoad it returns: dropping that handle
+// (the requester went away, or no longer wants it) cancels the request, and
+// its callbacks are never called. Whoever asks for an asset therefore never
+// needs to test whether it still exists when the answer comes.
 #pragma once
 
+#include "engine/core/Handle.h"
 #include "framework/core/FrameworkComponent.h"
 #include "framework/resource/AssetLoaders.h"
 
@@ -21,6 +27,44 @@
 #include <vector>
 
 namespace framework {
+
+class ResourceComponent;
+
+/// One pending asset request; cancels it when destroyed or reassigned.
+/// Empty once answered, cancelled, or when nothing was requested.
+class [[nodiscard]] AssetLoad {
+public:
+    AssetLoad() = default;
+    AssetLoad(AssetLoad&& other) noexcept : owner_(other.owner_), id_(other.id_) { other.Release(); }
+    AssetLoad& operator=(AssetLoad&& other) noexcept {
+        if (this != &other) {
+            Cancel();
+            owner_ = other.owner_;
+            id_ = other.id_;
+            other.Release();
+        }
+        return *this;
+    }
+    AssetLoad(const AssetLoad&) = delete;
+    AssetLoad& operator=(const AssetLoad&) = delete;
+    ~AssetLoad() { Cancel(); }
+
+    /// The callbacks will not be called. Nothing happens when already answered.
+    void Cancel();
+    /// True while the request waits for its answer.
+    bool Pending() const;
+
+private:
+    friend class ResourceComponent;
+    AssetLoad(ResourceComponent* owner, uint64_t id);
+    void Release() {
+        owner_.Reset();
+        id_ = 0;
+    }
+
+    engine::Handle<ResourceComponent> owner_;  ///< the loader may go first (shutdown)
+    uint64_t id_ = 0;
+};
 
 class ResourceComponent : public FrameworkComponent {
 public:
@@ -48,13 +92,14 @@ public:
     bool ResourcesReady() const { return ready_; }
 
     /// Requests `assetPath` as `type`. Success gets the asset; failure logs the
-    /// path and the reason and, when given, calls `onFailure`.
-    void LoadAsset(const std::string& assetPath, std::type_index type, SuccessCallback onSuccess,
-                   FailureCallback onFailure = {});
+    /// path and the reason and, when given, calls `onFailure`. Only while the
+    /// returned handle lives: destroying it cancels the request.
+    AssetLoad LoadAsset(const std::string& assetPath, std::type_index type, SuccessCallback onSuccess,
+                        FailureCallback onFailure = {});
     template <typename T>
-    void LoadAsset(const std::string& assetPath, std::function<void(std::shared_ptr<T>)> onSuccess,
-                   FailureCallback onFailure = {}) {
-        LoadAsset(
+    AssetLoad LoadAsset(const std::string& assetPath, std::function<void(std::shared_ptr<T>)> onSuccess,
+                        FailureCallback onFailure = {}) {
+        return LoadAsset(
             assetPath, typeid(T),
             [onSuccess](const std::string&, std::shared_ptr<void> a) {
                 if (onSuccess) onSuccess(std::static_pointer_cast<T>(a));
@@ -85,13 +130,18 @@ public:
     void Update() override;
 
 private:
+    friend class AssetLoad;
     struct Request {
         std::string path;
         std::type_index type;
         SuccessCallback onSuccess;
         FailureCallback onFailure;
         uint64_t frame;
+        uint64_t id;  ///< what its AssetLoad names it by; 0 once cancelled
     };
+    void Cancel(uint64_t id);
+    bool IsPending(uint64_t id) const;
+
     struct CacheKey {
         std::string path;
         std::type_index type;
@@ -109,6 +159,7 @@ private:
     std::vector<Request> processing_;
     std::unordered_map<CacheKey, std::shared_ptr<void>, CacheKeyHash> cache_;
     std::vector<std::pair<uint64_t, std::function<void()>>> initCallbacks_;
+    uint64_t nextRequestId_ = 1;
     bool ready_ = false;
 };
 

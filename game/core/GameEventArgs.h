@@ -1,9 +1,12 @@
 // The records of the game events. Each comes from the reference pool through
 // Create(...), carries its event's data while its handlers run, and is
-// cleared when the pool takes it back; a handler never keeps one.
+// cleared when the pool takes it back; a handler never keeps one. A queued
+// record is read a frame after it was fired, when what it names may be gone:
+// so records name objects by handle, never by raw pointer.
 // (Seventeen small records in one header: they are read together.)
 #pragma once
 
+#include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "framework/core/ReferencePool.h"
 #include "framework/event/EventArgs.h"
@@ -32,17 +35,18 @@ public:
 class OnFormOpenedEventArgs : public framework::GameEventArgs {
 public:
     static constexpr int EventID = GameEventID::OnFormOpened;
-    framework::UIFormLogic* openedForm = nullptr;
+    engine::Handle<framework::UIFormLogic> openedForm;
     int openedFormID = 0;
     int Id() const override { return EventID; }
-    static OnFormOpenedEventArgs* Create(framework::UIFormLogic* openedForm, int openedFormID) {
+    static OnFormOpenedEventArgs* Create(engine::Handle<framework::UIFormLogic> openedForm,
+                                         int openedFormID) {
         auto* e = framework::ReferencePool::Acquire<OnFormOpenedEventArgs>();
         e->openedForm = openedForm;
         e->openedFormID = openedFormID;
         return e;
     }
     void Clear() override {
-        openedForm = nullptr;
+        openedForm.Reset();
         openedFormID = 0;
     }
 };
@@ -66,53 +70,53 @@ class OnPlayerTouchUpEventArgs : public EmptyGameEventArgs<OnPlayerTouchUpEventA
 class OnRollStartGenerateEventArgs : public framework::GameEventArgs {
 public:
     static constexpr int EventID = GameEventID::OnRollStartGenerate;
-    RollMeshGenerator* rollMeshGenerator = nullptr;
+    engine::Handle<RollMeshGenerator> rollMeshGenerator;
     int Id() const override { return EventID; }
-    static OnRollStartGenerateEventArgs* Create(RollMeshGenerator* meshGenerator) {
+    static OnRollStartGenerateEventArgs* Create(engine::Handle<RollMeshGenerator> meshGenerator) {
         auto* e = framework::ReferencePool::Acquire<OnRollStartGenerateEventArgs>();
         e->rollMeshGenerator = meshGenerator;
         return e;
     }
-    void Clear() override { rollMeshGenerator = nullptr; }
+    void Clear() override { rollMeshGenerator.Reset(); }
 };
 
 class OnRollGeneratedEventArgs : public framework::GameEventArgs {
 public:
     static constexpr int EventID = GameEventID::OnRollGenerated;
-    Roll* roll = nullptr;
+    engine::Handle<Roll> roll;
     int Id() const override { return EventID; }
-    static OnRollGeneratedEventArgs* Create(Roll* roll) {
+    static OnRollGeneratedEventArgs* Create(engine::Handle<Roll> roll) {
         auto* e = framework::ReferencePool::Acquire<OnRollGeneratedEventArgs>();
         e->roll = roll;
         return e;
     }
-    void Clear() override { roll = nullptr; }
+    void Clear() override { roll.Reset(); }
 };
 
 class OnShovelBrokenEventArgs : public framework::GameEventArgs {
 public:
     static constexpr int EventID = GameEventID::OnShovelBroken;
-    ShovelEntity* shovelEntity = nullptr;
+    engine::Handle<ShovelEntity> shovelEntity;
     int Id() const override { return EventID; }
-    static OnShovelBrokenEventArgs* Create(ShovelEntity* shovelEntity) {
+    static OnShovelBrokenEventArgs* Create(engine::Handle<ShovelEntity> shovelEntity) {
         auto* e = framework::ReferencePool::Acquire<OnShovelBrokenEventArgs>();
         e->shovelEntity = shovelEntity;
         return e;
     }
-    void Clear() override { shovelEntity = nullptr; }
+    void Clear() override { shovelEntity.Reset(); }
 };
 
 class OnShovelRepairEventArgs : public framework::GameEventArgs {
 public:
     static constexpr int EventID = GameEventID::OnShovelRepair;
-    ShovelEntity* shovelEntity = nullptr;
+    engine::Handle<ShovelEntity> shovelEntity;
     int Id() const override { return EventID; }
-    static OnShovelRepairEventArgs* Create(ShovelEntity* shovelEntity) {
+    static OnShovelRepairEventArgs* Create(engine::Handle<ShovelEntity> shovelEntity) {
         auto* e = framework::ReferencePool::Acquire<OnShovelRepairEventArgs>();
         e->shovelEntity = shovelEntity;
         return e;
     }
-    void Clear() override { shovelEntity = nullptr; }
+    void Clear() override { shovelEntity.Reset(); }
 };
 
 class OnShovelReachLevelEndPointEventArgs

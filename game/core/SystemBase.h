@@ -1,7 +1,11 @@
 // Game logic that belongs to no single entity lives in systems, registered
 // with SystemEntry under a SystemID. A system that starts asynchronous work
 // tests Avaliable() in the completion: false means it was removed meanwhile.
+// A completion that may outlive the system itself holds an
+// engine::Handle<TheSystem>(this), which reads null once the system is freed.
 #pragma once
+
+#include "engine/core/Handle.h"
 
 namespace game {
 
@@ -18,9 +22,14 @@ public:
     virtual void OnRemove() { avaliable = false; }
 
     bool Avaliable() const { return avaliable; }
+    /// What handles to this system check: its generation ends when the system is freed.
+    const engine::HandleSlot& LifeSlot() const { return life; }
 
 protected:
     bool avaliable = true;
+
+private:
+    engine::HandleSlot life;
 };
 
 }  // namespace game

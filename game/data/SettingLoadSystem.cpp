@@ -12,34 +12,29 @@ SettingLoadSystem::SettingLoadSystem() {
     SettingLoaders::Register();
 }
 
-SettingLoadSystem::~SettingLoadSystem() {
-    *alive = false;
-}
+// The pending loads go with the system (members): nothing arrives after it.
+SettingLoadSystem::~SettingLoadSystem() = default;
 
 void SettingLoadSystem::OnRemove() {
     SystemBase::OnRemove();
-    *alive = false;
+    // Whatever has not arrived never will.
+    loads.clear();
     ReleaseAsset(levelSegmentNames.get());
     ReleaseAsset(gameSetting.get());
     levelSegmentNames.reset();
     gameSetting.reset();
 }
 
-void SettingLoadSystem::RequestAsset(const char* assetPath, std::type_index type, Arrival onArrive) {
+framework::AssetLoad SettingLoadSystem::RequestAsset(const char* assetPath, std::type_index type,
+                                                     Arrival onArrive) {
     if (!Framework::Resource()) {
         engine::Log::Error("SettingLoadSystem: no resource loader; '{}' cannot load", assetPath);
-        return;
+        return {};
     }
-    ResourceUtility::LoadAsset(assetPath, type, std::move(onArrive));
+    return ResourceUtility::LoadAsset(assetPath, type, std::move(onArrive));
 }
 
 void SettingLoadSystem::ReleaseAsset(const void* asset) { ResourceUtility::UnLoadAsset(asset); }
-
-namespace {
-// A record that arrives after the system was removed goes straight back
-// (the system itself may be gone, so no virtual call on it).
-void DropLate(const std::shared_ptr<void>& asset) { ResourceUtility::UnLoadAsset(asset.get()); }
-}  // namespace
 
 void SettingLoadSystem::LoadSettings(std::function<void()> onComplete) {
     // One counter per call, so a second call completes on its own.
@@ -52,19 +47,19 @@ void SettingLoadSystem::LoadSettings(std::function<void()> onComplete) {
     auto arrive = [progress] {
         if (++progress->arrived == 2 && progress->onComplete) progress->onComplete();
     };
-    std::shared_ptr<bool> life = alive;
+    std::erase_if(loads, [](const framework::AssetLoad& load) { return !load.Pending(); });
 
-    RequestAsset(kLevelSegmentNamesPath, typeid(game::LevelSegmentNames),
-                 [this, life, arrive](std::shared_ptr<void> a) {
-                     if (!*life) return DropLate(a);
-                     levelSegmentNames = std::static_pointer_cast<game::LevelSegmentNames>(std::move(a));
-                     arrive();
-                 });
-    RequestAsset(kGameSettingPath, typeid(game::GameSetting), [this, life, arrive](std::shared_ptr<void> a) {
-        if (!*life) return DropLate(a);
-        gameSetting = std::static_pointer_cast<game::GameSetting>(std::move(a));
-        arrive();
-    });
+    // `this` is safe in both: the loads are cancelled when the system is removed or freed.
+    loads.push_back(RequestAsset(
+        kLevelSegmentNamesPath, typeid(game::LevelSegmentNames), [this, arrive](std::shared_ptr<void> a) {
+            levelSegmentNames = std::static_pointer_cast<game::LevelSegmentNames>(std::move(a));
+            arrive();
+        }));
+    loads.push_back(
+        RequestAsset(kGameSettingPath, typeid(game::GameSetting), [this, arrive](std::shared_ptr<void> a) {
+            gameSetting = std::static_pointer_cast<game::GameSetting>(std::move(a));
+            arrive();
+        }));
 }
 
 }  // namespace game

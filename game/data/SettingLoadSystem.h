@@ -4,6 +4,7 @@
 // records (roll, shovel, camera) directly.
 #pragma once
 
+#include "framework/resource/ResourceComponent.h"
 #include "game/core/SystemBase.h"
 #include "game/core/SystemID.h"
 #include "game/data/GameSetting.h"
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <typeindex>
+#include <vector>
 
 namespace game {
 
@@ -37,18 +39,17 @@ public:
 
 protected:
     using Arrival = std::function<void(std::shared_ptr<void> asset)>;
-    /// One asset request, answered in a later frame (or never, on failure).
-    /// The one place that talks to the resource loader.
-    virtual void RequestAsset(const char* assetPath, std::type_index type, Arrival onArrive);
+    /// One asset request, answered in a later frame (or never, on failure, or
+    /// once the returned load is dropped). The one place that talks to the resource loader.
+    virtual framework::AssetLoad RequestAsset(const char* assetPath, std::type_index type, Arrival onArrive);
     /// Hands a record back to the resource loader.
     virtual void ReleaseAsset(const void* asset);
 
 private:
     std::shared_ptr<game::LevelSegmentNames> levelSegmentNames;
     std::shared_ptr<game::GameSetting> gameSetting;
-    // False once this system is removed or gone: late arrivals test it
-    // instead of touching a system that may no longer exist.
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    /// The requests not answered yet; dropping them cancels them.
+    std::vector<framework::AssetLoad> loads;
 };
 
 }  // namespace game

@@ -18,13 +18,13 @@ constexpr TableEntry kTables[] = {
 };
 }  // namespace
 
-TableSystem::~TableSystem() {
-    *alive = false;
-}
+// The pending loads go with the system (a member): nothing arrives after it.
+TableSystem::~TableSystem() = default;
 
 void TableSystem::OnRemove() {
     SystemBase::OnRemove();
-    *alive = false;
+    // A table not read yet never is.
+    loads.clear();
 }
 
 void TableSystem::LoadAllTables(std::function<void()> onComplete) {
@@ -47,15 +47,15 @@ void TableSystem::LoadTable(const std::string& tableName, Parser parser, std::fu
         engine::Log::Error("TableSystem: no resource loader; table '{}' cannot load", path);
         return;
     }
-    std::shared_ptr<bool> life = alive;
-    ResourceUtility::LoadAsset<framework::BytesAsset>(
-        path, [life, parser = std::move(parser),
+    std::erase_if(loads, [](const framework::AssetLoad& load) { return !load.Pending(); });
+    loads.push_back(ResourceUtility::LoadAsset<framework::BytesAsset>(
+        path, [parser = std::move(parser),
                onComplete = std::move(onComplete)](std::shared_ptr<framework::BytesAsset> asset) {
-            if (*life && parser) parser(asset->bytes);
+            if (parser) parser(asset->bytes);
             // Tables are read once: drop the cached bytes.
             ResourceUtility::UnLoadAsset(asset.get());
-            if (*life && onComplete) onComplete();
-        });
+            if (onComplete) onComplete();
+        }));
 }
 
 }  // namespace game

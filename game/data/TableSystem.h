@@ -3,6 +3,7 @@
 // One table today: "LevelDistance" (LevelDistanceTable).
 #pragma once
 
+#include "framework/resource/ResourceComponent.h"
 #include "game/core/SystemBase.h"
 #include "game/core/SystemID.h"
 
@@ -10,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace game {
 
@@ -34,7 +36,8 @@ public:
     }
 
 private:
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    /// The tables not read yet; dropping them cancels them.
+    std::vector<framework::AssetLoad> loads;
 };
 
 }  // namespace game

@@ -45,8 +45,41 @@ void EntitySystem::OnRemove() {
     }
 }
 
-int EntitySystem::ShowEntity(const std::string& entityAssetPath, const std::string& groupName,
-                             ShowCallback onShowComplete) {
+EntityLoad::EntityLoad(EntitySystem* system, int id) : system(system), id(id) {}
+
+void EntityLoad::Cancel() {
+    if (EntitySystem* s = system.Get()) s->Cancel(id);
+    Release();
+}
+
+bool EntityLoad::Pending() const {
+    EntitySystem* s = system.Get();
+    if (!s) return false;
+    EntitySystem::ShowEntityCallbacks* c = s->FindPending(id);
+    return c && !c->cancelled;
+}
+
+EntitySystem::ShowEntityCallbacks* EntitySystem::FindPending(int id) const {
+    for (ShowEntityCallbacks* c : pending)
+        if (c->entityId == id) return c;
+    return nullptr;
+}
+
+void EntitySystem::Cancel(int id) {
+    ShowEntityCallbacks* c = FindPending(id);
+    if (!c) return;  // answered already
+    if (IsEntityLoading(id)) {
+        HideEntity(id);  // stops the load and gives the record back
+        return;
+    }
+    // Made, its notice still on the way: nobody takes the entity.
+    c->onShowComplete = nullptr;
+    c->onShowFailure = nullptr;
+    c->cancelled = true;
+}
+
+EntityLoad EntitySystem::ShowEntity(const std::string& entityAssetPath, const std::string& groupName,
+                                    ShowCallback onShowComplete) {
     auto* callbacks = ShowEntityCallbacks::Create(std::move(onShowComplete));
     int id = ++entityId;
     callbacks->entityId = id;
@@ -58,7 +91,7 @@ int EntitySystem::ShowEntity(const std::string& entityAssetPath, const std::stri
         engine::Log::Error("EntitySystem: no entity manager; entity '{}' is not shown", entityAssetPath);
         framework::ReferencePool::Release(callbacks);  // nobody would ever answer it
     }
-    return id;
+    return EntityLoad(this, id);
 }
 
 bool EntitySystem::IsEntityLoading(int id) const {
@@ -107,7 +140,11 @@ void EntitySystem::OnShowEntitySuccess(void*, const framework::GameEventArgs& e)
     ShowEntityCallbacks* callbacks = CallbacksOf(notice->userData);
     if (!callbacks) return;
     Forget(callbacks);
-    if (callbacks->onShowComplete) callbacks->onShowComplete(notice->entity.Get());
+    if (callbacks->cancelled) {
+        if (framework::Entity* entity = notice->entity.Get()) HideEntity(entity);
+    } else if (callbacks->onShowComplete) {
+        callbacks->onShowComplete(notice->entity.Get());
+    }
     framework::ReferencePool::Release(callbacks);
 }
 

@@ -2,8 +2,15 @@
 // reused), asks the entity manager to show a template into a group, and
 // turns the manager's success and failure notices back into the caller's
 // callback, through a pooled callbacks record that rides along as user data.
+//
+// A show is held through the EntityLoad it returns: dropping it cancels the
+// show, and the callback never runs (an entity already made for it goes back
+// hidden). A requester that keeps its loads as members is therefore never
+// called back after it went. A show whose callback needs nobody (a floating
+// score) is let go with Detach().
 #pragma once
 
+#include "engine/core/Handle.h"
 #include "framework/core/ReferencePool.h"
 #include "framework/event/EventArgs.h"
 #include "game/core/SystemBase.h"
@@ -19,6 +26,50 @@ class Entity;
 
 namespace game {
 
+class EntitySystem;
+
+/// One entity show not answered yet; cancels it when destroyed or reassigned.
+/// Empty once answered, cancelled or detached.
+class [[nodiscard]] EntityLoad {
+public:
+    EntityLoad() = default;
+    EntityLoad(EntityLoad&& other) noexcept : system(other.system), id(other.id) { other.Release(); }
+    EntityLoad& operator=(EntityLoad&& other) noexcept {
+        if (this != &other) {
+            Cancel();
+            system = other.system;
+            id = other.id;
+            other.Release();
+        }
+        return *this;
+    }
+    EntityLoad(const EntityLoad&) = delete;
+    EntityLoad& operator=(const EntityLoad&) = delete;
+    ~EntityLoad() { Cancel(); }
+
+    /// The callback will not run. Nothing happens once answered.
+    void Cancel();
+    /// True until the callback has run (or the show was cancelled).
+    bool Pending() const;
+    /// Lets the show run on with nobody to cancel it; the request's id (-1: none).
+    int Detach() {
+        int detached = id;
+        Release();
+        return detached;
+    }
+
+private:
+    friend class EntitySystem;
+    EntityLoad(EntitySystem* system, int id);
+    void Release() {
+        system.Reset();
+        id = -1;
+    }
+
+    engine::Handle<EntitySystem> system;  ///< the entity system may go first (shutdown)
+    int id = -1;
+};
+
 class EntitySystem : public SystemBase {
 public:
     using ShowCallback = std::function<void(framework::Entity* entity)>;
@@ -28,11 +79,14 @@ public:
         int entityId = -1;
         ShowCallback onShowComplete;
         std::function<void()> onShowFailure;
+        /// Its load was dropped after the entity was made: it goes back hidden on arrival.
+        bool cancelled = false;
         static ShowEntityCallbacks* Create(ShowCallback onShowComplete);
         void Clear() override {
             onShowComplete = nullptr;
             onShowFailure = nullptr;
             entityId = -1;
+            cancelled = false;
         }
     };
 
@@ -44,9 +98,9 @@ public:
     int ID() const override { return SystemID::EntitySystem; }
     void OnRemove() override;
 
-    /// The new request's id. `entityAssetPath` is relative ("ShovelLogic").
-    int ShowEntity(const std::string& entityAssetPath, const std::string& groupName,
-                   ShowCallback onShowComplete);
+    /// The new request, named by an id from 1. `entityAssetPath` is relative ("ShovelLogic").
+    EntityLoad ShowEntity(const std::string& entityAssetPath, const std::string& groupName,
+                          ShowCallback onShowComplete);
     bool IsEntityLoading(int id) const;
     void HideEntity(framework::Entity* entity);
     /// Ids of 0 or below are ignored.
@@ -55,6 +109,12 @@ public:
     int LastEntityId() const { return entityId; }
 
 private:
+    friend class EntityLoad;
+    /// Cancels a request not answered yet: still loading, it is stopped; made
+    /// already, its entity is hidden when the notice comes.
+    void Cancel(int id);
+    ShowEntityCallbacks* FindPending(int id) const;
+
     void OnShowEntitySuccess(void* sender, const framework::GameEventArgs& e);
     void OnShowEntityFailure(void* sender, const framework::GameEventArgs& e);
 

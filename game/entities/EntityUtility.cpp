@@ -10,10 +10,11 @@ EntitySystem* System() {
 }
 }  // namespace
 
-int EntityUtility::ShowEntity(const std::string& entityAssetPath, const std::string& groupName,
-                              EntitySystem::ShowCallback onShowComplete) {
+EntityLoad EntityUtility::ShowEntity(const std::string& entityAssetPath, const std::string& groupName,
+                                     EntitySystem::ShowCallback onShowComplete) {
     EntitySystem* s = System();
-    return s ? s->ShowEntity(entityAssetPath, groupName, std::move(onShowComplete)) : -1;
+    if (!s) return {};
+    return s->ShowEntity(entityAssetPath, groupName, std::move(onShowComplete));
 }
 
 void EntityUtility::HideEntity(int entityId) {
@@ -22,11 +23,6 @@ void EntityUtility::HideEntity(int entityId) {
 
 void EntityUtility::HideEntity(framework::Entity* entity) {
     if (EntitySystem* s = System()) s->HideEntity(entity);
-}
-
-void EntityUtility::TryStopEntityLoading(int entityId) {
-    EntitySystem* s = System();
-    if (s && s->IsEntityLoading(entityId)) s->HideEntity(entityId);
 }
 
 }  // namespace game

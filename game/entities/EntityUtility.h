@@ -8,13 +8,11 @@ namespace game {
 
 class EntityUtility {
 public:
-    /// The request's id, or -1 when no entity system is registered.
-    static int ShowEntity(const std::string& entityAssetPath, const std::string& groupName,
-                          EntitySystem::ShowCallback onShowComplete);
+    /// The request (dropping it cancels it); empty when no entity system is registered.
+    static EntityLoad ShowEntity(const std::string& entityAssetPath, const std::string& groupName,
+                                 EntitySystem::ShowCallback onShowComplete);
     static void HideEntity(int entityId);
     static void HideEntity(framework::Entity* entity);
-    /// Cancels the id if it is still loading; a shown entity stays shown.
-    static void TryStopEntityLoading(int entityId);
 };
 
 }  // namespace game

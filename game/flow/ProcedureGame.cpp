@@ -176,7 +176,7 @@ void ProcedureGame::RestartGame() {
 }
 
 void ProcedureGame::LoadShovel(std::function<void()> onComplete) {
-    EntityUtility::ShowEntity(
+    shovelLoad = EntityUtility::ShowEntity(
         "ShovelLogic", EntityGroupName::Shovel, [this, onComplete](framework::Entity* entity) {
             auto* shovel = entity ? dynamic_cast<ShovelEntity*>(entity->Logic()) : nullptr;
             if (!shovel) return;
@@ -189,7 +189,7 @@ void ProcedureGame::LoadShovel(std::function<void()> onComplete) {
 }
 
 void ProcedureGame::LoadCamera(std::function<void()> onComplete) {
-    EntityUtility::ShowEntity(
+    cameraLoad = EntityUtility::ShowEntity(
         "CameraEntity", EntityGroupName::Camera, [this, onComplete](framework::Entity* entity) {
             auto* camera = entity ? dynamic_cast<CameraEntity*>(entity->Logic()) : nullptr;
             if (!camera) return;
@@ -252,11 +252,12 @@ engine::Routine ProcedureGame::StartUp(std::shared_ptr<StartUpState> s) {
         co_return;
     }
     ReportEventUtility::ReportGameLaunchEvent();
-    ResourceUtility::LoadAsset<framework::TextAsset>(kShaderVariantsAsset,
-                                                     [s](std::shared_ptr<framework::TextAsset> list) {
-                                                         s->isShaderWarmUp = true;
-                                                         WarmUpShaders(list ? list->text : std::string());
-                                                     });
+    // Held by the routine: a start-up stopped meanwhile warms nothing up.
+    framework::AssetLoad shaderList = ResourceUtility::LoadAsset<framework::TextAsset>(
+        kShaderVariantsAsset, [s](std::shared_ptr<framework::TextAsset> list) {
+            s->isShaderWarmUp = true;
+            WarmUpShaders(list ? list->text : std::string());
+        });
     auto warm = watch.Stage(3, "shader warm-up", {{[s] { return s->isShaderWarmUp; }, kShaderVariantsAsset}});
     co_await WaitUntil(warm);
 

@@ -15,6 +15,7 @@
 #include "engine/core/Routine.h"
 #include "framework/event/EventArgs.h"
 #include "framework/procedure/ProcedureBase.h"
+#include "game/entities/EntitySystem.h"
 
 #include <functional>
 #include <memory>
@@ -80,6 +81,9 @@ private:
 
     engine::Ref<ShovelEntity> currentShovelEntity;
     engine::Ref<CameraEntity> currentCameraEntity;
+    // The shows whose callbacks write into this procedure: they go with it.
+    EntityLoad shovelLoad;
+    EntityLoad cameraLoad;
     bool isGameStarted = false;
     // Between OnGameReady and the run's start (or a restart): the only time a
     // touch may start a run. A touch that slips through while start-up or a

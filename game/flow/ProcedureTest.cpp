@@ -63,20 +63,23 @@ engine::Routine ProcedureTest::Load() {
     co_await WaitUntil(sceneReady);
 
     // 2. Shovel and camera; only the shovel is waited for.
-    EntityUtility::ShowEntity("ShovelLogic", EntityGroupName::Shovel, [this](framework::Entity* entity) {
-        auto* shovel = entity ? dynamic_cast<ShovelEntity*>(entity->Logic()) : nullptr;
-        if (!shovel) return;
-        currentShovelEntity = shovel;
-        shovel->CachedTransform()->SetRotation(engine::LookRotation(engine::vec3::forward, engine::vec3::up));
-        ShovelComponentFactory::AddTestSceneComponents(shovel);
-    });
-    EntityUtility::ShowEntity("CameraEntity", EntityGroupName::Camera, [this](framework::Entity* entity) {
-        auto* camera = entity ? dynamic_cast<CameraEntity*>(entity->Logic()) : nullptr;
-        if (!camera) return;
-        currentCameraEntity = camera;
-        camera->AddComponent<CameraFocusShovel>(camera->CachedTransform(), camera->CameraTransform(),
-                                                camera->CameraSetting());
-    });
+    shovelLoad =
+        EntityUtility::ShowEntity("ShovelLogic", EntityGroupName::Shovel, [this](framework::Entity* entity) {
+            auto* shovel = entity ? dynamic_cast<ShovelEntity*>(entity->Logic()) : nullptr;
+            if (!shovel) return;
+            currentShovelEntity = shovel;
+            shovel->CachedTransform()->SetRotation(
+                engine::LookRotation(engine::vec3::forward, engine::vec3::up));
+            ShovelComponentFactory::AddTestSceneComponents(shovel);
+        });
+    cameraLoad =
+        EntityUtility::ShowEntity("CameraEntity", EntityGroupName::Camera, [this](framework::Entity* entity) {
+            auto* camera = entity ? dynamic_cast<CameraEntity*>(entity->Logic()) : nullptr;
+            if (!camera) return;
+            currentCameraEntity = camera;
+            camera->AddComponent<CameraFocusShovel>(camera->CachedTransform(), camera->CameraTransform(),
+                                                    camera->CameraSetting());
+        });
     auto shovelShown = [this] { return currentShovelEntity.Get() != nullptr; };
     co_await WaitUntil(shovelShown);
 

@@ -9,6 +9,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "framework/procedure/ProcedureBase.h"
+#include "game/entities/EntitySystem.h"
 
 namespace game {
 
@@ -29,6 +30,9 @@ private:
 
     engine::Ref<ShovelEntity> currentShovelEntity;
     engine::Ref<CameraEntity> currentCameraEntity;
+    // The shows whose callbacks write into this procedure: they go with it.
+    EntityLoad shovelLoad;
+    EntityLoad cameraLoad;
 };
 
 }  // namespace game

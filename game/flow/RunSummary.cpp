@@ -118,7 +118,7 @@ void RunSummary::OnFormOpened(void*, const framework::GameEventArgs& e) {
     if (result || !broken || opened.openedFormID != FormType::RetryForm) return;
     // The form's offer decides the run: without a revive that will be taken,
     // only the restart is left.
-    auto* retry = dynamic_cast<RetryForm*>(opened.openedForm);
+    auto* retry = dynamic_cast<RetryForm*>(opened.openedForm.Get());
     if (!reviveWithAd || !retry || !retry->IsReviveOffered()) Conclude(false, breakCause);
 }
 

@@ -50,7 +50,9 @@ void CoinBonusBox::OnDestroy() {
     ++showing;
     spawnCoinEntityList.clear();
     spawnCoinEntityIdList.clear();
-    loadingCoinIdList.clear();
+    // Let go, not cancelled: the entity manager is going too.
+    for (EntityLoad& load : coinLoads) load.Detach();
+    coinLoads.clear();
     tween::Tweens::Kill(transform(), false);
     if (expandSequence.IsActive()) expandSequence.Kill(false);
     expandSequence = tween::Sequence();
@@ -102,16 +104,13 @@ void CoinBonusBox::SpawnCoins() {
     engine::Vector3 start = coinSpawnPoint->Position() - right * (w * 0.5f);
     engine::Ref<CoinBonusBox> self(this);
     int forShowing = showing;
+    std::erase_if(coinLoads, [](const EntityLoad& load) { return !load.Pending(); });
     for (int k = 1; k <= n; ++k) {
         engine::Vector3 at = start + right * (w / static_cast<float>(n + 1) * static_cast<float>(k));
-        int id = EntityUtility::ShowEntity(
+        coinLoads.push_back(EntityUtility::ShowEntity(
             "ThrowCoin", EntityGroupName::Coin, [self, forShowing, at](framework::Entity* entity) {
                 CoinBonusBox* box = self.Get();
                 if (!entity) return;
-                if (box) {
-                    auto& loading = box->loadingCoinIdList;
-                    loading.erase(std::remove(loading.begin(), loading.end(), entity->Id()), loading.end());
-                }
                 // The box went (or was hidden) while the coin loaded: it belongs to nobody.
                 if (!box || box->showing != forShowing) {
                     EntityUtility::HideEntity(entity);
@@ -126,8 +125,7 @@ void CoinBonusBox::SpawnCoins() {
                     body->SetVelocity({engine::Random::Range(-10.0f, 10.0f),
                                        engine::Random::Range(0.0f, 5.0f),
                                        engine::Random::Range(-20.0f, -10.0f)});
-            });
-        if (id > 0) loadingCoinIdList.push_back(id);
+            }));
     }
 }
 
@@ -141,8 +139,7 @@ void CoinBonusBox::CleanUp() {
     }
     spawnCoinEntityList.clear();
     spawnCoinEntityIdList.clear();
-    for (int id : loadingCoinIdList) EntityUtility::TryStopEntityLoading(id);
-    loadingCoinIdList.clear();
+    coinLoads.clear();
     tween::Tweens::Kill(transform(), false);
     if (expandSequence.IsActive()) expandSequence.Kill(false);
     expandSequence = tween::Sequence();

@@ -19,6 +19,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/ui/TriggerEvent.h"
+#include "game/entities/EntitySystem.h"
 #include "game/entities/LevelSegmentElement.h"
 #include "tween/Tween.h"
 
@@ -75,7 +76,7 @@ private:
     void CleanUp();
 
     std::vector<int> spawnCoinEntityIdList;  ///< parallel to spawnCoinEntityList
-    std::vector<int> loadingCoinIdList;      ///< requests not answered yet
+    std::vector<EntityLoad> coinLoads;       ///< dropped with a clean-up: no coin arrives after it
     /// Bumped by every clean-up, so a coin that arrives for an earlier opening is sent back.
     int showing = 0;
 };

@@ -14,26 +14,21 @@
 
 namespace game {
 
-InfinityWoodStickLevelGeneratorSystem::~InfinityWoodStickLevelGeneratorSystem() {
-    *alive = false;
-}
-
 float InfinityWoodStickLevelGeneratorSystem::SegmentsEndPositionZ() const {
     return LevelStreaming::SegmentsEndPositionZ(allSegmentList, firstSegmentPositionZ);
 }
 
-void InfinityWoodStickLevelGeneratorSystem::RequestSegment(const std::string& name, bool streamed,
-                                                           std::shared_ptr<bool> placed) {
-    std::shared_ptr<bool> token = alive;
-    EntityUtility::ShowEntity("LevelSegment/" + name, EntityGroupName::LevelSegment,
-                              [this, token, name, streamed, placed](framework::Entity* entity) {
-                                  if (!*token) {
-                                      EntityUtility::HideEntity(entity);
-                                      return;
-                                  }
-                                  // Anything but a segment leaves the initial routine waiting.
-                                  if (OnSegmentShown(entity, name, streamed) && placed) *placed = true;
-                              });
+void InfinityWoodStickLevelGeneratorSystem::RequestSegment(const std::string& name, bool streamed) {
+    std::erase_if(segmentLoads, [](const EntityLoad& load) { return !load.Pending(); });
+    // `this` is safe: the loads are cancelled when the system is removed or freed.
+    segmentLoads.push_back(EntityUtility::ShowEntity("LevelSegment/" + name, EntityGroupName::LevelSegment,
+                                                     [this, name, streamed](framework::Entity* entity) {
+                                                         // Anything but a segment leaves the initial routine
+                                                         // waiting.
+                                                         if (OnSegmentShown(entity, name, streamed) &&
+                                                             !streamed)
+                                                             ++initialSegmentsPlaced;
+                                                     }));
 }
 
 bool InfinityWoodStickLevelGeneratorSystem::OnSegmentShown(framework::Entity* entity, const std::string& name,
@@ -44,11 +39,11 @@ bool InfinityWoodStickLevelGeneratorSystem::OnSegmentShown(framework::Entity* en
 }
 
 void InfinityWoodStickLevelGeneratorSystem::LoadLevelInitialSegments(std::function<void()> onComplete) {
-    CommonUtility::StartCoroutine(InitialRoutine(alive, std::move(onComplete)));
+    CommonUtility::StartCoroutine(InitialRoutine(std::move(onComplete)));
 }
 
-engine::Routine InfinityWoodStickLevelGeneratorSystem::InitialRoutine(std::shared_ptr<bool> token,
-                                                                      std::function<void()> onComplete) {
+engine::Routine InfinityWoodStickLevelGeneratorSystem::InitialRoutine(std::function<void()> onComplete) {
+    engine::Handle<InfinityWoodStickLevelGeneratorSystem> self(this);
     const GameSetting* setting = SettingUtility::GameSetting();
     if (!setting) {
         engine::Log::Error(
@@ -58,11 +53,13 @@ engine::Routine InfinityWoodStickLevelGeneratorSystem::InitialRoutine(std::share
     isLoadingSegment = true;
     firstSegmentPositionZ = kFirstSegmentPositionZ;
     for (;;) {
-        auto placed = std::make_shared<bool>(false);
-        RequestSegment(WoodStickEntityName, false, placed);
-        auto arrived = [placed, token] { return *placed || !*token; };
+        int placedBefore = initialSegmentsPlaced;
+        RequestSegment(WoodStickEntityName, false);
+        auto arrived = [self, placedBefore] {
+            return !self || !self->Avaliable() || self->initialSegmentsPlaced != placedBefore;
+        };
         co_await engine::WaitUntil(arrived);
-        if (!*token) co_return;  // removed: `this` may be gone
+        if (!self || !self->Avaliable()) co_return;  // removed: `this` may be gone
         if (SegmentsEndPositionZ() > setting->SegmentShowDistance()) break;
     }
     isInitialLoadComplete = true;
@@ -93,7 +90,7 @@ void InfinityWoodStickLevelGeneratorSystem::OnUpdate(float) {
             name = names ? names->GetRandomEndSegmentName() : std::string();
             engine::Log::Info("Level distance laid: the end segment {} follows at z={}", name, SegmentsEndPositionZ());
         }
-        RequestSegment(name, true, nullptr);
+        RequestSegment(name, true);
     }
 
     if (!allSegmentList.empty()) {
@@ -111,7 +108,7 @@ void InfinityWoodStickLevelGeneratorSystem::OnUpdate(float) {
 
 void InfinityWoodStickLevelGeneratorSystem::OnRemove() {
     SystemBase::OnRemove();
-    *alive = false;
+    segmentLoads.clear();  // what has not arrived never will
     for (auto& ref : allSegmentList)
         if (LevelSegment* s = ref.Get()) EntityUtility::HideEntity(s->Entity());
     allSegmentList.clear();

@@ -9,6 +9,7 @@
 #include "engine/core/Routine.h"
 #include "game/core/SystemBase.h"
 #include "game/core/SystemID.h"
+#include "game/entities/EntitySystem.h"
 #include "game/level/LevelSegment.h"
 
 #include <functional>
@@ -29,7 +30,7 @@ public:
     static constexpr float kFirstSegmentPositionZ = -500;
 
     InfinityWoodStickLevelGeneratorSystem() = default;
-    ~InfinityWoodStickLevelGeneratorSystem() override;
+    ~InfinityWoodStickLevelGeneratorSystem() override = default;
     InfinityWoodStickLevelGeneratorSystem(const InfinityWoodStickLevelGeneratorSystem&) = delete;
     InfinityWoodStickLevelGeneratorSystem& operator=(const InfinityWoodStickLevelGeneratorSystem&) = delete;
 
@@ -53,12 +54,15 @@ public:
     bool isInitialLoadComplete = false;
 
 private:
-    void RequestSegment(const std::string& name, bool streamed, std::shared_ptr<bool> placed);
+    void RequestSegment(const std::string& name, bool streamed);
     /// Places and records a level segment; false (nothing placed) for anything else.
     bool OnSegmentShown(framework::Entity* entity, const std::string& name, bool streamed);
-    engine::Routine InitialRoutine(std::shared_ptr<bool> alive, std::function<void()> onComplete);
+    engine::Routine InitialRoutine(std::function<void()> onComplete);
 
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    /// Initial segments placed so far: the initial routine waits for it to move.
+    int initialSegmentsPlaced = 0;
+    /// The segment shows not answered yet; dropping them cancels them.
+    std::vector<EntityLoad> segmentLoads;
 };
 
 }  // namespace game

@@ -20,10 +20,6 @@ float NearZ(const TerrainEntity& t) {
 }
 }  // namespace
 
-LevelSceneGeneratorSystem::~LevelSceneGeneratorSystem() {
-    *alive = false;
-}
-
 bool LevelSceneGeneratorSystem::LastTerrainEnd(float& z) const {
     if (allTerrainEntityList.empty()) return false;
     const TerrainEntity* last = allTerrainEntityList.back().Get();
@@ -32,14 +28,11 @@ bool LevelSceneGeneratorSystem::LastTerrainEnd(float& z) const {
     return true;
 }
 
-void LevelSceneGeneratorSystem::RequestTerrain(float z, std::shared_ptr<bool> done) {
-    std::shared_ptr<bool> token = alive;
-    EntityUtility::ShowEntity(
-        kTerrainName, EntityGroupName::SceneBackGround, [this, token, z, done](framework::Entity* entity) {
-            if (!*token) {
-                EntityUtility::HideEntity(entity);
-                return;
-            }
+void LevelSceneGeneratorSystem::RequestTerrain(float z) {
+    std::erase_if(terrainLoads, [](const EntityLoad& load) { return !load.Pending(); });
+    // `this` is safe: the loads are cancelled when the system is removed or freed.
+    terrainLoads.push_back(EntityUtility::ShowEntity(
+        kTerrainName, EntityGroupName::SceneBackGround, [this, z](framework::Entity* entity) {
             auto* terrain = entity ? dynamic_cast<TerrainEntity*>(entity->Logic()) : nullptr;
             if (terrain) {
                 LevelStreaming::PlaceAt(*terrain, z);
@@ -51,16 +44,16 @@ void LevelSceneGeneratorSystem::RequestTerrain(float z, std::shared_ptr<bool> do
                 EntityUtility::HideEntity(entity);
             }
             isLoadingNewTerrain = false;
-            if (done) *done = true;
-        });
+            ++terrainsAnswered;
+        }));
 }
 
 void LevelSceneGeneratorSystem::LoadInitialLevelScene(std::function<void()> onComplete) {
-    CommonUtility::StartCoroutine(InitialRoutine(alive, std::move(onComplete)));
+    CommonUtility::StartCoroutine(InitialRoutine(std::move(onComplete)));
 }
 
-engine::Routine LevelSceneGeneratorSystem::InitialRoutine(std::shared_ptr<bool> token,
-                                                          std::function<void()> onComplete) {
+engine::Routine LevelSceneGeneratorSystem::InitialRoutine(std::function<void()> onComplete) {
+    engine::Handle<LevelSceneGeneratorSystem> self(this);
     const GameSetting* setting = SettingUtility::GameSetting();
     if (!setting) {
         engine::Log::Error("LevelSceneGeneratorSystem: no game setting; no terrain is laid");
@@ -70,11 +63,13 @@ engine::Routine LevelSceneGeneratorSystem::InitialRoutine(std::shared_ptr<bool> 
         // Each piece starts where the last one ends; the first behind the start.
         float p = -setting->SegmentHideDistance();
         LastTerrainEnd(p);
-        auto done = std::make_shared<bool>(false);
-        RequestTerrain(p, done);
-        auto arrived = [done, token] { return *done || !*token; };
+        int answeredBefore = terrainsAnswered;
+        RequestTerrain(p);
+        auto arrived = [self, answeredBefore] {
+            return !self || !self->Avaliable() || self->terrainsAnswered != answeredBefore;
+        };
         co_await engine::WaitUntil(arrived);
-        if (!*token) co_return;  // removed: `this` may be gone
+        if (!self || !self->Avaliable()) co_return;  // removed: `this` may be gone
         float end = 0;
         if (LastTerrainEnd(end) && end > setting->SegmentShowDistance()) break;
     }
@@ -93,7 +88,7 @@ void LevelSceneGeneratorSystem::OnUpdate(float) {
     float end = 0;
     if (!isLoadingNewTerrain && LastTerrainEnd(end) && end - shovelZ <= setting->SegmentShowDistance()) {
         isLoadingNewTerrain = true;
-        RequestTerrain(end, nullptr);
+        RequestTerrain(end);
     }
 
     TerrainEntity* first = allTerrainEntityList.front().Get();
@@ -109,7 +104,7 @@ void LevelSceneGeneratorSystem::OnUpdate(float) {
 
 void LevelSceneGeneratorSystem::OnRemove() {
     SystemBase::OnRemove();
-    *alive = false;
+    terrainLoads.clear();  // what has not arrived never will
     for (auto& ref : allTerrainEntityList)
         if (TerrainEntity* t = ref.Get()) EntityUtility::HideEntity(t->Entity());
     allTerrainEntityList.clear();

@@ -9,6 +9,7 @@
 #include "engine/core/Routine.h"
 #include "game/core/SystemBase.h"
 #include "game/core/SystemID.h"
+#include "game/entities/EntitySystem.h"
 #include "game/level/TerrainEntity.h"
 
 #include <functional>
@@ -24,7 +25,7 @@ namespace game {
 class LevelSceneGeneratorSystem : public SystemBase {
 public:
     LevelSceneGeneratorSystem() = default;
-    ~LevelSceneGeneratorSystem() override;
+    ~LevelSceneGeneratorSystem() override = default;
     LevelSceneGeneratorSystem(const LevelSceneGeneratorSystem&) = delete;
     LevelSceneGeneratorSystem& operator=(const LevelSceneGeneratorSystem&) = delete;
 
@@ -47,13 +48,16 @@ public:
     bool isInitialLoaded = false;
 
 private:
-    /// Shows a terrain and puts it at `z`; `done` (if given) is set once the callback has run.
-    void RequestTerrain(float z, std::shared_ptr<bool> done);
-    engine::Routine InitialRoutine(std::shared_ptr<bool> alive, std::function<void()> onComplete);
+    /// Shows a terrain and puts it at `z`; terrainsAnswered counts it once the callback has run.
+    void RequestTerrain(float z);
+    engine::Routine InitialRoutine(std::function<void()> onComplete);
     /// The far end of the newest terrain; false while there is none.
     bool LastTerrainEnd(float& z) const;
 
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    /// Terrain requests answered so far: the initial routine waits for it to move.
+    int terrainsAnswered = 0;
+    /// The terrain shows not answered yet; dropping them cancels them.
+    std::vector<EntityLoad> terrainLoads;
 };
 
 }  // namespace game

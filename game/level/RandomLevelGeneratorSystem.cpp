@@ -15,10 +15,6 @@
 
 namespace game {
 
-RandomLevelGeneratorSystem::~RandomLevelGeneratorSystem() {
-    *alive = false;
-}
-
 float RandomLevelGeneratorSystem::SegmentsEndPositionZ() const {
     return LevelStreaming::SegmentsEndPositionZ(allSegmentList, firstSegmentPositionZ);
 }
@@ -53,19 +49,17 @@ std::string RandomLevelGeneratorSystem::GetRandomSegmentName() {
     return currentSpawnNormalSegmentName;
 }
 
-void RandomLevelGeneratorSystem::RequestSegment(const std::string& name, bool streamed,
-                                                std::shared_ptr<bool> placed) {
-    std::shared_ptr<bool> token = alive;
-    EntityUtility::ShowEntity("LevelSegment/" + name, EntityGroupName::LevelSegment,
-                              [this, token, name, streamed, placed](framework::Entity* entity) {
-                                  if (!*token) {
-                                      // Removed meanwhile: what arrives late goes at once.
-                                      EntityUtility::HideEntity(entity);
-                                      return;
-                                  }
-                                  // Anything but a segment leaves the initial routine waiting.
-                                  if (OnSegmentShown(entity, name, streamed) && placed) *placed = true;
-                              });
+void RandomLevelGeneratorSystem::RequestSegment(const std::string& name, bool streamed) {
+    std::erase_if(segmentLoads, [](const EntityLoad& load) { return !load.Pending(); });
+    // `this` is safe: the loads are cancelled when the system is removed or freed.
+    segmentLoads.push_back(EntityUtility::ShowEntity("LevelSegment/" + name, EntityGroupName::LevelSegment,
+                                                     [this, name, streamed](framework::Entity* entity) {
+                                                         // Anything but a segment leaves the initial routine
+                                                         // waiting.
+                                                         if (OnSegmentShown(entity, name, streamed) &&
+                                                             !streamed)
+                                                             ++initialSegmentsPlaced;
+                                                     }));
 }
 
 bool RandomLevelGeneratorSystem::OnSegmentShown(framework::Entity* entity, const std::string& name,
@@ -76,11 +70,11 @@ bool RandomLevelGeneratorSystem::OnSegmentShown(framework::Entity* entity, const
 }
 
 void RandomLevelGeneratorSystem::LoadLevelInitialSegments(std::function<void()> onComplete) {
-    CommonUtility::StartCoroutine(InitialRoutine(alive, std::move(onComplete)));
+    CommonUtility::StartCoroutine(InitialRoutine(std::move(onComplete)));
 }
 
-engine::Routine RandomLevelGeneratorSystem::InitialRoutine(std::shared_ptr<bool> token,
-                                                           std::function<void()> onComplete) {
+engine::Routine RandomLevelGeneratorSystem::InitialRoutine(std::function<void()> onComplete) {
+    engine::Handle<RandomLevelGeneratorSystem> self(this);
     const GameSetting* setting = SettingUtility::GameSetting();
     if (!setting) {
         engine::Log::Error("RandomLevelGeneratorSystem: no game setting; the level cannot be built");
@@ -89,11 +83,13 @@ engine::Routine RandomLevelGeneratorSystem::InitialRoutine(std::shared_ptr<bool>
     firstSegmentPositionZ = setting->FirstSegmentPositionZ();
     isLoadingInitialSegments = true;
     for (;;) {
-        auto placed = std::make_shared<bool>(false);
-        RequestSegment(GetRandomSegmentName(), false, placed);
-        auto arrived = [placed, token] { return *placed || !*token; };
+        int placedBefore = initialSegmentsPlaced;
+        RequestSegment(GetRandomSegmentName(), false);
+        auto arrived = [self, placedBefore] {
+            return !self || !self->Avaliable() || self->initialSegmentsPlaced != placedBefore;
+        };
         co_await engine::WaitUntil(arrived);
-        if (!*token) co_return;  // removed: `this` may be gone
+        if (!self || !self->Avaliable()) co_return;  // removed: `this` may be gone
         if (SegmentsEndPositionZ() > setting->SegmentShowDistance()) break;
     }
     isLoadingInitialSegments = false;
@@ -125,7 +121,7 @@ void RandomLevelGeneratorSystem::OnUpdate(float) {
                 name = GetRandomSegmentName();
             }
             isLoadingSegment = true;
-            RequestSegment(name, true, nullptr);
+            RequestSegment(name, true);
         }
     }
 
@@ -145,7 +141,7 @@ void RandomLevelGeneratorSystem::OnUpdate(float) {
 
 void RandomLevelGeneratorSystem::OnRemove() {
     SystemBase::OnRemove();
-    *alive = false;
+    segmentLoads.clear();  // what has not arrived never will
     for (auto& ref : allSegmentList)
         if (LevelSegment* s = ref.Get()) EntityUtility::HideEntity(s->Entity());
     allSegmentList.clear();

@@ -16,6 +16,7 @@
 #include "engine/core/Routine.h"
 #include "game/core/SystemBase.h"
 #include "game/core/SystemID.h"
+#include "game/entities/EntitySystem.h"
 #include "game/level/LevelSegment.h"
 
 #include <functional>
@@ -32,7 +33,7 @@ namespace game {
 class RandomLevelGeneratorSystem : public SystemBase {
 public:
     RandomLevelGeneratorSystem() = default;
-    ~RandomLevelGeneratorSystem() override;
+    ~RandomLevelGeneratorSystem() override = default;
     RandomLevelGeneratorSystem(const RandomLevelGeneratorSystem&) = delete;
     RandomLevelGeneratorSystem& operator=(const RandomLevelGeneratorSystem&) = delete;
 
@@ -63,14 +64,16 @@ public:
     bool isLoadingSegment = false;
 
 private:
-    /// Shows "LevelSegment/<name>"; `placed` (if given) is set once the callback has run.
-    void RequestSegment(const std::string& name, bool streamed, std::shared_ptr<bool> placed);
+    /// Shows "LevelSegment/<name>"; an initial one counts in initialSegmentsPlaced once placed.
+    void RequestSegment(const std::string& name, bool streamed);
     /// Places and records a level segment; false (nothing placed) for anything else.
     bool OnSegmentShown(framework::Entity* entity, const std::string& name, bool streamed);
-    engine::Routine InitialRoutine(std::shared_ptr<bool> alive, std::function<void()> onComplete);
+    engine::Routine InitialRoutine(std::function<void()> onComplete);
 
-    // False once removed or gone: late load callbacks and the routine test it.
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    /// Initial segments placed so far: the initial routine waits for it to move.
+    int initialSegmentsPlaced = 0;
+    /// The segment shows not answered yet; dropping them cancels them.
+    std::vector<EntityLoad> segmentLoads;
 };
 
 }  // namespace game

@@ -10,26 +10,19 @@
 
 namespace game {
 
-TestLevelGenerateSystem::~TestLevelGenerateSystem() {
-    *alive = false;
-}
-
 void TestLevelGenerateSystem::OnRemove() {
     SystemBase::OnRemove();
-    // Late arrivals test the token; what arrived stays until the scene goes.
-    *alive = false;
+    // What has not arrived never will; what arrived stays until the scene goes.
+    segmentLoads.clear();
 }
 
 void TestLevelGenerateSystem::LoadInitTrunks() {
-    std::shared_ptr<bool> token = alive;
+    std::erase_if(segmentLoads, [](const EntityLoad& load) { return !load.Pending(); });
     for (int i = 0; i < kSegmentCount; ++i) {
         const char* name = i % 2 == 1 ? testSegmentName : normalSegmentName;
-        EntityUtility::ShowEntity(
-            name, EntityGroupName::LevelSegment, [this, token, name](framework::Entity* entity) {
-                if (!*token) {
-                    EntityUtility::HideEntity(entity);
-                    return;
-                }
+        // `this` is safe: the loads are cancelled when the system is removed or freed.
+        segmentLoads.push_back(EntityUtility::ShowEntity(
+            name, EntityGroupName::LevelSegment, [this, name](framework::Entity* entity) {
                 auto* segment = entity ? dynamic_cast<LevelSegment*>(entity->Logic()) : nullptr;
                 if (!segment) {
                     engine::Log::Error("Test segment '{}' is not a level segment; it is left out", name);
@@ -41,7 +34,7 @@ void TestLevelGenerateSystem::LoadInitTrunks() {
                 levelSegmentList.emplace_back(segment);
                 engine::Log::Info("Segment shown: {} at z={}", LevelStreaming::ShortName(entity),
                                   segment->CachedTransform()->Position().z);
-            });
+            }));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/Object.h"
 #include "game/core/SystemBase.h"
 #include "game/core/SystemID.h"
+#include "game/entities/EntitySystem.h"
 #include "game/level/LevelSegment.h"
 
 #include <memory>
@@ -27,7 +28,7 @@ public:
     static constexpr float kGap = 50;
 
     TestLevelGenerateSystem() = default;
-    ~TestLevelGenerateSystem() override;
+    ~TestLevelGenerateSystem() override = default;
     TestLevelGenerateSystem(const TestLevelGenerateSystem&) = delete;
     TestLevelGenerateSystem& operator=(const TestLevelGenerateSystem&) = delete;
 
@@ -44,7 +45,8 @@ public:
 
 private:
     std::vector<engine::Ref<LevelSegment>> levelSegmentList;
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    /// The segment shows not answered yet; dropping them cancels them.
+    std::vector<EntityLoad> segmentLoads;
 };
 
 }  // namespace game

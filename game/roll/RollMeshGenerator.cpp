@@ -24,23 +24,8 @@ namespace {
 constexpr float kThrownRollMass = 1000.0f;
 }
 
-namespace {
-// The generators that exist; a handful at most (the growing roll, tests).
-std::vector<const RollMeshGenerator*>& LiveGenerators() {
-    static std::vector<const RollMeshGenerator*> live;
-    return live;
-}
-}  // namespace
-
-bool RollMeshGenerator::IsAlive(const RollMeshGenerator* generator) {
-    if (!generator) return false;
-    const auto& live = LiveGenerators();
-    return std::find(live.begin(), live.end(), generator) != live.end();
-}
-
 RollMeshGenerator::RollMeshGenerator(engine::Transform* root, std::shared_ptr<RollGenerateSetting> setting)
     : meshRoot(root ? root->gameObject() : nullptr), generateSetting(std::move(setting)) {
-    LiveGenerators().push_back(this);
     if (!generateSetting) {
         engine::Log::Error("RollMeshGenerator: no roll setting given, using the defaults");
         generateSetting = std::make_shared<RollGenerateSetting>();
@@ -65,10 +50,7 @@ RollMeshGenerator::RollMeshGenerator(engine::Transform* root, std::shared_ptr<Ro
         events->Fire(this, OnRollStartGenerateEventArgs::Create(this));
 }
 
-RollMeshGenerator::~RollMeshGenerator() {
-    auto& live = LiveGenerators();
-    live.erase(std::remove(live.begin(), live.end(), this), live.end());
-}
+RollMeshGenerator::~RollMeshGenerator() = default;
 
 engine::Transform* RollMeshGenerator::MeshRoot() const {
     engine::GameObject* go = meshRoot.Get();

@@ -79,9 +79,9 @@ public:
     engine::GameObject* CreateChildObject(const std::string& objectName);
     engine::GameObject* CreateChildObject(const std::string& objectName, engine::Transform* parent);
 
-    /// Whether `generator` still exists. Event records and labels hold a
-    /// generator across frames, while its owner may destroy it with the throw.
-    static bool IsAlive(const RollMeshGenerator* generator);
+    /// What handles to this generator check. Event records and labels hold
+    /// a generator across frames, while its owner may destroy it with the throw.
+    const engine::HandleSlot& LifeSlot() const { return life; }
 
     /// Null once the root object is gone.
     engine::Transform* MeshRoot() const;
@@ -155,6 +155,8 @@ private:
         int lastFace = 0;
         float angleBefore = 0, innerRadiusBefore = 0, rollLengthBefore = 0;
     } lastBuild;
+    /// Last, so handles read null before any other member goes.
+    engine::HandleSlot life;
 };
 
 }  // namespace game

@@ -51,11 +51,10 @@ void EndGameSystem::OnRemove() {
 
 void EndGameSystem::OnRollStartGenerate(void*, const framework::GameEventArgs& e) {
     if (enterEndGame) return;
-    RollMeshGenerator* generator = static_cast<const OnRollStartGenerateEventArgs&>(e).rollMeshGenerator;
+    RollMeshGenerator* generator =
+        static_cast<const OnRollStartGenerateEventArgs&>(e).rollMeshGenerator.Get();
     // The record may outlive its generator (grown and thrown before the dispatch).
-    if (!RollMeshGenerator::IsAlive(generator) || !generator->GenerateSetting() ||
-        !generator->GenerateSetting()->IsEndRoll())
-        return;
+    if (!generator || !generator->GenerateSetting() || !generator->GenerateSetting()->IsEndRoll()) return;
     enterEndGame = true;
     if (CameraEntity* camera = CommonUtility::GetCurrentCameraEntity()) {
         camera->RemoveComponent(EntityComponentID::CameraFocusShovel);
@@ -69,7 +68,7 @@ void EndGameSystem::OnRollGenerated(void*, const framework::GameEventArgs& e) {
     endRollGenerated = true;
     CameraEntity* camera = CommonUtility::GetCurrentCameraEntity();
     if (!camera) return;
-    Roll* roll = static_cast<const OnRollGeneratedEventArgs&>(e).roll;
+    Roll* roll = static_cast<const OnRollGeneratedEventArgs&>(e).roll.Get();
     camera->AddComponent<CameraFocusRoll>(camera->CachedTransform(), camera->CameraTransform(), roll);
     camera->RemoveComponent(EntityComponentID::CameraFocusShovel);
     camera->RemoveComponent(EntityComponentID::CameraFocusShovelWhenEnd);

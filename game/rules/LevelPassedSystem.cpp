@@ -44,9 +44,9 @@ void LevelPassedSystem::OnAdd() {
     if (auto* ev = Framework::Event()) ev->Fire(this, OnLevelPassedEventArgs::Create());
 
     parameter.bestScore = CommonUtility::BestScore();
-    std::weak_ptr<LevelPassedSystem> weak = weak_from_this();
-    parameter.onClickNext = [weak] {
-        if (auto system = weak.lock()) system->StartNextLevel();
+    engine::Handle<LevelPassedSystem> self(this);
+    parameter.onClickNext = [self] {
+        if (LevelPassedSystem* system = self.Get()) system->StartNextLevel();
     };
     UIUtility::OpenForm(FormType::LevelPassedForm, std::move(parameter));
     UIUtility::OpenForm(FormType::BlackBgForm);
@@ -56,19 +56,21 @@ void LevelPassedSystem::StartNextLevel() {
     // A second tap on the next button while the fade runs must not load twice.
     if (nextLevelStarted || !avaliable) return;
     nextLevelStarted = true;
-    CommonUtility::StartCoroutine(NextLevel(shared_from_this()));
+    CommonUtility::StartCoroutine(NextLevel(engine::Handle<LevelPassedSystem>(this)));
 }
 
-engine::Routine LevelPassedSystem::NextLevel(std::shared_ptr<LevelPassedSystem> system) {
+engine::Routine LevelPassedSystem::NextLevel(engine::Handle<LevelPassedSystem> system) {
+    // Read while the system surely lives: the removal below lets it go.
+    const int passedLevel = system ? system->currentLevel : 0;
     UIUtility::ShowBlackMask(kNextLevelFadeTime);
     co_await WaitForSeconds(kNextLevelFadeTime);
 
     UIUtility::CloseForm(FormType::BlackBgForm);
     UIUtility::CloseForm(FormType::LevelPassedForm);
-    SystemEntry::RemoveSystem(system.get());
+    if (LevelPassedSystem* s = system.Get()) SystemEntry::RemoveSystem(s);
 
-    if (ShowsInterstitialAfter(system->currentLevel) && AdvertisementUtility::CanShowInterstitialAd()) {
-        engine::Log::Info("Level {} passed: interstitial before the next level", system->currentLevel);
+    if (ShowsInterstitialAfter(passedLevel) && AdvertisementUtility::CanShowInterstitialAd()) {
+        engine::Log::Info("Level {} passed: interstitial before the next level", passedLevel);
         AdvertisementUtility::ShowInterstitialAd([] { CommonUtility::RestartGame(); });
     } else {
         CommonUtility::RestartGame();

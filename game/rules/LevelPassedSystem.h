@@ -10,11 +10,9 @@
 #include "game/core/SystemBase.h"
 #include "game/core/SystemID.h"
 
-#include <memory>
-
 namespace game {
 
-class LevelPassedSystem : public SystemBase, public std::enable_shared_from_this<LevelPassedSystem> {
+class LevelPassedSystem : public SystemBase {
 public:
     /// Seconds of fade to black before the next level loads.
     static constexpr float kNextLevelFadeTime = 0.2f;
@@ -35,7 +33,7 @@ public:
     static bool ShowsInterstitialAfter(int level) { return level >= 3 && level % 2 == 1; }
 
 private:
-    static engine::Routine NextLevel(std::shared_ptr<LevelPassedSystem> system);
+    static engine::Routine NextLevel(engine::Handle<LevelPassedSystem> system);
 
     int currentLevel = 0;
     int coinsAtRunStart = 0;

@@ -19,7 +19,7 @@ namespace game {
 using engine::WaitForSeconds;
 
 void ReviveSystem::OnAdd() {
-    formRoutine = CommonUtility::StartCoroutine(ShowRetryForm(weak_from_this()));
+    formRoutine = CommonUtility::StartCoroutine(ShowRetryForm(engine::Handle<ReviveSystem>(this)));
     // Once per break, whatever the player chooses next.
     ReportEventUtility::ReportLevelFailure(CommonUtility::CurrentLevel());
 }
@@ -30,24 +30,24 @@ void ReviveSystem::OnRemove() {
     formRoutine = {};
 }
 
-engine::Routine ReviveSystem::ShowRetryForm(std::weak_ptr<ReviveSystem> weak) {
+engine::Routine ReviveSystem::ShowRetryForm(engine::Handle<ReviveSystem> self) {
     UIUtility::OpenForm(FormType::BlackBgForm);
     co_await WaitForSeconds(kDarkenTime);
 
     if (auto* score = UIUtility::GetForm<ScoreForm>(FormType::ScoreForm)) score->ShowReviveStyle();
     co_await WaitForSeconds(kReviveStyleTime);
 
-    auto system = weak.lock();
+    ReviveSystem* system = self.Get();
     if (!system || !system->Avaliable()) co_return;
     system->formRoutine = {};
     if (auto* settings = UIUtility::GetForm<SettingButtonForm>(FormType::SettingButtonForm))
         settings->SettingButtonShow();
     RetryForm::OpenParameter parameter;
-    parameter.onClickRestart = [weak] {
-        if (auto s = weak.lock()) s->Restart();
+    parameter.onClickRestart = [self] {
+        if (ReviveSystem* s = self.Get()) s->Restart();
     };
-    parameter.onClickRevive = [weak] {
-        if (auto s = weak.lock()) s->RequestRevive();
+    parameter.onClickRevive = [self] {
+        if (ReviveSystem* s = self.Get()) s->RequestRevive();
     };
     UIUtility::OpenForm(FormType::RetryForm, std::move(parameter));
 }
@@ -58,9 +58,9 @@ void ReviveSystem::RequestRevive() {
     if (!AdvertisementUtility::CanShowRewardAd()) return;
     adShowing = true;
     if (auto* form = UIUtility::GetForm<RetryForm>(FormType::RetryForm)) form->PauseCountDown();
-    std::weak_ptr<ReviveSystem> weak = weak_from_this();
-    AdvertisementUtility::ShowRewardAd([weak](bool rewarded) {
-        auto s = weak.lock();
+    engine::Handle<ReviveSystem> self(this);
+    AdvertisementUtility::ShowRewardAd([self](bool rewarded) {
+        ReviveSystem* s = self.Get();
         if (!s) return;
         s->adShowing = false;
         if (rewarded) {
@@ -88,12 +88,12 @@ void ReviveSystem::Restart() {
     // The countdown and a tap on the decline text can both ask; one restart.
     if (!avaliable || restarting) return;
     restarting = true;
-    std::shared_ptr<ReviveSystem> self = shared_from_this();
+    engine::Handle<ReviveSystem> self(this);
     UIUtility::ShowBlackMask(kRestartFadeTime);
     tween::NewSequence().AppendInterval(kRestartFadeTime).AppendCallback([self] {
         UIUtility::CloseForm(FormType::BlackBgForm);
         UIUtility::CloseForm(FormType::RetryForm);
-        SystemEntry::RemoveSystem(self.get());
+        if (ReviveSystem* s = self.Get()) SystemEntry::RemoveSystem(s);
         CommonUtility::RestartGame();
     });
 }

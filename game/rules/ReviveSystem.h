@@ -11,11 +11,9 @@
 #include "game/core/SystemBase.h"
 #include "game/core/SystemID.h"
 
-#include <memory>
-
 namespace game {
 
-class ReviveSystem : public SystemBase, public std::enable_shared_from_this<ReviveSystem> {
+class ReviveSystem : public SystemBase {
 public:
     /// Seconds of dark screen before the HUD changes, then before the retry form.
     static constexpr float kDarkenTime = 1.0f;
@@ -38,7 +36,7 @@ public:
     void RequestRevive();
 
 private:
-    static engine::Routine ShowRetryForm(std::weak_ptr<ReviveSystem> system);
+    static engine::Routine ShowRetryForm(engine::Handle<ReviveSystem> system);
 
     engine::RoutineHandle formRoutine{};
     bool restarting = false;

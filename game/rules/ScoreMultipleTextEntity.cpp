@@ -20,17 +20,17 @@ void ScoreMultipleTextEntity::OnShow(const framework::UserData& userData) {
 }
 
 void ScoreMultipleTextEntity::OnHide(bool isShutdown, const framework::UserData& userData) {
-    targetRollMeshGenerator = nullptr;
+    targetRollMeshGenerator.Reset();
     if (multipleText) tween::Tweens::Kill(multipleText->transform());
     EntityLogic::OnHide(isShutdown, userData);
 }
 
-void ScoreMultipleTextEntity::AttachToRoll(RollMeshGenerator* target) {
+void ScoreMultipleTextEntity::AttachToRoll(engine::Handle<RollMeshGenerator> target) {
     targetRollMeshGenerator = target;
 }
 
 RollMeshGenerator* ScoreMultipleTextEntity::TargetRollMeshGenerator() const {
-    return RollMeshGenerator::IsAlive(targetRollMeshGenerator) ? targetRollMeshGenerator : nullptr;
+    return targetRollMeshGenerator.Get();
 }
 
 void ScoreMultipleTextEntity::UpdateScoreMultiple(int multiple) {

@@ -4,6 +4,7 @@
 // 1 is never shown. One at a time; the score system shows and hides it.
 #pragma once
 
+#include "engine/core/Handle.h"
 #include "game/entities/EntityLogic.h"
 
 namespace engine {
@@ -21,7 +22,7 @@ public:
     void OnUpdate(float elapseSeconds, float realElapseSeconds) override;
 
     /// Follows `target` until it is gone or another one is attached.
-    void AttachToRoll(RollMeshGenerator* target);
+    void AttachToRoll(engine::Handle<RollMeshGenerator> target);
     void UpdateScoreMultiple(int multiple);
 
     RollMeshGenerator* TargetRollMeshGenerator() const;
@@ -32,8 +33,8 @@ public:
 
 private:
     // Belongs to the shovel's paring and dies with the throw, possibly a
-    // frame before this label is hidden: tested with IsAlive before each use.
-    RollMeshGenerator* targetRollMeshGenerator = nullptr;
+    // frame before this label is hidden: read through its handle each time.
+    engine::Handle<RollMeshGenerator> targetRollMeshGenerator;
 };
 
 }  // namespace game

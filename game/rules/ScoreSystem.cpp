@@ -29,13 +29,11 @@ ScoreSystem::ScoreSystem() {
 }
 
 ScoreSystem::~ScoreSystem() {
-    *self = nullptr;
     if (subscribed) ScoreSystem::OnRemove();
 }
 
 void ScoreSystem::OnRemove() {
     SystemBase::OnRemove();
-    *self = nullptr;
     CancelMultipleTextLoad();
     HideMultipleText();
     auto* ev = Framework::Event();
@@ -75,22 +73,15 @@ void ScoreSystem::OnRollStartGenerate(void*, const framework::GameEventArgs& e) 
     // A label from an earlier roll that never ended (no throw heard) goes too:
     // one label at a time.
     HideMultipleText();
-    RollMeshGenerator* generator = args.rollMeshGenerator;
-    std::weak_ptr<ScoreSystem*> weak = self;
-    loadingScoreMultipleTextEntityID = EntityUtility::ShowEntity(
-        kMultipleTextAsset, EntityGroupName::ScoreText, [weak, generator](framework::Entity* entity) {
-            auto alive = weak.lock();
-            ScoreSystem* system = alive ? *alive : nullptr;
-            if (!system || !system->Avaliable()) {
-                if (entity) EntityUtility::HideEntity(entity);
-                return;
-            }
-            system->loadingScoreMultipleTextEntityID = -1;
+    engine::Handle<RollMeshGenerator> generator = args.rollMeshGenerator;
+    // `this` is safe: the load is cancelled before the system is removed or freed.
+    multipleTextLoad = EntityUtility::ShowEntity(
+        kMultipleTextAsset, EntityGroupName::ScoreText, [this, generator](framework::Entity* entity) {
             auto* label = entity ? dynamic_cast<ScoreMultipleTextEntity*>(entity->Logic()) : nullptr;
             if (!label) return;
-            system->currentScoreMultipleTextEntity = label;
-            label->AttachToRoll(RollMeshGenerator::IsAlive(generator) ? generator : nullptr);
-            label->UpdateScoreMultiple(system->currentScoreMultiple);
+            currentScoreMultipleTextEntity = label;
+            label->AttachToRoll(generator);
+            label->UpdateScoreMultiple(currentScoreMultiple);
         });
 }
 
@@ -106,12 +97,14 @@ void ScoreSystem::OnBlockBroken(void*, const framework::GameEventArgs& e) {
     int score = Level() * kBlockScore;
     IncreaseScore(score);
     engine::Vector3 position = args.blockPosition;
-    EntityUtility::ShowEntity(
-        kBreakScoreTextAsset, EntityGroupName::ScoreText, [position, score](framework::Entity* entity) {
-            // The floating number hides itself; it does not need the system.
-            auto* text = entity ? dynamic_cast<BreakScoreTextEntity*>(entity->Logic()) : nullptr;
-            if (text) text->ShowScore(position, score);
-        });
+    // The floating number hides itself; it does not need the system, so nobody holds its show.
+    EntityUtility::ShowEntity(kBreakScoreTextAsset, EntityGroupName::ScoreText,
+                              [position, score](framework::Entity* entity) {
+                                  auto* text =
+                                      entity ? dynamic_cast<BreakScoreTextEntity*>(entity->Logic()) : nullptr;
+                                  if (text) text->ShowScore(position, score);
+                              })
+        .Detach();
 }
 
 void ScoreSystem::OnUpdate(float deltaTime) {
@@ -134,9 +127,7 @@ void ScoreSystem::OnUpdate(float deltaTime) {
 }
 
 void ScoreSystem::CancelMultipleTextLoad() {
-    if (loadingScoreMultipleTextEntityID < 0) return;
-    EntityUtility::TryStopEntityLoading(loadingScoreMultipleTextEntityID);
-    loadingScoreMultipleTextEntityID = -1;
+    multipleTextLoad.Cancel();
 }
 
 void ScoreSystem::HideMultipleText() {

@@ -14,6 +14,7 @@
 #include "framework/event/EventArgs.h"
 #include "game/core/SystemBase.h"
 #include "game/core/SystemID.h"
+#include "game/entities/EntitySystem.h"
 #include "game/rules/ScoreMultipleTextEntity.h"
 
 #include <memory>
@@ -45,8 +46,8 @@ public:
     ScoreMultipleTextEntity* CurrentScoreMultipleTextEntity() const {
         return currentScoreMultipleTextEntity.Get();
     }
-    /// The id of the label still loading, -1 when none.
-    int LoadingScoreMultipleTextEntityID() const { return loadingScoreMultipleTextEntityID; }
+    /// Whether the label is still loading.
+    bool MultipleTextLoading() const { return multipleTextLoad.Pending(); }
 
     /// Adds to the roll's and the run's points and fires OnScoreUpdated.
     void IncreaseScore(int score);
@@ -66,11 +67,10 @@ private:
     int totalScore = 0;
     int multipleIncreaseScoreCount = 0;
     float scoreOncePerSeconds = 0;  ///< seconds per tick
-    int loadingScoreMultipleTextEntityID = -1;
+    /// Cancelled with a new roll, the roll's end and the system's removal.
+    EntityLoad multipleTextLoad;
     // Owned by the entity manager; reads as null once it is gone.
     engine::Ref<ScoreMultipleTextEntity> currentScoreMultipleTextEntity;
-    // Late label arrivals test this instead of touching a removed system.
-    std::shared_ptr<ScoreSystem*> self = std::make_shared<ScoreSystem*>(this);
     bool subscribed = false;
 };
 

@@ -12,9 +12,7 @@ namespace game {
 
 ShovelModelLoader::ShovelModelLoader(engine::Transform* modelMountTrans) : modelMountTrans(modelMountTrans) {}
 
-ShovelModelLoader::~ShovelModelLoader() {
-    if (self) *self = nullptr;
-}
+ShovelModelLoader::~ShovelModelLoader() = default;
 
 ShovelModel* ShovelModelLoader::LoadedShovelModel() const {
     // The model entity may have been hidden by someone else since it was mounted.
@@ -29,25 +27,12 @@ ShovelModel* ShovelModelLoader::ModelOf(const EntityLogic* entity) {
 
 void ShovelModelLoader::OnComponentAttach() {
     EntityComponentBase::OnComponentAttach();
-    if (self) *self = nullptr;
-    self = std::make_shared<ShovelModelLoader*>(this);
-    std::weak_ptr<ShovelModelLoader*> weak = self;
-    loadingModelID = EntityUtility::ShowEntity(kModelAssetName, EntityGroupName::Shovel,
-                                               [weak](framework::Entity* entity) { Deliver(weak, entity); });
-}
-
-void ShovelModelLoader::Deliver(const std::weak_ptr<ShovelModelLoader*>& loader, framework::Entity* entity) {
-    std::shared_ptr<ShovelModelLoader*> alive = loader.lock();
-    if (alive && *alive) {
-        (*alive)->OnModelShown(entity);
-    } else if (entity) {
-        // Nobody is left to mount it: do not leave a stray model standing in the scene.
-        EntityUtility::HideEntity(entity);
-    }
+    // Replacing a show of an earlier attach cancels it: it must not mount into this one.
+    modelLoad = EntityUtility::ShowEntity(kModelAssetName, EntityGroupName::Shovel,
+                                          [this](framework::Entity* entity) { OnModelShown(entity); });
 }
 
 void ShovelModelLoader::OnModelShown(framework::Entity* entity) {
-    loadingModelID = 0;
     auto* model = entity ? dynamic_cast<ShovelModel*>(entity->Logic()) : nullptr;
     if (!model) return;
     loadedShovelModel = model;
@@ -60,10 +45,8 @@ void ShovelModelLoader::OnModelShown(framework::Entity* entity) {
 
 void ShovelModelLoader::OnComponentDetach() {
     EntityComponentBase::OnComponentDetach();
-    if (loadingModelID > 0) EntityUtility::TryStopEntityLoading(loadingModelID);
-    loadingModelID = 0;
-    if (self) *self = nullptr;
-    self.reset();
+    // A model made but not delivered yet goes back hidden: no stray blade in the scene.
+    modelLoad.Cancel();
     // A loaded model stays mounted when only the loader goes. When the whole
     // shovel is being hidden, the model goes with it: the next showing loads
     // its own, and two blades on one shovel would be a sight.

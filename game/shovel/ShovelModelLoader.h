@@ -4,8 +4,7 @@
 #pragma once
 
 #include "game/entities/EntityComponentBase.h"
-
-#include <memory>
+#include "game/entities/EntitySystem.h"
 
 namespace engine {
 class Transform;
@@ -36,15 +35,12 @@ public:
     static ShovelModel* ModelOf(const EntityLogic* entity);
 
 private:
-    /// The load's completion; `loader` is empty once the loader has gone.
-    static void Deliver(const std::weak_ptr<ShovelModelLoader*>& loader, framework::Entity* entity);
     void OnModelShown(framework::Entity* entity);
 
     engine::Transform* modelMountTrans;
     ShovelModel* loadedShovelModel = nullptr;
-    int loadingModelID = 0;
-    /// Tells a late completion that this loader is gone.
-    std::shared_ptr<ShovelModelLoader*> self;
+    /// The model's show; dropped with a detach or the loader, so it never mounts into nobody.
+    EntityLoad modelLoad;
 };
 
 }  // namespace game

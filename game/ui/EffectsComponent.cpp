@@ -343,7 +343,8 @@ void EffectsComponent::ClearAll() {
 
 void EffectsComponent::OnShovelBroken(void*, const framework::GameEventArgs& e) {
     auto& args = static_cast<const OnShovelBrokenEventArgs&>(e);
-    ShovelEntity* shovel = args.shovelEntity ? args.shovelEntity : CommonUtility::GetCurrentShovelEntity();
+    ShovelEntity* shovel = args.shovelEntity ? args.shovelEntity.Get() : nullptr;
+    if (!shovel) shovel = CommonUtility::GetCurrentShovelEntity();
     Vector3 at = shovel && shovel->CachedTransform() ? shovel->CachedTransform()->Position() : Vector3(0, 0, 0);
     Break(at);
 }

@@ -38,7 +38,7 @@ class BotSensorTest : public curlwood::test::LevelFixture {
 protected:
     framework::EntityLogicBase* Show(const std::string& path, const char* group) {
         framework::Entity* shown = nullptr;
-        EntityUtility::ShowEntity(path, group, [&](framework::Entity* e) { shown = e; });
+        EntityUtility::ShowEntity(path, group, [&](framework::Entity* e) { shown = e; }).Detach();
         for (int i = 0; i < 10 && !shown; ++i) StepFrames(1);
         return shown ? shown->Logic() : nullptr;
     }

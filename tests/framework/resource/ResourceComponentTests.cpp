@@ -40,8 +40,8 @@ protected:
 
 TEST_F(ResourceTest, CompletionArrivesInALaterFrameNeverInsideTheRequest) {
     std::string got;
-    resources->LoadAsset<TextAsset>("Assets/Game/Setting/a.txt",
-                                    [&](std::shared_ptr<TextAsset> t) { got = t ? t->text : "<null>"; });
+    AssetLoad load = resources->LoadAsset<TextAsset>(
+        "Assets/Game/Setting/a.txt", [&](std::shared_ptr<TextAsset> t) { got = t ? t->text : "<null>"; });
     EXPECT_EQ(got, "");
     StepFrames(1);
     EXPECT_EQ(got, "hello");
@@ -67,7 +67,8 @@ TEST_F(ResourceTest, PathsThatLeaveTheRootAreRefused) {
     for (auto& c : cases) {
         engine::LogCapture log;
         bool called = false;
-        resources->LoadAsset<TextAsset>(c.path, [&](std::shared_ptr<TextAsset>) { called = true; });
+        AssetLoad load =
+            resources->LoadAsset<TextAsset>(c.path, [&](std::shared_ptr<TextAsset>) { called = true; });
         StepFrames(1);
         EXPECT_FALSE(called) << c.path;
         ASSERT_EQ(log.Errors().size(), 1u) << c.path;
@@ -118,12 +119,70 @@ TEST_F(ResourceTest, OneCheckedWayInForEveryRead) {
 
 TEST_F(ResourceTest, CacheSharesAndUnloadReleases) {
     std::shared_ptr<TextAsset> first, second;
-    resources->LoadAsset<TextAsset>("Assets/Game/Setting/a.txt", [&](auto t) { first = t; });
-    resources->LoadAsset<TextAsset>("Assets/Game/Setting/a.txt", [&](auto t) { second = t; });
+    AssetLoad one = resources->LoadAsset<TextAsset>("Assets/Game/Setting/a.txt", [&](auto t) { first = t; });
+    AssetLoad two = resources->LoadAsset<TextAsset>("Assets/Game/Setting/a.txt", [&](auto t) { second = t; });
     StepFrames(1);
     ASSERT_TRUE(first);
     EXPECT_EQ(first, second);
     EXPECT_EQ(resources->CachedCount(), 1u);
     resources->UnloadAsset(first.get());
     EXPECT_EQ(resources->CachedCount(), 0u);
+}
+
+// A load is held by the handle it returns: however the handle goes before
+// the answer, the callbacks never run, and nothing is left pending.
+TEST_F(ResourceTest, ACancelledLoadNeverCallsBack) {
+    struct Case {
+        const char* name;
+        void (*drop)(AssetLoad& load);
+        bool loaderGoesFirst;
+    } cases[] = {
+        {"destroyed", [](AssetLoad& load) { AssetLoad gone = std::move(load); }, false},
+        {"cancelled", [](AssetLoad& load) { load.Cancel(); }, false},
+        {"assigned over", [](AssetLoad& load) { load = AssetLoad(); }, false},
+        // Dropping a load whose loader was freed first does nothing.
+        {"loader gone first", [](AssetLoad& load) { load = AssetLoad(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool succeeded = false, failed = false;
+        AssetLoad load = resources->LoadAsset<TextAsset>(
+            "Assets/Game/Setting/a.txt", [&](std::shared_ptr<TextAsset>) { succeeded = true; },
+            [&](const std::string&, const std::string&) { failed = true; });
+        EXPECT_TRUE(load.Pending());
+        EXPECT_EQ(resources->PendingCount(), 1u);
+        if (c.loaderGoesFirst) {
+            engine::Object::DestroyImmediate(resources->gameObject());
+            EXPECT_FALSE(load.Pending());
+        }
+        c.drop(load);
+        EXPECT_FALSE(load.Pending());
+        if (c.loaderGoesFirst) {
+            resources = engine::GameObject::Create("res")->AddComponent<ResourceComponent>();
+            resources->SetAssetRoot(dir / "assets");
+        }
+        EXPECT_EQ(resources->PendingCount(), 0u);
+        StepFrames(2);
+        EXPECT_FALSE(succeeded);
+        EXPECT_FALSE(failed);
+        EXPECT_EQ(resources->CachedCount(), 0u);  // never read
+    }
+}
+
+// Answered loads leave their handles empty; a callback may cancel a request
+// answered later in the same frame, which then never calls back.
+TEST_F(ResourceTest, AnAnsweredLoadIsDoneAndACallbackMayCancelTheNext) {
+    AssetLoad second;
+    int firstCalls = 0, secondCalls = 0;
+    AssetLoad first = resources->LoadAsset<TextAsset>("Assets/Game/Setting/a.txt", [&](auto) {
+        ++firstCalls;
+        second.Cancel();
+    });
+    second = resources->LoadAsset<TextAsset>("Assets/Game/Setting/a.txt", [&](auto) { ++secondCalls; });
+    StepFrames(2);
+    EXPECT_EQ(firstCalls, 1);
+    EXPECT_EQ(secondCalls, 0);
+    EXPECT_FALSE(first.Pending());
+    EXPECT_FALSE(second.Pending());
+    EXPECT_EQ(resources->PendingCount(), 0u);
 }

@@ -111,7 +111,8 @@ protected:
                                                     if (!entity) return;
                                                     entity->transform()->SetPosition({0, -10000, 0});
                                                     game::EntityUtility::HideEntity(entity);
-                                                });
+                                                })
+                    .Detach();
         for (int i = 0; i < 600 && *arrived < asked; ++i) StepFrames(1);
         EXPECT_EQ(*arrived, asked);
     }

@@ -29,8 +29,9 @@ public:
     void Deliver(size_t i, std::shared_ptr<void> asset) { held.at(i).onArrive(std::move(asset)); }
 
 protected:
-    void RequestAsset(const char* assetPath, std::type_index, Arrival onArrive) override {
+    framework::AssetLoad RequestAsset(const char* assetPath, std::type_index, Arrival onArrive) override {
         held.push_back({assetPath, std::move(onArrive)});
+        return {};
     }
     void ReleaseAsset(const void* asset) override {
         if (asset) released.push_back(asset);
@@ -132,7 +133,7 @@ TEST_F(SettingLoadSystemTest, AMissingFileIsLoggedAndTheSequenceWaits) {
     EXPECT_EQ(SettingUtility::LevelSegmentNames(), nullptr);
 }
 
-TEST_F(SettingLoadSystemTest, RemovalReleasesBothRecordsAndLateArrivalsAreDropped) {
+TEST_F(SettingLoadSystemTest, RemovalReleasesWhatArrived) {
     HeldSettingLoadSystem system;
     system.LoadSettings({});
     auto names = std::make_shared<LevelSegmentNames>();
@@ -141,6 +142,29 @@ TEST_F(SettingLoadSystemTest, RemovalReleasesBothRecordsAndLateArrivalsAreDroppe
     EXPECT_FALSE(system.Avaliable());
     EXPECT_EQ(system.released, std::vector<const void*>{names.get()});
     EXPECT_EQ(system.LevelSegmentNames(), nullptr);
-    system.Deliver(1, std::make_shared<GameSetting>());  // after removal
-    EXPECT_EQ(system.GameSetting(), nullptr);
+}
+
+// Removed or freed with both requests pending: the loads are cancelled, so
+// nothing arrives, nothing is called back and nothing stays in the cache.
+TEST_F(SettingLoadSystemTest, RemovedOrFreedBeforeTheAnswerHearsNothing) {
+    WriteSettings();
+    for (bool freed : {false, true}) {
+        SCOPED_TRACE(freed ? "freed" : "removed");
+        auto system = std::make_shared<SettingLoadSystem>();
+        int completions = 0;
+        system->LoadSettings([&] { ++completions; });
+        EXPECT_EQ(Framework::Resource()->PendingCount(), 2u);
+        if (freed)
+            system.reset();
+        else
+            system->OnRemove();
+        EXPECT_EQ(Framework::Resource()->PendingCount(), 0u);
+        StepFrames(3);
+        EXPECT_EQ(completions, 0);
+        if (system) {
+            EXPECT_EQ(system->GameSetting(), nullptr);
+        }
+        EXPECT_EQ(Framework::Resource()->Cached(SettingLoadSystem::kGameSettingPath, typeid(GameSetting)),
+                  nullptr);
+    }
 }

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using namespace game;
@@ -34,9 +36,9 @@ TEST_F(EntitySystemTest, IdsStartAtOneWhateverTheGroup) {
     AddSystem();
     std::vector<framework::Entity*> shown;
     auto keep = [&](framework::Entity* e) { shown.push_back(e); };
-    EXPECT_EQ(EntityUtility::ShowEntity("ShovelLogic", EntityGroupName::Shovel, keep), 1);
-    EXPECT_EQ(EntityUtility::ShowEntity("CameraEntity", EntityGroupName::Camera, keep), 2);
-    EXPECT_EQ(EntityUtility::ShowEntity("ShovelLogic", EntityGroupName::Shovel, keep), 3);
+    EXPECT_EQ(EntityUtility::ShowEntity("ShovelLogic", EntityGroupName::Shovel, keep).Detach(), 1);
+    EXPECT_EQ(EntityUtility::ShowEntity("CameraEntity", EntityGroupName::Camera, keep).Detach(), 2);
+    EXPECT_EQ(EntityUtility::ShowEntity("ShovelLogic", EntityGroupName::Shovel, keep).Detach(), 3);
     EXPECT_EQ(RecordsInUse(), 3);
     EXPECT_TRUE(shown.empty());  // never inside the call
     StepFrames(2);
@@ -48,27 +50,52 @@ TEST_F(EntitySystemTest, IdsStartAtOneWhateverTheGroup) {
 
     // Ids are not reused after a hide.
     EntityUtility::HideEntity(shown[0]);
-    EXPECT_EQ(EntityUtility::ShowEntity("ShovelLogic", EntityGroupName::Shovel, keep), 4);
+    EXPECT_EQ(EntityUtility::ShowEntity("ShovelLogic", EntityGroupName::Shovel, keep).Detach(), 4);
 }
 
-TEST_F(EntitySystemTest, TryStopEntityLoadingCancelsOnlyWhatIsStillLoading) {
+// A show is held by the load it returns. Dropped while loading, it is
+// stopped; dropped once its entity is made but before the notice, the entity
+// goes back hidden; either way the callback never runs and the record is
+// back. Dropped once answered, the entity stays shown.
+TEST_F(EntitySystemTest, ADroppedLoadNeverCallsBack) {
     AddSystem();
-    int called = 0;
-    auto count = [&](framework::Entity*) { ++called; };
-    int loading = EntityUtility::ShowEntity("ShovelLogic", EntityGroupName::Shovel, count);
-    EntityUtility::TryStopEntityLoading(loading);
-    EXPECT_EQ(RecordsInUse(), 0);  // the cancelled request's record is back at once
-    StepFrames(3);
-    EXPECT_EQ(called, 0);
-    EXPECT_FALSE(Framework::Entity()->HasEntity(loading));
-
-    int shown = EntityUtility::ShowEntity("ShovelLogic", EntityGroupName::Shovel, count);
-    StepFrames(2);
-    ASSERT_EQ(called, 1);
-    engine::LogCapture log;
-    EntityUtility::TryStopEntityLoading(shown);
-    EXPECT_TRUE(Framework::Entity()->HasEntity(shown));
-    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+    struct Case {
+        const char* name;
+        int framesBeforeDrop;
+        bool cancelOrDestroy;  ///< Cancel() or the load's destruction
+        bool called;
+    } cases[] = {
+        {"cancelled while loading", 0, true, false},
+        {"destroyed while loading", 0, false, false},
+        {"cancelled while its notice is on the way", 1, true, false},
+        {"destroyed while its notice is on the way", 1, false, false},
+        {"dropped once answered", 2, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int called = 0;
+        std::optional<EntityLoad> load;
+        load.emplace(EntityUtility::ShowEntity("ShovelLogic", EntityGroupName::Shovel,
+                                               [&](framework::Entity*) { ++called; }));
+        EXPECT_TRUE(load->Pending());
+        StepFrames(c.framesBeforeDrop);
+        if (c.framesBeforeDrop == 1) {
+            // The window this case is about: made, not yet delivered.
+            EXPECT_EQ(Framework::Entity()->LoadingCount(), 0);
+            EXPECT_EQ(called, 0);
+        }
+        if (c.cancelOrDestroy)
+            load->Cancel();
+        else
+            load.reset();
+        if (load) {
+            EXPECT_FALSE(load->Pending());
+        }
+        StepFrames(3);
+        EXPECT_EQ(called, c.called ? 1 : 0);
+        EXPECT_EQ(Framework::Entity()->ShownCount(EntityGroupName::Shovel), c.called ? 1 : 0);
+        EXPECT_EQ(RecordsInUse(), 0);
+    }  // the last case leaves its shovel shown
 }
 
 TEST_F(EntitySystemTest, HideByIdIgnoresIdsOfZeroAndBelow) {
@@ -83,7 +110,9 @@ TEST_F(EntitySystemTest, AFailedShowReleasesItsRecordWithoutCallingBack) {
     AddSystem();
     engine::LogCapture log;
     int called = 0;
-    EntityUtility::ShowEntity("NoSuchEntity", EntityGroupName::Shovel, [&](framework::Entity*) { ++called; });
+    EntityUtility::ShowEntity("NoSuchEntity", EntityGroupName::Shovel, [&](framework::Entity*) {
+        ++called;
+    }).Detach();
     StepFrames(3);
     EXPECT_EQ(called, 0);
     EXPECT_EQ(RecordsInUse(), 0);
@@ -91,17 +120,19 @@ TEST_F(EntitySystemTest, AFailedShowReleasesItsRecordWithoutCallingBack) {
 }
 
 TEST_F(EntitySystemTest, WithoutAnEntitySystemNothingIsRequested) {
-    EXPECT_EQ(EntityUtility::ShowEntity("ShovelLogic", EntityGroupName::Shovel, [](framework::Entity*) {}),
-              -1);
+    EntityLoad load =
+        EntityUtility::ShowEntity("ShovelLogic", EntityGroupName::Shovel, [](framework::Entity*) {});
+    EXPECT_FALSE(load.Pending());
     EXPECT_EQ(Framework::Entity()->LoadingCount(), 0);
-    EntityUtility::TryStopEntityLoading(1);  // nothing to do, nothing breaks
+    load.Cancel();  // nothing to do, nothing breaks
 }
 
 TEST_F(EntitySystemTest, ShippedEntityTemplatesCarryTheirSettings) {
     AddSystem();
     framework::Entity* shovel = nullptr;
-    EntityUtility::ShowEntity("ShovelLogic", EntityGroupName::Shovel,
-                              [&](framework::Entity* e) { shovel = e; });
+    EntityUtility::ShowEntity("ShovelLogic", EntityGroupName::Shovel, [&](framework::Entity* e) {
+        shovel = e;
+    }).Detach();
     StepFrames(2);
     ASSERT_NE(shovel, nullptr);
     auto* logic = dynamic_cast<ShovelEntity*>(shovel->Logic());

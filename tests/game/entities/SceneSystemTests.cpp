@@ -57,11 +57,12 @@ TEST_F(SceneSystemTest, WithoutASceneSystemNothingIsRequested) {
 }
 
 TEST_F(SceneSystemTest, ResourceUtilityRequestsNothingWithoutACallback) {
-    ResourceUtility::LoadAsset<framework::TextAsset>("Assets/Game/Shader/ShaderVariants.shadervariants",
-                                                     nullptr);
+    framework::AssetLoad none = ResourceUtility::LoadAsset<framework::TextAsset>(
+        "Assets/Game/Shader/ShaderVariants.shadervariants", nullptr);
+    EXPECT_FALSE(none.Pending());
     EXPECT_EQ(Framework::Resource()->PendingCount(), 0u);
     std::shared_ptr<framework::TextAsset> got;
-    ResourceUtility::LoadAsset<framework::TextAsset>(
+    framework::AssetLoad load = ResourceUtility::LoadAsset<framework::TextAsset>(
         "Assets/Game/Shader/ShaderVariants.shadervariants",
         [&](std::shared_ptr<framework::TextAsset> a) { got = a; });
     StepFrames(2);

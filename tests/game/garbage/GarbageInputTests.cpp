@@ -148,7 +148,7 @@ protected:
             LogCapture log;
             bool answered = false, failed = false;
             std::shared_ptr<T> got;
-            resources->LoadAsset<T>(
+            framework::AssetLoad load = resources->LoadAsset<T>(
                 path,
                 [&](std::shared_ptr<T> t) {
                     answered = true;

@@ -27,10 +27,11 @@ TEST_F(LevelFrameAllocationTest, ShownSegmentsAllocateNothingOnceWarm) {
             segment->CachedTransform()->SetPosition({0, 0, z});
             z += segment->SegmentLength();
             ++shown;
-        });
+        }).Detach();
     }
-    EntityUtility::ShowEntity("Terrain", EntityGroupName::SceneBackGround,
-                              [&](framework::Entity*) { ++shown; });
+    EntityUtility::ShowEntity("Terrain", EntityGroupName::SceneBackGround, [&](framework::Entity*) {
+        ++shown;
+    }).Detach();
     for (int i = 0; i < 30 && shown < 4; ++i) StepFrames(1);
     ASSERT_EQ(shown, 4);
     StepFrames(240);  // warm: every shuttle has looped, every pool has grown

@@ -56,7 +56,7 @@ protected:
     /// Shows the template and steps until it is in; null when it never came.
     framework::EntityLogicBase* Show(const std::string& path, const char* group) {
         framework::Entity* shown = nullptr;
-        EntityUtility::ShowEntity(path, group, [&](framework::Entity* e) { shown = e; });
+        EntityUtility::ShowEntity(path, group, [&](framework::Entity* e) { shown = e; }).Detach();
         for (int i = 0; i < 10 && !shown; ++i) StepFrames(1);
         return shown ? shown->Logic() : nullptr;
     }

@@ -27,7 +27,7 @@ namespace {
 /// Notes the sender and the generator carried by OnRollStartGenerate.
 struct StartListener {
     void* sender = nullptr;
-    RollMeshGenerator* carried = nullptr;
+    engine::Handle<RollMeshGenerator> carried;
     void On(void* s, const framework::GameEventArgs& e) {
         sender = s;
         carried = static_cast<const OnRollStartGenerateEventArgs&>(e).rollMeshGenerator;
@@ -93,7 +93,10 @@ TEST_F(RollMeshGeneratorTest, NewRollAnnouncesItselfAndHasNoMesh) {
     StepFrames(1);
     EXPECT_EQ(rec.Count("OnRollStartGenerate"), 1);
     EXPECT_EQ(start.sender, &g);
-    EXPECT_EQ(start.carried, &g);
+    EXPECT_EQ(start.carried.Get(), &g);
+    // The queued record's handle outlives the generator and then reads null.
+    generator.reset();
+    EXPECT_EQ(start.carried.Get(), nullptr);
     Framework::Event()->Unsubscribe(GameEventID::OnRollStartGenerate, handler);
 }
 

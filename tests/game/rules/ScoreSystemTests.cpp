@@ -136,7 +136,7 @@ TEST_F(ScoreSystemTest, ALabelStillLoadingWhenTheRollEndsIsNeverShown) {
     ev->Fire(nullptr, OnRollGeneratedEventArgs::Create(nullptr));
     StepFrames(5);
     EXPECT_EQ(Label(), nullptr);
-    EXPECT_EQ(score->LoadingScoreMultipleTextEntityID(), -1);
+    EXPECT_FALSE(score->MultipleTextLoading());
     EXPECT_FALSE(score->StartScoring());
 }
 

@@ -24,7 +24,8 @@ protected:
         ShovelModel* shown = nullptr;
         EntityUtility::ShowEntity(
             ShovelModelLoader::kModelAssetName, EntityGroupName::Shovel,
-            [&](framework::Entity* e) { shown = dynamic_cast<ShovelModel*>(e->Logic()); });
+            [&](framework::Entity* e) { shown = dynamic_cast<ShovelModel*>(e->Logic()); })
+            .Detach();
         for (int i = 0; i < 10 && !shown; ++i) StepFrames(1);
         EXPECT_NE(shown, nullptr);
         return shown;

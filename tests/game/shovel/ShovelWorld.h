@@ -50,7 +50,8 @@ protected:
         game::ShovelEntity* shown = nullptr;
         game::EntityUtility::ShowEntity(
             "ShovelLogic", game::EntityGroupName::Shovel,
-            [&](framework::Entity* e) { shown = dynamic_cast<game::ShovelEntity*>(e->Logic()); });
+            [&](framework::Entity* e) { shown = dynamic_cast<game::ShovelEntity*>(e->Logic()); })
+            .Detach();
         for (int i = 0; i < 10 && !shown; ++i) StepFrames(1);
         EXPECT_NE(shown, nullptr);
         if (!shown) return nullptr;
