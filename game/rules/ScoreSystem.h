@@ -11,11 +11,13 @@
 #pragma once
 
 #include "engine/core/Object.h"
-#include "framework/event/EventArgs.h"
+#include "framework/event/Subscription.h"
+#include "game/core/GameEventArgs.h"
 #include "game/core/SystemBase.h"
 #include "game/core/SystemID.h"
 #include "game/rules/ScoreMultipleTextEntity.h"
 
+#include <array>
 #include <memory>
 
 namespace game {
@@ -28,7 +30,7 @@ public:
     static constexpr int kBlockScore = 100;
 
     ScoreSystem();
-    /// Dropped without OnRemove (shutdown, tests): still unsubscribes.
+    /// Dropped without OnRemove (shutdown, tests): still lets go of its label.
     ~ScoreSystem() override;
     ScoreSystem(const ScoreSystem&) = delete;
     ScoreSystem& operator=(const ScoreSystem&) = delete;
@@ -52,9 +54,9 @@ public:
     void IncreaseScore(int score);
 
 private:
-    void OnRollStartGenerate(void* sender, const framework::GameEventArgs& e);
+    void OnRollStartGenerate(void* sender, const OnRollStartGenerateEventArgs& e);
     void OnRollEnd(void* sender, const framework::GameEventArgs& e);
-    void OnBlockBroken(void* sender, const framework::GameEventArgs& e);
+    void OnBlockBroken(void* sender, const OnBlockBrokenEventArgs& e);
     void CancelMultipleTextLoad();
     void HideMultipleText();
     static int Level();
@@ -71,7 +73,7 @@ private:
     engine::Ref<ScoreMultipleTextEntity> currentScoreMultipleTextEntity;
     // Late label arrivals test this instead of touching a removed system.
     std::shared_ptr<ScoreSystem*> self = std::make_shared<ScoreSystem*>(this);
-    bool subscribed = false;
+    std::array<framework::Subscription, 4> subscriptions;
 };
 
 }  // namespace game
