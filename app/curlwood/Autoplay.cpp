@@ -24,8 +24,6 @@
 
 namespace curlwood {
 
-using framework::EventHandler;
-
 namespace {
 
 constexpr int kFinger = 0;
@@ -52,20 +50,15 @@ bool ScreenCentre(engine::GameObject* go, engine::Vector2& out) {
 }  // namespace
 
 void Autoplay::Start() {
-    if (auto* ev = game::Framework::Event()) {
-        ev->Subscribe(game::GameEventID::OnGameReady, EventHandler::Bind<&Autoplay::OnGameReady>(this));
-        subscribed_ = true;
-    }
+    if (auto* ev = game::Framework::Event(); ev && !gameReadySubscription_)
+        gameReadySubscription_ = ev->Subscribe<&Autoplay::OnGameReady>(this);
 }
 
 void Autoplay::OnDestroy() {
-    if (subscribed_)
-        if (auto* ev = game::Framework::Event())
-            ev->Unsubscribe(game::GameEventID::OnGameReady, EventHandler::Bind<&Autoplay::OnGameReady>(this));
-    subscribed_ = false;
+    gameReadySubscription_.Reset();
 }
 
-void Autoplay::OnGameReady(void*, const framework::GameEventArgs&) {
+void Autoplay::OnGameReady(void*, const game::OnGameReadyEventArgs&) {
     ready_ = true;
     // A finger still down from the last run (on a form or the mask) is lifted first.
     Press(false);

@@ -22,7 +22,8 @@
 #include "app/curlwood/BotSensor.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "framework/event/EventArgs.h"
+#include "framework/event/Subscription.h"
+#include "game/core/GameEventArgs.h"
 
 namespace engine {
 class GameObject;
@@ -66,7 +67,7 @@ public:
     void Update() override;
 
 private:
-    void OnGameReady(void* sender, const framework::GameEventArgs& e);
+    void OnGameReady(void* sender, const game::OnGameReadyEventArgs& e);
     /// One frame of the rhythm kind (also the breaking bot).
     void UpdateRhythm(float dt);
     /// One frame of the winning kind.
@@ -82,7 +83,7 @@ private:
     /// Taps `button` (down this frame, up the next); true while a tap is under way.
     bool Tap(engine::GameObject* button);
 
-    bool subscribed_ = false;
+    framework::Subscription gameReadySubscription_;
     bool ready_ = false;
     bool down_ = false;
     float clock_ = 0;       ///< seconds since the last press or lift

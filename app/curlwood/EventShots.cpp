@@ -11,8 +11,6 @@
 
 namespace curlwood {
 
-using framework::EventHandler;
-
 bool EventShots::Parse(const std::string& text, const std::string& dir, Moment& out) {
     std::string name = text;
     int after = 0;
@@ -36,12 +34,6 @@ bool EventShots::Parse(const std::string& text, const std::string& dir, Moment& 
 EventShots::EventShots(engine::Window* window, std::vector<Moment> moments)
     : window_(window), moments_(std::move(moments)) {}
 
-EventShots::~EventShots() {
-    auto* ev = game::Framework::Event();
-    if (ev && subscribed_)
-        for (int id : ids_) ev->Unsubscribe(id, EventHandler::Bind<&EventShots::OnEvent>(this));
-}
-
 void EventShots::OnEvent(void*, const framework::GameEventArgs& e) {
     uint64_t now = engine::Engine::Instance() ? engine::Engine::Instance()->FrameCount() : 0;
     for (Moment& m : moments_)
@@ -52,14 +44,14 @@ void EventShots::OnEvent(void*, const framework::GameEventArgs& e) {
 }
 
 void EventShots::EndFrame() {
-    if (!subscribed_) {
+    if (subscriptions_.empty() && !moments_.empty()) {
         auto* ev = game::Framework::Event();
         if (!ev) return;
         // One subscription per event, however many moments wait for it.
+        std::vector<int> ids;
         for (const Moment& m : moments_)
-            if (std::find(ids_.begin(), ids_.end(), m.eventId) == ids_.end()) ids_.push_back(m.eventId);
-        for (int id : ids_) ev->Subscribe(id, EventHandler::Bind<&EventShots::OnEvent>(this));
-        subscribed_ = true;
+            if (std::find(ids.begin(), ids.end(), m.eventId) == ids.end()) ids.push_back(m.eventId);
+        for (int id : ids) subscriptions_.push_back(ev->Subscribe<&EventShots::OnEvent>(id, this));
     }
     uint64_t now = engine::Engine::Instance() ? engine::Engine::Instance()->FrameCount() : 0;
     for (Moment& m : moments_)

@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "framework/event/EventArgs.h"
+#include "framework/event/Subscription.h"
 
 #include <string>
 #include <vector>
@@ -31,15 +32,13 @@ public:
     static bool Parse(const std::string& text, const std::string& dir, Moment& out);
 
     EventShots(engine::Window* window, std::vector<Moment> moments);
-    ~EventShots() override;
     void EndFrame() override;
 
 private:
     void OnEvent(void* sender, const framework::GameEventArgs& e);
     engine::Window* window_;
     std::vector<Moment> moments_;
-    std::vector<int> ids_;
-    bool subscribed_ = false;
+    std::vector<framework::Subscription> subscriptions_;
 };
 
 }  // namespace curlwood

@@ -3,10 +3,8 @@
 #include "engine/app/FileWrite.h"
 #include "engine/host/web/WebStorage.h"
 #include "framework/event/EventComponent.h"
-#include "framework/event/EventHandler.h"
 #include "game/core/Framework.h"
 #include "game/core/GameEventArgs.h"
-#include "game/core/GameEventID.h"
 #include "game/core/SystemEntry.h"
 #include "game/data/GameDataSystem.h"
 #include "game/roll/Roll.h"
@@ -16,9 +14,6 @@
 #include <filesystem>
 
 namespace curlwood {
-
-using framework::EventHandler;
-using game::GameEventID;
 
 namespace {
 
@@ -64,27 +59,16 @@ void WebStatus::WatchDataFolder() {
 
 void WebStatus::Start() {
     auto* ev = game::Framework::Event();
-    if (!ev) return;
-    ev->Subscribe(GameEventID::OnGameReady, EventHandler::Bind<&WebStatus::OnGameReady>(this));
-    ev->Subscribe(GameEventID::OnRollStartGenerate,
-                  EventHandler::Bind<&WebStatus::OnRollStartGenerate>(this));
-    ev->Subscribe(GameEventID::OnRollGenerated, EventHandler::Bind<&WebStatus::OnRollGenerated>(this));
-    subscribed = true;
+    if (!ev || subscriptions.front()) return;
+    subscriptions = {
+        ev->Subscribe<&WebStatus::OnGameReady>(this),
+        ev->Subscribe<&WebStatus::OnRollStartGenerate>(this),
+        ev->Subscribe<&WebStatus::OnRollGenerated>(this),
+    };
 }
 
 void WebStatus::OnDestroy() {
-    Unsubscribe();
-}
-
-void WebStatus::Unsubscribe() {
-    if (!subscribed) return;
-    subscribed = false;
-    auto* ev = game::Framework::Event();
-    if (!ev) return;
-    ev->Unsubscribe(GameEventID::OnGameReady, EventHandler::Bind<&WebStatus::OnGameReady>(this));
-    ev->Unsubscribe(GameEventID::OnRollStartGenerate,
-                    EventHandler::Bind<&WebStatus::OnRollStartGenerate>(this));
-    ev->Unsubscribe(GameEventID::OnRollGenerated, EventHandler::Bind<&WebStatus::OnRollGenerated>(this));
+    subscriptions = {};
 }
 
 void WebStatus::Update() {
@@ -103,20 +87,19 @@ void WebStatus::OnApplicationPause(bool paused) {
     Line(paused ? "paused" : "resumed");
 }
 
-void WebStatus::OnGameReady(void*, const framework::GameEventArgs&) {
+void WebStatus::OnGameReady(void*, const game::OnGameReadyEventArgs&) {
     auto* data = GameData();
     char line[64];
     std::snprintf(line, sizeof line, "ready level=%d", data ? data->Data().level : 0);
     Line(line);
 }
 
-void WebStatus::OnRollStartGenerate(void*, const framework::GameEventArgs&) {
+void WebStatus::OnRollStartGenerate(void*, const game::OnRollStartGenerateEventArgs&) {
     Line("roll started");
 }
 
-void WebStatus::OnRollGenerated(void*, const framework::GameEventArgs& e) {
-    const auto* args = dynamic_cast<const game::OnRollGeneratedEventArgs*>(&e);
-    float radius = args && args->roll ? args->roll->radius : 0.0f;
+void WebStatus::OnRollGenerated(void*, const game::OnRollGeneratedEventArgs& e) {
+    float radius = e.roll ? e.roll->radius : 0.0f;
     char line[64];
     std::snprintf(line, sizeof line, "roll thrown radius=%.3f", radius);
     Line(line);

@@ -6,8 +6,10 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "framework/event/EventArgs.h"
+#include "framework/event/Subscription.h"
+#include "game/core/GameEventArgs.h"
 
+#include <array>
 #include <cstdint>
 
 namespace curlwood {
@@ -25,13 +27,12 @@ public:
     static void WatchDataFolder();
 
 private:
-    void OnGameReady(void* sender, const framework::GameEventArgs& e);
-    void OnRollStartGenerate(void* sender, const framework::GameEventArgs& e);
-    void OnRollGenerated(void* sender, const framework::GameEventArgs& e);
-    void Unsubscribe();
+    void OnGameReady(void* sender, const game::OnGameReadyEventArgs& e);
+    void OnRollStartGenerate(void* sender, const game::OnRollStartGenerateEventArgs& e);
+    void OnRollGenerated(void* sender, const game::OnRollGeneratedEventArgs& e);
 
-    bool subscribed = false;
     bool loadedPrinted = false;
+    std::array<framework::Subscription, 3> subscriptions;
 };
 
 /// Frame times of the page: `Add` after every frame; every `kFrames` frames

@@ -1,18 +1,13 @@
 #include "app/web/WebWakeLock.h"
 
 #include "framework/event/EventComponent.h"
-#include "framework/event/EventHandler.h"
 #include "game/core/Framework.h"
 #include "game/core/GameEventArgs.h"
-#include "game/core/GameEventID.h"
 #include "game/ui/FormType.h"
 
 #include <emscripten/emscripten.h>
 
 namespace curlwood {
-
-using framework::EventHandler;
-using game::GameEventID;
 
 namespace {
 
@@ -29,31 +24,21 @@ bool IsResultForm(int id) {
 }  // namespace
 
 void WebWakeLock::Start() {
-    Listen(true);
+    auto* ev = game::Framework::Event();
+    if (!ev || subscriptions.front()) return;
+    subscriptions = {
+        ev->Subscribe<&WebWakeLock::OnGameReady>(this),
+        ev->Subscribe<&WebWakeLock::OnGameStarted>(this),
+        ev->Subscribe<&WebWakeLock::OnLevelPassed>(this),
+        ev->Subscribe<&WebWakeLock::OnFormOpened>(this),
+        ev->Subscribe<&WebWakeLock::OnFormClosed>(this),
+    };
 }
 
 void WebWakeLock::OnDestroy() {
-    Listen(false);
+    subscriptions = {};
     if (told) TellPageAwake(0);
     told = false;
-}
-
-void WebWakeLock::Listen(bool on) {
-    if (subscribed == on) return;
-    auto* ev = game::Framework::Event();
-    if (!ev) return;
-    subscribed = on;
-    auto change = [&](int id, EventHandler h) {
-        if (on)
-            ev->Subscribe(id, h);
-        else
-            ev->Unsubscribe(id, h);
-    };
-    change(GameEventID::OnGameReady, EventHandler::Bind<&WebWakeLock::OnGameReady>(this));
-    change(GameEventID::OnGameStarted, EventHandler::Bind<&WebWakeLock::OnGameStarted>(this));
-    change(GameEventID::OnLevelPassed, EventHandler::Bind<&WebWakeLock::OnLevelPassed>(this));
-    change(GameEventID::OnFormOpened, EventHandler::Bind<&WebWakeLock::OnFormOpened>(this));
-    change(GameEventID::OnFormClosed, EventHandler::Bind<&WebWakeLock::OnFormClosed>(this));
 }
 
 void WebWakeLock::Update() {
@@ -68,27 +53,25 @@ void WebWakeLock::OnApplicationPause(bool isPaused) {
 }
 
 // A level ready and waiting for its first touch is no run yet.
-void WebWakeLock::OnGameReady(void*, const framework::GameEventArgs&) {
+void WebWakeLock::OnGameReady(void*, const game::OnGameReadyEventArgs&) {
     running = false;
     resultShown = 0;
 }
 
-void WebWakeLock::OnGameStarted(void*, const framework::GameEventArgs&) {
+void WebWakeLock::OnGameStarted(void*, const game::OnGameStartedEventArgs&) {
     running = true;
 }
 
-void WebWakeLock::OnLevelPassed(void*, const framework::GameEventArgs&) {
+void WebWakeLock::OnLevelPassed(void*, const game::OnLevelPassedEventArgs&) {
     running = false;
 }
 
-void WebWakeLock::OnFormOpened(void*, const framework::GameEventArgs& e) {
-    const auto* args = dynamic_cast<const game::OnFormOpenedEventArgs*>(&e);
-    if (args && IsResultForm(args->openedFormID)) ++resultShown;
+void WebWakeLock::OnFormOpened(void*, const game::OnFormOpenedEventArgs& e) {
+    if (IsResultForm(e.openedFormID)) ++resultShown;
 }
 
-void WebWakeLock::OnFormClosed(void*, const framework::GameEventArgs& e) {
-    const auto* args = dynamic_cast<const game::OnFormClosedEventArgs*>(&e);
-    if (args && IsResultForm(args->closedFormId) && resultShown > 0) --resultShown;
+void WebWakeLock::OnFormClosed(void*, const game::OnFormClosedEventArgs& e) {
+    if (IsResultForm(e.closedFormId) && resultShown > 0) --resultShown;
 }
 
 }  // namespace curlwood

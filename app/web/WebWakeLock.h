@@ -5,7 +5,10 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "framework/event/EventArgs.h"
+#include "framework/event/Subscription.h"
+#include "game/core/GameEventArgs.h"
+
+#include <array>
 
 namespace curlwood {
 
@@ -20,18 +23,17 @@ public:
     bool Wanted() const { return running && !resultShown && !paused; }
 
 private:
-    void OnGameReady(void* sender, const framework::GameEventArgs& e);
-    void OnGameStarted(void* sender, const framework::GameEventArgs& e);
-    void OnLevelPassed(void* sender, const framework::GameEventArgs& e);
-    void OnFormOpened(void* sender, const framework::GameEventArgs& e);
-    void OnFormClosed(void* sender, const framework::GameEventArgs& e);
-    void Listen(bool on);
+    void OnGameReady(void* sender, const game::OnGameReadyEventArgs& e);
+    void OnGameStarted(void* sender, const game::OnGameStartedEventArgs& e);
+    void OnLevelPassed(void* sender, const game::OnLevelPassedEventArgs& e);
+    void OnFormOpened(void* sender, const game::OnFormOpenedEventArgs& e);
+    void OnFormClosed(void* sender, const game::OnFormClosedEventArgs& e);
 
-    bool subscribed = false;
     bool running = false;
     int resultShown = 0;  ///< result forms open (level passed, retry)
     bool paused = false;
     bool told = false;    ///< what the page was last told
+    std::array<framework::Subscription, 5> subscriptions;
 };
 
 }  // namespace curlwood

@@ -20,6 +20,14 @@ public:
     [[nodiscard]] Subscription Subscribe(C* receiver) {
         return pool_.template Subscribe<Method>(receiver);
     }
+    template <typename TRecord, auto Method, typename C>
+    [[nodiscard]] Subscription Subscribe(C* receiver) {
+        return pool_.template Subscribe<TRecord, Method>(receiver);
+    }
+    template <auto Method, typename C>
+    [[nodiscard]] Subscription Subscribe(int id, C* receiver) {
+        return pool_.template Subscribe<Method>(id, receiver);
+    }
     /// Queued: handlers run at the next dispatch.
     void Fire(void* sender, GameEventArgs* e) { pool_.Fire(sender, e); }
     /// At once, before returning.

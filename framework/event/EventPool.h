@@ -98,11 +98,32 @@ public:
     /// comes back empty); it lasts as long as the returned subscription.
     template <auto Method, typename C>
     [[nodiscard]] Subscription Subscribe(C* receiver) {
-        using TRecord = typename detail::RecordOf<decltype(Method)>::type;
-        static_assert(std::is_base_of_v<TArgs, TRecord>, "the handler's record is not one of this pool's");
+        return Subscribe<typename detail::RecordOf<decltype(Method)>::type, Method>(receiver);
+    }
+
+    /// One handler for several events: `void C::M(void* sender, const TBase& e)`
+    /// under `TRecord::EventID`, for a record type TRecord derived from TBase
+    /// (`Subscribe<OnLevelPassedEventArgs, &C::OnRunStopped>(this)`).
+    template <typename TRecord, auto Method, typename C>
+    [[nodiscard]] Subscription Subscribe(C* receiver) {
+        using THandled = typename detail::RecordOf<decltype(Method)>::type;
+        static_assert(std::is_base_of_v<TArgs, TRecord>, "the record is not one of this pool's");
+        static_assert(std::is_base_of_v<THandled, TRecord>, "the handler does not take this record");
         const Handler h = Handler::template BindRecord<Method, C, TRecord>(receiver);
         if (!Subscribe(TRecord::EventID, h)) return {};
         return MakeSubscription(TRecord::EventID, h, &CancelSubscription);
+    }
+
+    /// A handler of this pool's base record, `void C::M(void* sender, const
+    /// TArgs& e)`, under an id known only at run time (a tool watching the
+    /// events it was told to).
+    template <auto Method, typename C>
+    [[nodiscard]] Subscription Subscribe(int id, C* receiver) {
+        static_assert(std::is_same_v<typename detail::RecordOf<decltype(Method)>::type, TArgs>,
+                      "a handler under a run-time id takes the pool's base record");
+        const Handler h = Handler::template Bind<Method>(receiver);
+        if (!Subscribe(id, h)) return {};
+        return MakeSubscription(id, h, &CancelSubscription);
     }
 
     bool Unsubscribe(int id, const Handler& h) {

@@ -6,7 +6,12 @@
 //     // void ScoreSystem::OnRollThrown(void* sender, const OnRollThrownEventArgs& e)
 //
 // The record type names its id (`TRecord::EventID`), so the handler gets the
-// typed record. The pool knows its live subscriptions (an intrusive list, no
+// typed record. A handler shared by several events names each record
+// (`Subscribe<OnLevelPassedEventArgs, &C::OnRunStopped>(this)`), and one
+// taking the pool's base record may listen under an id known only at run
+// time (`Subscribe<&C::OnAny>(id, this)`). A listener keeps its subscriptions
+// as members, usually a `std::array<Subscription, N>` assigned in
+// subscription order and emptied (`= {}`) where it stops listening. The pool knows its live subscriptions (an intrusive list, no
 // allocation) and cuts them loose when it shuts down first, so a subscription
 // outliving its pool is harmless.
 #pragma once

@@ -3,17 +3,9 @@
 #include "engine/render/Camera.h"
 #include "framework/event/EventComponent.h"
 #include "game/core/Framework.h"
-#include "game/core/GameEventID.h"
 #include "tween/Shortcuts.h"
 
 namespace game {
-
-using framework::EventHandler;
-
-CameraEntity::~CameraEntity() {
-    if (auto* ev = Framework::Event(); ev && subscribed)
-        ev->Unsubscribe(GameEventID::OnShovelBroken, EventHandler::Bind<&CameraEntity::OnShovelBroken>(this));
-}
 
 engine::Transform* CameraEntity::CameraTransform() const {
     return camera ? camera->transform() : CachedTransform();
@@ -30,22 +22,18 @@ void CameraEntity::ShakeCamera() {
 
 void CameraEntity::OnShow(const framework::UserData& userData) {
     EntityLogic::OnShow(userData);
-    if (auto* ev = Framework::Event(); ev && !subscribed) {
-        ev->Subscribe(GameEventID::OnShovelBroken, EventHandler::Bind<&CameraEntity::OnShovelBroken>(this));
-        subscribed = true;
-    }
+    if (auto* ev = Framework::Event(); ev && !shovelBrokenSubscription)
+        shovelBrokenSubscription = ev->Subscribe<&CameraEntity::OnShovelBroken>(this);
 }
 
 void CameraEntity::OnHide(bool isShutdown, const framework::UserData& userData) {
     EntityLogic::OnHide(isShutdown, userData);
-    if (auto* ev = Framework::Event(); ev && subscribed)
-        ev->Unsubscribe(GameEventID::OnShovelBroken, EventHandler::Bind<&CameraEntity::OnShovelBroken>(this));
-    subscribed = false;
+    shovelBrokenSubscription.Reset();
     // The instance is reused: the next show starts with the camera in place.
     if (engine::Transform* t = CameraTransform()) tween::Tweens::Kill(t, true);
 }
 
-void CameraEntity::OnShovelBroken(void*, const framework::GameEventArgs&) {
+void CameraEntity::OnShovelBroken(void*, const OnShovelBrokenEventArgs&) {
     ShakeCamera();
 }
 

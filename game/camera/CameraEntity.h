@@ -6,6 +6,8 @@
 // (camera local position) never write the same value.
 #pragma once
 
+#include "framework/event/Subscription.h"
+#include "game/core/GameEventArgs.h"
 #include "game/data/CameraSetting.h"
 #include "game/entities/EntityLogic.h"
 
@@ -30,8 +32,6 @@ public:
     const std::shared_ptr<game::CameraSetting>& CameraSetting() const { return cameraSetting; }
 
     CameraEntity() = default;
-    /// Dropped without a hide (shutdown): still unsubscribes.
-    ~CameraEntity() override;
     CameraEntity(const CameraEntity&) = delete;
     CameraEntity& operator=(const CameraEntity&) = delete;
 
@@ -42,8 +42,8 @@ public:
     void OnHide(bool isShutdown, const framework::UserData& userData) override;
 
 private:
-    void OnShovelBroken(void* sender, const framework::GameEventArgs& e);
-    bool subscribed = false;
+    void OnShovelBroken(void* sender, const OnShovelBrokenEventArgs& e);
+    framework::Subscription shovelBrokenSubscription;
 };
 
 }  // namespace game

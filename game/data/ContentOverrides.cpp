@@ -248,12 +248,12 @@ bool ContentOverrides::Add(const std::string& assetRoot, std::string_view text, 
         error = fmt::format("{}: the game would not take it: {}", o.Text(), complaint);
         return false;
     }
-    list_.push_back(std::move(o));
+    list.push_back(std::move(o));
     return true;
 }
 
 bool ContentOverrides::Apply(const std::string& assetPath, std::string& bytes, std::string& error) const {
-    for (const ContentOverride& o : list_) {
+    for (const ContentOverride& o : list) {
         if (o.assetPath != assetPath) continue;
         std::string why;
         if (!ApplyOne(o, bytes, why)) {

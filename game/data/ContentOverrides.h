@@ -41,14 +41,14 @@ public:
     /// with `error` when the bytes no longer hold a field an override names
     /// (a file edited since the start).
     bool Apply(const std::string& assetPath, std::string& bytes, std::string& error) const;
-    bool Empty() const { return list_.empty(); }
-    const std::vector<ContentOverride>& List() const { return list_; }
+    bool Empty() const { return list.empty(); }
+    const std::vector<ContentOverride>& List() const { return list; }
 
     /// True when `assetPath` is the binary level table.
     static bool IsLevelTable(std::string_view assetPath);
 
 private:
-    std::vector<ContentOverride> list_;
+    std::vector<ContentOverride> list;
 };
 
 }  // namespace game

@@ -21,7 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Handler = framework::EventHandler;
 
 // Reads one integer member; false when it is there but not a sound value.
 bool ReadInt(const nlohmann::json& j, const char* name, int minimum, int& out) {
@@ -54,29 +53,16 @@ GameDataSystem::GameDataSystem(const fs::path& dataFolder, const SaveDataSetting
     // A save killed between its temporary file and the rename leaves that file behind.
     engine::RemoveLeftoverTemporaries(fs::path(saveFilePath).parent_path().string(), kTemporaryPrefix);
     LoadData();
-    Subscribe();
-}
-
-GameDataSystem::~GameDataSystem() {
-    // A system dropped without OnRemove (shutdown, tests) must not stay subscribed.
-    if (subscribed) GameDataSystem::OnRemove();
-}
-
-void GameDataSystem::Subscribe() {
-    auto* ev = Framework::Event();
-    if (!ev) return;
-    ev->Subscribe(GameEventID::OnPickCoin, Handler::Bind<&GameDataSystem::OnPickCoin>(this));
-    ev->Subscribe(GameEventID::OnPickCoinFromBonusBox, Handler::Bind<&GameDataSystem::OnPickCoin>(this));
-    subscribed = true;
+    if (auto* ev = Framework::Event())
+        subscriptions = {
+            ev->Subscribe<&GameDataSystem::OnPickCoin>(this),
+            ev->Subscribe<&GameDataSystem::OnPickCoinFromBonusBox>(this),
+        };
 }
 
 void GameDataSystem::OnRemove() {
     SystemBase::OnRemove();
-    auto* ev = Framework::Event();
-    if (!subscribed || !ev) return;
-    ev->Unsubscribe(GameEventID::OnPickCoin, Handler::Bind<&GameDataSystem::OnPickCoin>(this));
-    ev->Unsubscribe(GameEventID::OnPickCoinFromBonusBox, Handler::Bind<&GameDataSystem::OnPickCoin>(this));
-    subscribed = false;
+    subscriptions = {};
 }
 
 bool GameDataSystem::EditorMode() {
@@ -201,12 +187,15 @@ void GameDataSystem::TryUpdateBestScore(int score) {
     SaveData();
 }
 
-void GameDataSystem::OnPickCoin(void*, const framework::GameEventArgs& e) {
-    int add = 0;
-    if (dynamic_cast<const OnPickCoinEventArgs*>(&e))
-        add = 1;
-    else if (auto* box = dynamic_cast<const OnPickCoinFromBonusBoxEventArgs*>(&e))
-        add = box->coinCount > 0 ? box->coinCount : 0;
+void GameDataSystem::OnPickCoin(void*, const OnPickCoinEventArgs&) {
+    AddCoins(1);
+}
+
+void GameDataSystem::OnPickCoinFromBonusBox(void*, const OnPickCoinFromBonusBoxEventArgs& box) {
+    AddCoins(box.coinCount > 0 ? box.coinCount : 0);
+}
+
+void GameDataSystem::AddCoins(int add) {
     // Saturate: a coin total has no business wrapping round to negative.
     data.coinCount = add > INT_MAX - data.coinCount ? INT_MAX : data.coinCount + add;
     if (auto* ev = Framework::Event()) ev->Fire(this, OnCoinCountUpdatedEventArgs::Create(data.coinCount));

@@ -20,7 +20,8 @@
 // switch existed loads with sound on). The next save replaces the file.
 #pragma once
 
-#include "framework/event/EventArgs.h"
+#include "framework/event/Subscription.h"
+#include "game/core/GameEventArgs.h"
 #include "game/core/SystemBase.h"
 #include "game/core/SystemID.h"
 #include "game/data/SaveDataSetting.h"
@@ -55,7 +56,6 @@ public:
     explicit GameDataSystem(const SaveDataSetting& setting = {});
     /// Saves into `dataFolder` (tests, tools).
     explicit GameDataSystem(const std::filesystem::path& dataFolder, const SaveDataSetting& setting = {});
-    ~GameDataSystem() override;
     GameDataSystem(const GameDataSystem&) = delete;
     GameDataSystem& operator=(const GameDataSystem&) = delete;
 
@@ -98,9 +98,10 @@ public:
     static void Scramble(std::string& bytes, const std::array<uint8_t, 5>& key);
 
 private:
-    void OnPickCoin(void* sender, const framework::GameEventArgs& e);
+    void OnPickCoin(void* sender, const OnPickCoinEventArgs& e);
+    void OnPickCoinFromBonusBox(void* sender, const OnPickCoinFromBonusBoxEventArgs& e);
+    void AddCoins(int add);
     static bool EditorMode();
-    void Subscribe();
 
     GameData data;
     // PlayLevel: the level played instead of the file's, and the file's own.
@@ -108,7 +109,7 @@ private:
     int savedLevel = 1;
     std::string saveFilePath;
     std::array<uint8_t, 5> encryptionBytes;
-    bool subscribed = false;
+    std::array<framework::Subscription, 2> subscriptions;
 };
 
 }  // namespace game

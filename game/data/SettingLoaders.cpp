@@ -46,7 +46,7 @@ bool InRange(double v, Range r) {
 // complaint names the file and the field; the record's value is left alone.
 class FieldReader {
 public:
-    FieldReader(const std::string& path, const json& object) : path_(path), object_(object) {}
+    FieldReader(const std::string& path, const json& object) : path(path), object(object) {}
 
     void Float(const char* name, float& out, Range range = Range::Any) {
         const json* v = Find(name);
@@ -135,28 +135,28 @@ public:
 
     /// Misspelt fields would silently keep their defaults: say so.
     void ReportUnknownFields() const {
-        for (auto it = object_.begin(); it != object_.end(); ++it)
-            if (!known_.count(it.key()))
-                engine::Log::Warning("Setting '{}': unknown field '{}' is ignored", path_, it.key());
+        for (auto it = object.begin(); it != object.end(); ++it)
+            if (!known.count(it.key()))
+                engine::Log::Warning("Setting '{}': unknown field '{}' is ignored", path, it.key());
     }
 
     void Bad(const char* name, const std::string& why, const std::string& kept) {
-        engine::Log::Error("Setting '{}': field '{}' {}; the default {} is kept", path_, name, why, kept);
+        engine::Log::Error("Setting '{}': field '{}' {}; the default {} is kept", path, name, why, kept);
     }
 
 private:
     const json* Find(const char* name) {
-        known_.insert(name);
-        auto it = object_.find(name);
-        return it == object_.end() ? nullptr : &*it;
+        known.insert(name);
+        auto it = object.find(name);
+        return it == object.end() ? nullptr : &*it;
     }
     void WrongType(const char* name, const char* expected, const json& v, const std::string& kept) {
         Bad(name, fmt::format("should be {}, not {}", expected, v.type_name()), kept);
     }
 
-    const std::string& path_;
-    const json& object_;
-    std::unordered_set<std::string> known_;
+    const std::string& path;
+    const json& object;
+    std::unordered_set<std::string> known;
 };
 
 // The file must be one JSON object; anything else is not a setting record.

@@ -214,14 +214,6 @@ void EntityLogic::FireComponentEvent(void* sender, EntityComponentEventArgs* rec
     componentEventPool.FireNow(sender, record);
 }
 
-void EntityLogic::SubscribeComponentEvent(int eventId, const ComponentEventHandler& handler) {
-    componentEventPool.Subscribe(eventId, handler);
-}
-
-void EntityLogic::UnSubscribeComponentEvent(int eventId, const ComponentEventHandler& handler) {
-    componentEventPool.Unsubscribe(eventId, handler);
-}
-
 std::unique_ptr<EntityComponentBase> EntityLogic::TakeOwnership(EntityComponentBase* c) {
     auto it = std::find_if(owned.begin(), owned.end(), [c](auto& p) { return p.get() == c; });
     if (it == owned.end()) return nullptr;

@@ -74,8 +74,12 @@ public:
 
     // Per-entity component events, delivered at once.
     void FireComponentEvent(void* sender, EntityComponentEventArgs* record);
-    void SubscribeComponentEvent(int eventId, const ComponentEventHandler& handler);
-    void UnSubscribeComponentEvent(int eventId, const ComponentEventHandler& handler);
+    /// `void C::M(void* sender, const TRecord& e)` for a component record
+    /// type; it listens as long as the returned subscription lasts.
+    template <auto Method, typename C>
+    [[nodiscard]] framework::Subscription SubscribeComponentEvent(C* receiver) {
+        return componentEventPool.template Subscribe<Method>(receiver);
+    }
 
     // Introspection for tests.
     size_t AttachedCount() const { return sortedComponentList.size(); }

@@ -9,8 +9,6 @@
 
 namespace game {
 
-using framework::EventHandler;
-
 EntitySystem::ShowEntityCallbacks* EntitySystem::ShowEntityCallbacks::Create(ShowCallback onShowComplete) {
     auto* r = framework::ReferencePool::Acquire<ShowEntityCallbacks>();
     r->onShowComplete = std::move(onShowComplete);
@@ -20,29 +18,16 @@ EntitySystem::ShowEntityCallbacks* EntitySystem::ShowEntityCallbacks::Create(Sho
 EntitySystem::EntitySystem() {
     avaliable = true;
     if (auto* ev = Framework::Event()) {
-        ev->Subscribe(framework::FrameworkEventID::ShowEntitySuccess,
-                      EventHandler::Bind<&EntitySystem::OnShowEntitySuccess>(this));
-        ev->Subscribe(framework::FrameworkEventID::ShowEntityFailure,
-                      EventHandler::Bind<&EntitySystem::OnShowEntityFailure>(this));
-        subscribed = true;
+        subscriptions = {
+            ev->Subscribe<&EntitySystem::OnShowEntitySuccess>(this),
+            ev->Subscribe<&EntitySystem::OnShowEntityFailure>(this),
+        };
     }
-}
-
-EntitySystem::~EntitySystem() {
-    // The event pool would otherwise call into freed memory at the next show notice.
-    if (subscribed) EntitySystem::OnRemove();
 }
 
 void EntitySystem::OnRemove() {
     SystemBase::OnRemove();
-    if (!subscribed) return;
-    subscribed = false;
-    if (auto* ev = Framework::Event()) {
-        ev->Unsubscribe(framework::FrameworkEventID::ShowEntitySuccess,
-                        EventHandler::Bind<&EntitySystem::OnShowEntitySuccess>(this));
-        ev->Unsubscribe(framework::FrameworkEventID::ShowEntityFailure,
-                        EventHandler::Bind<&EntitySystem::OnShowEntityFailure>(this));
-    }
+    subscriptions = {};
 }
 
 EntityLoad::EntityLoad(EntitySystem* system, int id) : system(system), id(id) {}
@@ -134,24 +119,20 @@ EntitySystem::ShowEntityCallbacks* CallbacksOf(const framework::UserData& data) 
 }
 }  // namespace
 
-void EntitySystem::OnShowEntitySuccess(void*, const framework::GameEventArgs& e) {
-    auto* notice = dynamic_cast<const framework::ShowEntitySuccessEventArgs*>(&e);
-    if (!notice) return;
-    ShowEntityCallbacks* callbacks = CallbacksOf(notice->userData);
+void EntitySystem::OnShowEntitySuccess(void*, const framework::ShowEntitySuccessEventArgs& notice) {
+    ShowEntityCallbacks* callbacks = CallbacksOf(notice.userData);
     if (!callbacks) return;
     Forget(callbacks);
     if (callbacks->cancelled) {
-        if (framework::Entity* entity = notice->entity.Get()) HideEntity(entity);
+        if (framework::Entity* entity = notice.entity.Get()) HideEntity(entity);
     } else if (callbacks->onShowComplete) {
-        callbacks->onShowComplete(notice->entity.Get());
+        callbacks->onShowComplete(notice.entity.Get());
     }
     framework::ReferencePool::Release(callbacks);
 }
 
-void EntitySystem::OnShowEntityFailure(void*, const framework::GameEventArgs& e) {
-    auto* notice = dynamic_cast<const framework::ShowEntityFailureEventArgs*>(&e);
-    if (!notice) return;
-    ShowEntityCallbacks* callbacks = CallbacksOf(notice->userData);
+void EntitySystem::OnShowEntityFailure(void*, const framework::ShowEntityFailureEventArgs& notice) {
+    ShowEntityCallbacks* callbacks = CallbacksOf(notice.userData);
     if (!callbacks) return;
     Forget(callbacks);
     if (callbacks->onShowFailure) callbacks->onShowFailure();

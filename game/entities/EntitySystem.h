@@ -12,10 +12,12 @@
 
 #include "engine/core/Handle.h"
 #include "framework/core/ReferencePool.h"
-#include "framework/event/EventArgs.h"
+#include "framework/event/Subscription.h"
+#include "framework/entity/EntityEventArgs.h"
 #include "game/core/SystemBase.h"
 #include "game/core/SystemID.h"
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -91,8 +93,6 @@ public:
     };
 
     EntitySystem();
-    /// Dropped without OnRemove (shutdown, a registry torn down): still unsubscribes.
-    ~EntitySystem() override;
     EntitySystem(const EntitySystem&) = delete;
     EntitySystem& operator=(const EntitySystem&) = delete;
     int ID() const override { return SystemID::EntitySystem; }
@@ -115,15 +115,15 @@ private:
     void Cancel(int id);
     ShowEntityCallbacks* FindPending(int id) const;
 
-    void OnShowEntitySuccess(void* sender, const framework::GameEventArgs& e);
-    void OnShowEntityFailure(void* sender, const framework::GameEventArgs& e);
+    void OnShowEntitySuccess(void* sender, const framework::ShowEntitySuccessEventArgs& e);
+    void OnShowEntityFailure(void* sender, const framework::ShowEntityFailureEventArgs& e);
 
     void Forget(ShowEntityCallbacks* callbacks);
 
     int entityId = 0;
     /// Requests not answered yet, so a cancelled one can give its record back.
     std::vector<ShowEntityCallbacks*> pending;
-    bool subscribed = false;
+    std::array<framework::Subscription, 2> subscriptions;
 };
 
 }  // namespace game

@@ -9,39 +9,20 @@
 
 namespace game {
 
-using framework::EventHandler;
-using framework::FrameworkEventID;
-
 SceneSystem::SceneSystem() {
     avaliable = true;
     if (auto* ev = Framework::Event()) {
-        ev->Subscribe(FrameworkEventID::LoadSceneSuccess,
-                      EventHandler::Bind<&SceneSystem::OnLoadSceneSuccess>(this));
-        ev->Subscribe(FrameworkEventID::LoadSceneFailure,
-                      EventHandler::Bind<&SceneSystem::OnLoadSceneFailure>(this));
-        ev->Subscribe(FrameworkEventID::LoadSceneUpdate,
-                      EventHandler::Bind<&SceneSystem::OnLoadSceneUpdate>(this));
-        subscribed = true;
+        subscriptions = {
+            ev->Subscribe<&SceneSystem::OnLoadSceneSuccess>(this),
+            ev->Subscribe<&SceneSystem::OnLoadSceneFailure>(this),
+            ev->Subscribe<&SceneSystem::OnLoadSceneUpdate>(this),
+        };
     }
-}
-
-SceneSystem::~SceneSystem() {
-    // The event pool would otherwise call into freed memory at the next load notice.
-    if (subscribed) SceneSystem::OnRemove();
 }
 
 void SceneSystem::OnRemove() {
     SystemBase::OnRemove();
-    if (!subscribed) return;
-    subscribed = false;
-    if (auto* ev = Framework::Event()) {
-        ev->Unsubscribe(FrameworkEventID::LoadSceneSuccess,
-                        EventHandler::Bind<&SceneSystem::OnLoadSceneSuccess>(this));
-        ev->Unsubscribe(FrameworkEventID::LoadSceneFailure,
-                        EventHandler::Bind<&SceneSystem::OnLoadSceneFailure>(this));
-        ev->Unsubscribe(FrameworkEventID::LoadSceneUpdate,
-                        EventHandler::Bind<&SceneSystem::OnLoadSceneUpdate>(this));
-    }
+    subscriptions = {};
 }
 
 void SceneSystem::LoadScene(const std::string& sceneName, std::function<void()> onLoadComplete) {
@@ -62,28 +43,22 @@ SceneSystem::LoadSceneCallbacks* CallbacksOf(const framework::UserData& data) {
 }
 }  // namespace
 
-void SceneSystem::OnLoadSceneSuccess(void*, const framework::GameEventArgs& e) {
-    auto* notice = dynamic_cast<const framework::LoadSceneSuccessEventArgs*>(&e);
-    if (!notice) return;
-    LoadSceneCallbacks* callbacks = CallbacksOf(notice->userData);
+void SceneSystem::OnLoadSceneSuccess(void*, const framework::LoadSceneSuccessEventArgs& notice) {
+    LoadSceneCallbacks* callbacks = CallbacksOf(notice.userData);
     if (!callbacks) return;
     if (callbacks->onLoadComplete) callbacks->onLoadComplete();
     framework::ReferencePool::Release(callbacks);
 }
 
-void SceneSystem::OnLoadSceneFailure(void*, const framework::GameEventArgs& e) {
-    auto* notice = dynamic_cast<const framework::LoadSceneFailureEventArgs*>(&e);
-    if (!notice) return;
-    LoadSceneCallbacks* callbacks = CallbacksOf(notice->userData);
+void SceneSystem::OnLoadSceneFailure(void*, const framework::LoadSceneFailureEventArgs& notice) {
+    LoadSceneCallbacks* callbacks = CallbacksOf(notice.userData);
     if (!callbacks) return;
     if (callbacks->onLoadFailure) callbacks->onLoadFailure();
     framework::ReferencePool::Release(callbacks);
 }
 
-void SceneSystem::OnLoadSceneUpdate(void*, const framework::GameEventArgs& e) {
-    auto* notice = dynamic_cast<const framework::LoadSceneUpdateEventArgs*>(&e);
-    if (!notice) return;
-    LoadSceneCallbacks* callbacks = CallbacksOf(notice->userData);
+void SceneSystem::OnLoadSceneUpdate(void*, const framework::LoadSceneUpdateEventArgs& notice) {
+    LoadSceneCallbacks* callbacks = CallbacksOf(notice.userData);
     if (callbacks && callbacks->onLoadUpdate) callbacks->onLoadUpdate();
 }
 

@@ -4,10 +4,12 @@
 #pragma once
 
 #include "framework/core/ReferencePool.h"
-#include "framework/event/EventArgs.h"
+#include "framework/event/Subscription.h"
+#include "framework/scene/SceneEventArgs.h"
 #include "game/core/SystemBase.h"
 #include "game/core/SystemID.h"
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -28,8 +30,6 @@ public:
     };
 
     SceneSystem();
-    /// Dropped without OnRemove (shutdown, a registry torn down): still unsubscribes.
-    ~SceneSystem() override;
     SceneSystem(const SceneSystem&) = delete;
     SceneSystem& operator=(const SceneSystem&) = delete;
     int ID() const override { return SystemID::SceneSystem; }
@@ -39,10 +39,10 @@ public:
     void LoadScene(const std::string& sceneName, std::function<void()> onLoadComplete);
 
 private:
-    void OnLoadSceneSuccess(void* sender, const framework::GameEventArgs& e);
-    void OnLoadSceneFailure(void* sender, const framework::GameEventArgs& e);
-    void OnLoadSceneUpdate(void* sender, const framework::GameEventArgs& e);
-    bool subscribed = false;
+    void OnLoadSceneSuccess(void* sender, const framework::LoadSceneSuccessEventArgs& e);
+    void OnLoadSceneFailure(void* sender, const framework::LoadSceneFailureEventArgs& e);
+    void OnLoadSceneUpdate(void* sender, const framework::LoadSceneUpdateEventArgs& e);
+    std::array<framework::Subscription, 3> subscriptions;
 };
 
 }  // namespace game

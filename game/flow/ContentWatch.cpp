@@ -118,15 +118,15 @@ engine::RectTransform* Place(engine::GameObject* go, engine::Vector2 min, engine
 }  // namespace
 
 bool ContentWatch::Begin(uint32_t seed, const std::string& assetRoot, std::string& error) {
-    seed_ = seed;
+    this->seed = seed;
     if (!engine::FileWatcher::Available()) {
         error = "watching files is not available on this platform";
         return false;
     }
-    root_ = assetRoot;
-    watcher_ = std::make_unique<engine::FileWatcher>();
-    if (!watcher_->Watch((std::filesystem::path(root_) / "Game").string(), error)) return false;
-    engine::Log::Info("Watching {} for content changes", (std::filesystem::path(root_) / "Game").string());
+    root = assetRoot;
+    watcher = std::make_unique<engine::FileWatcher>();
+    if (!watcher->Watch((std::filesystem::path(root) / "Game").string(), error)) return false;
+    engine::Log::Info("Watching {} for content changes", (std::filesystem::path(root) / "Game").string());
     return true;
 }
 
@@ -134,31 +134,31 @@ void ContentWatch::TakeSnapshot() {
     // What the setting files say now (as the game reads them), so a reload can tell what it changed.
     auto* resource = Framework::Resource();
     if (!resource) return;
-    snapshotTaken_ = true;
+    snapshotTaken = true;
     std::error_code ec;
     for (const auto& entry :
-         std::filesystem::directory_iterator(std::filesystem::path(root_) / "Game/Setting", ec)) {
+         std::filesystem::directory_iterator(std::filesystem::path(root) / "Game/Setting", ec)) {
         std::string assetPath = "Assets/Game/Setting/" + entry.path().filename().string();
         std::string bytes, why;
-        if (!lastGood_.count(assetPath) && resource->ReadBytes(assetPath, bytes, why))
-            lastGood_[assetPath] = bytes;
+        if (!lastGood.count(assetPath) && resource->ReadBytes(assetPath, bytes, why))
+            lastGood[assetPath] = bytes;
     }
 }
 
 void ContentWatch::Poll() {
-    if (!watcher_) return;
-    if (!snapshotTaken_) TakeSnapshot();
+    if (!watcher) return;
+    if (!snapshotTaken) TakeSnapshot();
     const uint64_t frame = engine::Time::FrameCount();
-    watcher_->Poll(frame);
-    for (const std::string& file : watcher_->Settled(frame, kQuietFrames)) Reload(file);
-    if (restartPending_) {
+    watcher->Poll(frame);
+    for (const std::string& file : watcher->Settled(frame, kQuietFrames)) Reload(file);
+    if (restartPending) {
         auto* procedures = Framework::Procedure();
         auto* game = procedures ? dynamic_cast<ProcedureGame*>(procedures->CurrentProcedure()) : nullptr;
         if (game && game->IsPlayable()) {
-            restartPending_ = false;
-            engine::Random::InitState(seed_);
+            restartPending = false;
+            engine::Random::InitState(seed);
             engine::Log::Info("Content reload: level {} restarts from seed {}", CommonUtility::CurrentLevel(),
-                              seed_);
+                              seed);
             CommonUtility::RestartGame();
         }
     }
@@ -166,7 +166,7 @@ void ContentWatch::Poll() {
 
 void ContentWatch::Reload(const std::string& file) {
     std::error_code ec;
-    std::filesystem::path relative = std::filesystem::path(file).lexically_relative(root_);
+    std::filesystem::path relative = std::filesystem::path(file).lexically_relative(root);
     if (relative.empty() || relative.begin()->string() != "Game") return;
     const std::string assetPath = "Assets/" + relative.generic_string();
     const std::string name = relative.filename().string();
@@ -181,7 +181,7 @@ void ContentWatch::Reload(const std::string& file) {
     if (!resource) return;
     std::string bytes, error;
     if (!resource->ReadBytes(assetPath, bytes, error)) return Problem(assetPath, error);
-    if (lastGood_.count(assetPath) && lastGood_[assetPath] == bytes) return;  // saved unchanged
+    if (lastGood.count(assetPath) && lastGood[assetPath] == bytes) return;  // saved unchanged
 
     // The file's own reader decides; anything it complains about keeps the old content.
     // Its complaints are caught here (not printed) and reported once, below.
@@ -202,10 +202,10 @@ void ContentWatch::Reload(const std::string& file) {
     capture.reset();
     if (!complaint.empty()) return Problem(assetPath, complaint);
 
-    std::string before = lastGood_[assetPath];
-    lastGood_[assetPath] = bytes;
+    std::string before = lastGood[assetPath];
+    lastGood[assetPath] = bytes;
     ClearProblem(assetPath);
-    ++reloads_;
+    ++reloads;
     if (setting) {
         std::shared_ptr<void> held = resource->Cached(assetPath, setting->type);
         if (held) setting->copy(held.get(), fresh.get());
@@ -227,7 +227,7 @@ void ContentWatch::Reload(const std::string& file) {
         if (auto* ui = Framework::UI()) ui->DropClosed(assetPath);
         engine::Log::Info("Content reloaded: {}; the level restarts to use it", assetPath);
     }
-    restartPending_ = true;
+    restartPending = true;
 }
 
 void ContentWatch::Problem(const std::string& assetPath, const std::string& readerMessage) {
@@ -240,26 +240,26 @@ void ContentWatch::Problem(const std::string& assetPath, const std::string& read
     std::string shown = message;
     std::string named = "Setting '" + assetPath + "': ";
     if (shown.rfind(named, 0) == 0) shown = shown.substr(named.size());
-    problems_[assetPath] = shown;
+    problems[assetPath] = shown;
     ShowProblems();
 }
 
 void ContentWatch::ClearProblem(const std::string& assetPath) {
-    if (problems_.erase(assetPath)) ShowProblems();
+    if (problems.erase(assetPath)) ShowProblems();
 }
 
 std::string ContentWatch::ShownProblem() const {
-    return bannerText_ ? bannerText_->text : std::string();
+    return bannerText ? bannerText->text : std::string();
 }
 
 void ContentWatch::ShowProblems() {
-    if (problems_.empty()) {
-        if (banner_) engine::Object::Destroy(banner_.Get());
-        banner_.Reset();
-        bannerText_.Reset();
+    if (problems.empty()) {
+        if (banner) engine::Object::Destroy(banner.Get());
+        banner.Reset();
+        bannerText.Reset();
         return;
     }
-    if (!banner_) {
+    if (!banner) {
         engine::GameObject* go = engine::GameObject::Create("ContentProblem");
         engine::GameObject::DontDestroyOnLoad(go);
         go->SetLayer(kUiLayer);
@@ -279,19 +279,19 @@ void ContentWatch::ShowProblems() {
         text->fontSize = 34;
         text->color = engine::Color(1, 0.95f, 0.9f, 1);
         text->raycastTarget = false;
-        banner_ = go;
-        bannerText_ = text;
+        banner = go;
+        bannerText = text;
     }
     std::string text = "Content not reloaded; the last good content stays in use.";
-    for (const auto& [path, message] : problems_)
+    for (const auto& [path, message] : problems)
         text += "\n\n" + (path.rfind("Assets/Game/", 0) == 0 ? path.substr(12) : path) + ": " + message;
-    bannerText_->text = Wrapped(text, 46);
+    bannerText->text = Wrapped(text, 46);
 }
 
 void ContentWatch::OnDestroy() {
-    if (banner_) engine::Object::Destroy(banner_.Get());
-    banner_.Reset();
-    bannerText_.Reset();
+    if (banner) engine::Object::Destroy(banner.Get());
+    banner.Reset();
+    bannerText.Reset();
 }
 
 }  // namespace game

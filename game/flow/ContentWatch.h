@@ -42,8 +42,8 @@ public:
 
     /// The message on screen about the last bad edit; empty when none is shown.
     std::string ShownProblem() const;
-    int Reloads() const { return reloads_; }
-    bool RestartPending() const { return restartPending_; }
+    int Reloads() const { return reloads; }
+    bool RestartPending() const { return restartPending; }
 
 private:
     void Reload(const std::string& file);
@@ -52,16 +52,16 @@ private:
     void ShowProblems();
     void TakeSnapshot();
 
-    std::unique_ptr<engine::FileWatcher> watcher_;
-    std::string root_;  ///< the folder "Assets/" stands for
-    uint32_t seed_ = 1;
-    bool restartPending_ = false;
-    bool snapshotTaken_ = false;
-    int reloads_ = 0;
-    std::unordered_map<std::string, std::string> problems_;  ///< asset path -> reader's message
-    std::unordered_map<std::string, std::string> lastGood_;  ///< asset path -> bytes last taken
-    engine::Ref<engine::GameObject> banner_;
-    engine::Ref<engine::Text> bannerText_;
+    std::unique_ptr<engine::FileWatcher> watcher;
+    std::string root;  ///< the folder "Assets/" stands for
+    uint32_t seed = 1;
+    bool restartPending = false;
+    bool snapshotTaken = false;
+    int reloads = 0;
+    std::unordered_map<std::string, std::string> problems;  ///< asset path -> reader's message
+    std::unordered_map<std::string, std::string> lastGood;  ///< asset path -> bytes last taken
+    engine::Ref<engine::GameObject> banner;
+    engine::Ref<engine::Text> bannerText;
 };
 
 }  // namespace game

@@ -46,7 +46,6 @@ namespace game {
 using engine::NextFrame;
 using engine::WaitForSeconds;
 using engine::WaitUntil;
-using framework::EventHandler;
 
 namespace {
 
@@ -118,18 +117,15 @@ std::vector<StartupWatch::Load> LevelLoads(const std::shared_ptr<State>& s) {
 
 void ProcedureGame::OnEnter(framework::ProcedureManager& owner) {
     ProcedureBase::OnEnter(owner);
-    if (auto* ev = Framework::Event())
-        ev->Subscribe(GameEventID::OnPlayerTouchDown,
-                      EventHandler::Bind<&ProcedureGame::OnPlayerTouchDown>(this));
+    if (auto* ev = Framework::Event(); ev && !touchDownSubscription)
+        touchDownSubscription = ev->Subscribe<&ProcedureGame::OnPlayerTouchDown>(this);
     AddBasicSystem();
     CommonUtility::StartCoroutine(StartUp(std::make_shared<StartUpState>()));
 }
 
 void ProcedureGame::OnLeave(framework::ProcedureManager& owner, bool isShutdown) {
     ProcedureBase::OnLeave(owner, isShutdown);
-    if (auto* ev = Framework::Event())
-        ev->Unsubscribe(GameEventID::OnPlayerTouchDown,
-                        EventHandler::Bind<&ProcedureGame::OnPlayerTouchDown>(this));
+    touchDownSubscription.Reset();
 }
 
 void ProcedureGame::AddBasicSystem() {
@@ -142,7 +138,7 @@ void ProcedureGame::AddBasicSystem() {
     SystemEntry::AddSystem(gameData);
 }
 
-void ProcedureGame::OnPlayerTouchDown(void*, const framework::GameEventArgs&) {
+void ProcedureGame::OnPlayerTouchDown(void*, const OnPlayerTouchDownEventArgs&) {
     if (!isGameStarted && isReady && CurrentShovelEntity()) TryStartGame();
 }
 

@@ -13,8 +13,9 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
-#include "framework/event/EventArgs.h"
+#include "framework/event/Subscription.h"
 #include "framework/procedure/ProcedureBase.h"
+#include "game/core/GameEventArgs.h"
 #include "game/entities/EntitySystem.h"
 
 #include <functional>
@@ -77,7 +78,7 @@ private:
     void LoadLevel(int level, std::function<void()> segmentsDone, std::function<void()> sceneDone);
     void AttachReadyMovement();
     void FireGameReady();
-    void OnPlayerTouchDown(void* sender, const framework::GameEventArgs& e);
+    void OnPlayerTouchDown(void* sender, const OnPlayerTouchDownEventArgs& e);
 
     engine::Ref<ShovelEntity> currentShovelEntity;
     engine::Ref<CameraEntity> currentCameraEntity;
@@ -91,6 +92,7 @@ private:
     // yet, or start it a second time when the reload starts it itself.
     bool isReady = false;
     int playLevel = 0;
+    framework::Subscription touchDownSubscription;
 };
 
 }  // namespace game

@@ -22,40 +22,29 @@
 
 namespace game {
 
-using framework::EventHandler;
-
 void RunSummary::Start() {
-    Subscribe(true);
+    framework::EventComponent* ev = Framework::Event();
+    if (!ev || subscriptions.front()) return;
+    subscriptions = {
+        ev->Subscribe<&RunSummary::OnGameReady>(this),
+        ev->Subscribe<&RunSummary::OnGameStarted>(this),
+        ev->Subscribe<&RunSummary::OnScoreUpdated>(this),
+        ev->Subscribe<&RunSummary::OnPickCoin>(this),
+        ev->Subscribe<&RunSummary::OnPickCoinFromBonusBox>(this),
+        ev->Subscribe<&RunSummary::OnRollGenerated>(this),
+        ev->Subscribe<&RunSummary::OnBlockBroken>(this),
+        ev->Subscribe<&RunSummary::OnShovelBroken>(this),
+        ev->Subscribe<&RunSummary::OnShovelRepair>(this),
+        ev->Subscribe<&RunSummary::OnFormOpened>(this),
+        ev->Subscribe<&RunSummary::OnLevelPassed>(this),
+    };
 }
 
 void RunSummary::OnDestroy() {
-    Subscribe(false);
+    subscriptions = {};
 }
 
-void RunSummary::Subscribe(bool on) {
-    framework::EventComponent* ev = Framework::Event();
-    if (!ev || on == subscribed) return;
-    subscribed = on;
-    auto each = [&](int id, const EventHandler& h) {
-        if (on)
-            ev->Subscribe(id, h);
-        else
-            ev->Unsubscribe(id, h);
-    };
-    each(GameEventID::OnGameReady, EventHandler::Bind<&RunSummary::OnGameReady>(this));
-    each(GameEventID::OnGameStarted, EventHandler::Bind<&RunSummary::OnGameStarted>(this));
-    each(GameEventID::OnScoreUpdated, EventHandler::Bind<&RunSummary::OnScoreUpdated>(this));
-    each(GameEventID::OnPickCoin, EventHandler::Bind<&RunSummary::OnPickCoin>(this));
-    each(GameEventID::OnPickCoinFromBonusBox, EventHandler::Bind<&RunSummary::OnPickCoinFromBonusBox>(this));
-    each(GameEventID::OnRollGenerated, EventHandler::Bind<&RunSummary::OnRollGenerated>(this));
-    each(GameEventID::OnBlockBroken, EventHandler::Bind<&RunSummary::OnBlockBroken>(this));
-    each(GameEventID::OnShovelBroken, EventHandler::Bind<&RunSummary::OnShovelBroken>(this));
-    each(GameEventID::OnShovelRepair, EventHandler::Bind<&RunSummary::OnShovelRepair>(this));
-    each(GameEventID::OnFormOpened, EventHandler::Bind<&RunSummary::OnFormOpened>(this));
-    each(GameEventID::OnLevelPassed, EventHandler::Bind<&RunSummary::OnLevelPassed>(this));
-}
-
-void RunSummary::OnGameReady(void*, const framework::GameEventArgs&) {
+void RunSummary::OnGameReady(void*, const OnGameReadyEventArgs&) {
     if (result) return;
     if (started) {
         // The level starts over: the run before it is lost, whatever ended it.
@@ -66,34 +55,33 @@ void RunSummary::OnGameReady(void*, const framework::GameEventArgs&) {
     data.level = CommonUtility::CurrentLevel();
 }
 
-void RunSummary::OnGameStarted(void*, const framework::GameEventArgs&) {
+void RunSummary::OnGameStarted(void*, const OnGameStartedEventArgs&) {
     if (result || started) return;
     started = true;
     startedAt = engine::Time::TimeSinceStart();
 }
 
-void RunSummary::OnScoreUpdated(void*, const framework::GameEventArgs& e) {
-    if (!result) data.score = static_cast<const OnScoreUpdatedEventArgs&>(e).totalScore;
+void RunSummary::OnScoreUpdated(void*, const OnScoreUpdatedEventArgs& e) {
+    if (!result) data.score = e.totalScore;
 }
 
-void RunSummary::OnPickCoin(void*, const framework::GameEventArgs&) {
+void RunSummary::OnPickCoin(void*, const OnPickCoinEventArgs&) {
     if (!result) ++data.coins;
 }
 
-void RunSummary::OnPickCoinFromBonusBox(void*, const framework::GameEventArgs& e) {
-    int count = static_cast<const OnPickCoinFromBonusBoxEventArgs&>(e).coinCount;
-    if (!result && count > 0) data.coins += count;
+void RunSummary::OnPickCoinFromBonusBox(void*, const OnPickCoinFromBonusBoxEventArgs& e) {
+    if (!result && e.coinCount > 0) data.coins += e.coinCount;
 }
 
-void RunSummary::OnRollGenerated(void*, const framework::GameEventArgs&) {
+void RunSummary::OnRollGenerated(void*, const OnRollGeneratedEventArgs&) {
     if (!result) ++data.rollsThrown;
 }
 
-void RunSummary::OnBlockBroken(void*, const framework::GameEventArgs&) {
+void RunSummary::OnBlockBroken(void*, const OnBlockBrokenEventArgs&) {
     if (!result) ++data.blocksBroken;
 }
 
-void RunSummary::OnShovelBroken(void*, const framework::GameEventArgs&) {
+void RunSummary::OnShovelBroken(void*, const OnShovelBrokenEventArgs&) {
     if (result) return;
     ++data.breaks;
     broken = true;
@@ -107,14 +95,13 @@ void RunSummary::OnShovelBroken(void*, const framework::GameEventArgs&) {
     }
 }
 
-void RunSummary::OnShovelRepair(void*, const framework::GameEventArgs&) {
+void RunSummary::OnShovelRepair(void*, const OnShovelRepairEventArgs&) {
     if (result) return;
     ++data.revives;
     broken = false;
 }
 
-void RunSummary::OnFormOpened(void*, const framework::GameEventArgs& e) {
-    const auto& opened = static_cast<const OnFormOpenedEventArgs&>(e);
+void RunSummary::OnFormOpened(void*, const OnFormOpenedEventArgs& opened) {
     if (result || !broken || opened.openedFormID != FormType::RetryForm) return;
     // The form's offer decides the run: without a revive that will be taken,
     // only the restart is left.
@@ -129,7 +116,7 @@ void RunSummary::Update() {
         barFullAt = engine::Time::TimeSinceStart();
 }
 
-void RunSummary::OnLevelPassed(void*, const framework::GameEventArgs&) {
+void RunSummary::OnLevelPassed(void*, const OnLevelPassedEventArgs&) {
     if (result) return;
     data.timeToPass = started ? engine::Time::TimeSinceStart() - startedAt : 0.0;
     if (barFullAt >= 0) data.fullBarToEnd = engine::Time::TimeSinceStart() - barFullAt;

@@ -11,8 +11,10 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "framework/event/EventArgs.h"
+#include "framework/event/Subscription.h"
+#include "game/core/GameEventArgs.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -69,22 +71,20 @@ public:
     void OnDestroy() override;
 
 private:
-    void OnGameReady(void* sender, const framework::GameEventArgs& e);
-    void OnGameStarted(void* sender, const framework::GameEventArgs& e);
-    void OnScoreUpdated(void* sender, const framework::GameEventArgs& e);
-    void OnPickCoin(void* sender, const framework::GameEventArgs& e);
-    void OnPickCoinFromBonusBox(void* sender, const framework::GameEventArgs& e);
-    void OnRollGenerated(void* sender, const framework::GameEventArgs& e);
-    void OnBlockBroken(void* sender, const framework::GameEventArgs& e);
-    void OnShovelBroken(void* sender, const framework::GameEventArgs& e);
-    void OnShovelRepair(void* sender, const framework::GameEventArgs& e);
-    void OnFormOpened(void* sender, const framework::GameEventArgs& e);
-    void OnLevelPassed(void* sender, const framework::GameEventArgs& e);
-    void Subscribe(bool on);
+    void OnGameReady(void* sender, const OnGameReadyEventArgs& e);
+    void OnGameStarted(void* sender, const OnGameStartedEventArgs& e);
+    void OnScoreUpdated(void* sender, const OnScoreUpdatedEventArgs& e);
+    void OnPickCoin(void* sender, const OnPickCoinEventArgs& e);
+    void OnPickCoinFromBonusBox(void* sender, const OnPickCoinFromBonusBoxEventArgs& e);
+    void OnRollGenerated(void* sender, const OnRollGeneratedEventArgs& e);
+    void OnBlockBroken(void* sender, const OnBlockBrokenEventArgs& e);
+    void OnShovelBroken(void* sender, const OnShovelBrokenEventArgs& e);
+    void OnShovelRepair(void* sender, const OnShovelRepairEventArgs& e);
+    void OnFormOpened(void* sender, const OnFormOpenedEventArgs& e);
+    void OnLevelPassed(void* sender, const OnLevelPassedEventArgs& e);
     void Conclude(bool passed, const std::string& cause);
 
     RunSummaryData data;
-    bool subscribed = false;
     bool ready = false;
     bool started = false;
     bool broken = false;  ///< broken and not yet repaired
@@ -92,6 +92,7 @@ private:
     double startedAt = 0;
     double barFullAt = -1;
     std::string breakCause;
+    std::array<framework::Subscription, 11> subscriptions;
 };
 
 }  // namespace game

@@ -16,8 +16,6 @@
 
 namespace game {
 
-using framework::EventHandler;
-
 namespace {
 void DestroyRoll(Roll* roll) {
     // The whole object goes: meshes, collider and body with it.
@@ -26,30 +24,15 @@ void DestroyRoll(Roll* roll) {
 }
 }  // namespace
 
-GeneratedRollManageSystem::~GeneratedRollManageSystem() {
-    Unsubscribe();
-}
-
 void GeneratedRollManageSystem::OnAdd() {
     auto* ev = Framework::Event();
-    if (!ev || subscribed) return;
-    ev->Subscribe(GameEventID::OnRollGenerated,
-                  EventHandler::Bind<&GeneratedRollManageSystem::OnRollGenerated>(this));
-    subscribed = true;
+    if (!ev || rollGeneratedSubscription) return;
+    rollGeneratedSubscription = ev->Subscribe<&GeneratedRollManageSystem::OnRollGenerated>(this);
 }
 
-void GeneratedRollManageSystem::Unsubscribe() {
-    auto* ev = Framework::Event();
-    if (subscribed && ev)
-        ev->Unsubscribe(GameEventID::OnRollGenerated,
-                        EventHandler::Bind<&GeneratedRollManageSystem::OnRollGenerated>(this));
-    subscribed = false;
-}
-
-void GeneratedRollManageSystem::OnRollGenerated(void*, const framework::GameEventArgs& e) {
-    auto* generated = dynamic_cast<const OnRollGeneratedEventArgs*>(&e);
-    if (!generated || !generated->roll) return;
-    allGeneratedRollList.emplace_back(generated->roll);
+void GeneratedRollManageSystem::OnRollGenerated(void*, const OnRollGeneratedEventArgs& generated) {
+    if (!generated.roll) return;
+    allGeneratedRollList.emplace_back(generated.roll);
 }
 
 GeneratedRollManageSystem::PlayView GeneratedRollManageSystem::CurrentPlayView() {
@@ -125,7 +108,7 @@ void GeneratedRollManageSystem::ClearAllRolls() {
 void GeneratedRollManageSystem::OnRemove() {
     SystemBase::OnRemove();
     ClearAllRolls();
-    Unsubscribe();
+    rollGeneratedSubscription.Reset();
 }
 
 }  // namespace game

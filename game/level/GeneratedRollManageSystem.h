@@ -14,7 +14,8 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/render/Frustum.h"
-#include "framework/event/EventArgs.h"
+#include "framework/event/Subscription.h"
+#include "game/core/GameEventArgs.h"
 #include "game/core/SystemBase.h"
 #include "game/core/SystemID.h"
 
@@ -46,8 +47,6 @@ public:
     };
 
     GeneratedRollManageSystem() = default;
-    /// Dropped without OnRemove (shutdown, tests): still unsubscribes.
-    ~GeneratedRollManageSystem() override;
     GeneratedRollManageSystem(const GeneratedRollManageSystem&) = delete;
     GeneratedRollManageSystem& operator=(const GeneratedRollManageSystem&) = delete;
 
@@ -72,12 +71,11 @@ public:
     void OverridePlayView(const PlayView* view);
 
 private:
-    void OnRollGenerated(void* sender, const framework::GameEventArgs& e);
-    void Unsubscribe();
+    void OnRollGenerated(void* sender, const OnRollGeneratedEventArgs& e);
 
     std::vector<engine::Ref<Roll>> allGeneratedRollList;
     std::optional<PlayView> viewOverride;
-    bool subscribed = false;
+    framework::Subscription rollGeneratedSubscription;
 };
 
 }  // namespace game

@@ -159,43 +159,43 @@ std::string ReadEvent(std::string_view text, InputEvent& e) {
 
 class Reader {
 public:
-    Reader(std::string_view bytes, const std::string& name) : bytes_(bytes), name_(name) {}
+    Reader(std::string_view bytes, const std::string& name) : bytes(bytes), name(name) {}
 
     bool Fail(size_t line, const std::string& why) {
-        error = line > 0 ? fmt::format("replay {}: line {}: {}", name_, line, why)
-                         : fmt::format("replay {}: {}", name_, why);
+        error = line > 0 ? fmt::format("replay {}: line {}: {}", name, line, why)
+                         : fmt::format("replay {}: {}", name, why);
         // A last line without its newline is most likely where a copy or a write stopped.
-        if (line > 0 && line == lines_.size() && !bytes_.empty() && bytes_.back() != '\n' &&
+        if (line > 0 && line == lines.size() && !bytes.empty() && bytes.back() != '\n' &&
             why.find("truncated") == std::string::npos)
             error += " (the file ends in the middle of this line: truncated?)";
         return false;
     }
 
     bool Run(ReplayFile& r) {
-        if (bytes_.size() > ReplayFile::kMaxFileSize)
-            return Fail(0, fmt::format("{} bytes is too big for a replay (at most {})", bytes_.size(),
+        if (bytes.size() > ReplayFile::kMaxFileSize)
+            return Fail(0, fmt::format("{} bytes is too big for a replay (at most {})", bytes.size(),
                                        ReplayFile::kMaxFileSize));
         if (!SplitLines()) return false;
         size_t at = 0;
         auto header = [&](const char* key, size_t words,
                           const char* shape) -> const std::vector<std::string_view>* {
-            if (at >= lines_.size()) {
-                Fail(lines_.size(), fmt::format("the file ends before '{}' (truncated)", shape));
+            if (at >= lines.size()) {
+                Fail(lines.size(), fmt::format("the file ends before '{}' (truncated)", shape));
                 return nullptr;
             }
-            current_ = Words(lines_[at]);
+            current = Words(lines[at]);
             ++at;
-            if (current_.empty() || current_[0] != key || current_.size() != words) {
+            if (current.empty() || current[0] != key || current.size() != words) {
                 Fail(at, fmt::format("expected '{}'", shape));
                 return nullptr;
             }
-            return &current_;
+            return &current;
         };
         const std::vector<std::string_view>* w = nullptr;
 
-        if (lines_.empty()) return Fail(0, "the file is empty (not a replay file)");
+        if (lines.empty()) return Fail(0, "the file is empty (not a replay file)");
         {
-            std::vector<std::string_view> first = Words(lines_[0]);
+            std::vector<std::string_view> first = Words(lines[0]);
             ++at;
             if (first.size() != 3 || first[0] != "curlwood" || first[1] != "replay")
                 return Fail(1, fmt::format("expected 'curlwood replay {}' (not a replay file)",
@@ -229,9 +229,9 @@ public:
         r.levelChosen = (*w)[2] == "chosen";
 
         // The save as the game writes it, on one line: whatever members the save holds.
-        if (at >= lines_.size()) return Fail(lines_.size(), "the file ends before 'save {...}' (truncated)");
+        if (at >= lines.size()) return Fail(lines.size(), "the file ends before 'save {...}' (truncated)");
         {
-            std::string_view line = lines_[at++];
+            std::string_view line = lines[at++];
             std::vector<std::string_view> words = Words(line);
             if (words.empty() || words[0] != "save")
                 return Fail(at, "expected 'save {...}', the saved game as JSON");
@@ -270,13 +270,13 @@ public:
         if (!(w = header("frames", 1, "frames"))) return false;
 
         uint64_t previous = 0;
-        for (; at < lines_.size(); ++at) {
+        for (; at < lines.size(); ++at) {
             const size_t lineNo = at + 1;
-            std::string_view line = lines_[at];
+            std::string_view line = lines[at];
             std::vector<std::string_view> words = Words(line);
             if (words.size() == 1 && words[0] == "end") {
-                for (size_t rest = at + 1; rest < lines_.size(); ++rest)
-                    if (!Words(lines_[rest]).empty()) return Fail(rest + 1, "text after 'end'");
+                for (size_t rest = at + 1; rest < lines.size(); ++rest)
+                    if (!Words(lines[rest]).empty()) return Fail(rest + 1, "text after 'end'");
                 return true;
             }
             if (words.empty()) return Fail(lineNo, "an empty line among the frames");
@@ -304,7 +304,7 @@ public:
             }
             r.frames.push_back(std::move(f));
         }
-        return Fail(lines_.size(), "the file ends without 'end' (truncated)");
+        return Fail(lines.size(), "the file ends without 'end' (truncated)");
     }
 
     std::string error;
@@ -313,32 +313,32 @@ private:
     bool SplitLines() {
         size_t line = 1;
         size_t start = 0;
-        for (size_t i = 0; i < bytes_.size(); ++i) {
-            unsigned char c = static_cast<unsigned char>(bytes_[i]);
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            unsigned char c = static_cast<unsigned char>(bytes[i]);
             if (c == '\n') {
-                std::string_view l = bytes_.substr(start, i - start);
+                std::string_view l = bytes.substr(start, i - start);
                 if (!l.empty() && l.back() == '\r') l.remove_suffix(1);  // written on Windows
-                lines_.push_back(l);
+                lines.push_back(l);
                 start = i + 1;
                 ++line;
                 continue;
             }
             const bool text = (c >= 0x20 && c < 0x7F) || c == '\t' ||
-                              (c == '\r' && i + 1 < bytes_.size() && bytes_[i + 1] == '\n');
+                              (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n');
             if (!text)
                 return Fail(line, fmt::format("byte 0x{:02X} is not text (a replay is plain ASCII)", c));
             if (i - start >= ReplayFile::kMaxLineLength)
                 return Fail(line,
                             fmt::format("the line is longer than {} characters", ReplayFile::kMaxLineLength));
         }
-        if (start < bytes_.size()) lines_.push_back(bytes_.substr(start));
+        if (start < bytes.size()) lines.push_back(bytes.substr(start));
         return true;
     }
 
-    std::string_view bytes_;
-    const std::string& name_;
-    std::vector<std::string_view> lines_;
-    std::vector<std::string_view> current_;
+    std::string_view bytes;
+    const std::string& name;
+    std::vector<std::string_view> lines;
+    std::vector<std::string_view> current;
 };
 
 }  // namespace

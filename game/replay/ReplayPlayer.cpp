@@ -9,7 +9,7 @@ namespace game {
 
 using engine::InputEvent;
 
-ReplayPlayer::ReplayPlayer(ReplayFile replay) : replay_(std::move(replay)) {
+ReplayPlayer::ReplayPlayer(ReplayFile replay) : replay(std::move(replay)) {
     engine::InputRecording::SetLiveInputMuted(true);
 }
 
@@ -19,8 +19,8 @@ ReplayPlayer::~ReplayPlayer() {
 
 engine::Vector2 ReplayPlayer::Scaled(engine::Vector2 p) const {
     engine::Vector2 screen = engine::Canvas::ScreenSize();
-    if (screen == replay_.screen) return p;
-    return {p.x * screen.x / replay_.screen.x, p.y * screen.y / replay_.screen.y};
+    if (screen == replay.screen) return p;
+    return {p.x * screen.x / replay.screen.x, p.y * screen.y / replay.screen.y};
 }
 
 void ReplayPlayer::Poll() {
@@ -28,9 +28,9 @@ void ReplayPlayer::Poll() {
     if (!engine) return;
     // The poll stage comes before the frame counter moves on.
     const uint64_t frame = engine->FrameCount() + 1;
-    while (pollAt_ < replay_.frames.size() && replay_.frames[pollAt_].frame < frame) ++pollAt_;
-    if (pollAt_ >= replay_.frames.size() || replay_.frames[pollAt_].frame != frame) return;
-    for (const InputEvent& e : replay_.frames[pollAt_].events) {
+    while (pollAt < replay.frames.size() && replay.frames[pollAt].frame < frame) ++pollAt;
+    if (pollAt >= replay.frames.size() || replay.frames[pollAt].frame != frame) return;
+    for (const InputEvent& e : replay.frames[pollAt].events) {
         switch (e.kind) {
             case InputEvent::Kind::Touch:
                 engine::Input::InjectTouch(e.finger, static_cast<engine::TouchPhase>(e.phase),
@@ -50,9 +50,9 @@ void ReplayPlayer::Poll() {
 
 void ReplayPlayer::FeedPointers() {
     const uint64_t frame = engine::Time::FrameCount();
-    while (feedAt_ < replay_.frames.size() && replay_.frames[feedAt_].frame < frame) ++feedAt_;
-    if (feedAt_ >= replay_.frames.size() || replay_.frames[feedAt_].frame != frame) return;
-    const ReplayFile::Frame& f = replay_.frames[feedAt_++];
+    while (feedAt < replay.frames.size() && replay.frames[feedAt].frame < frame) ++feedAt;
+    if (feedAt >= replay.frames.size() || replay.frames[feedAt].frame != frame) return;
+    const ReplayFile::Frame& f = replay.frames[feedAt++];
     for (const InputEvent& e : f.events)
         if (e.kind == InputEvent::Kind::Pointer)
             engine::EventSystem::FeedPointer(e.finger, static_cast<engine::PointerPhase>(e.phase),
@@ -61,8 +61,8 @@ void ReplayPlayer::FeedPointers() {
 
 void ReplayPlayer::EndFrame() {
     engine::Engine* engine = engine::Engine::Instance();
-    if (!engine || finished_ || engine->FrameCount() < replay_.lastFrame) return;
-    finished_ = true;
+    if (!engine || finished || engine->FrameCount() < replay.lastFrame) return;
+    finished = true;
     engine->RequestQuit();
 }
 

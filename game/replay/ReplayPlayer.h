@@ -23,7 +23,7 @@ public:
     ReplayPlayer(const ReplayPlayer&) = delete;
     ReplayPlayer& operator=(const ReplayPlayer&) = delete;
 
-    const ReplayFile& Replay() const { return replay_; }
+    const ReplayFile& Replay() const { return replay; }
 
     /// The frame about to run: its finger events, focus and pause changes.
     void Poll() override;
@@ -32,15 +32,15 @@ public:
     /// Ends the run once the last recorded frame has run.
     void EndFrame() override;
     /// True once every frame of the replay has run.
-    bool Finished() const { return finished_; }
+    bool Finished() const { return finished; }
 
 private:
     engine::Vector2 Scaled(engine::Vector2 p) const;
 
-    ReplayFile replay_;
-    size_t pollAt_ = 0;  ///< next frame entry for the poll stage
-    size_t feedAt_ = 0;  ///< next frame entry for the update stage
-    bool finished_ = false;
+    ReplayFile replay;
+    size_t pollAt = 0;  ///< next frame entry for the poll stage
+    size_t feedAt = 0;  ///< next frame entry for the update stage
+    bool finished = false;
 };
 
 }  // namespace game

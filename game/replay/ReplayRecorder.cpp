@@ -10,8 +10,8 @@
 
 namespace game {
 
-ReplayRecorder::ReplayRecorder(const ReplayFile& header) : file_(header) {
-    file_.frames.clear();
+ReplayRecorder::ReplayRecorder(const ReplayFile& header) : file(header) {
+    file.frames.clear();
     if (engine::InputRecording::Sink())
         engine::Log::Warning("A second replay recorder takes over from the first");
     engine::InputRecording::SetSink(this);
@@ -29,15 +29,15 @@ void ReplayRecorder::OnInput(uint64_t frame, const engine::InputEvent& event) {
     if (pointerLike && (event.finger < 0 || event.finger > ReplayFile::kMaxFinger ||
                         !(std::fabs(event.position.x) <= m) || !(std::fabs(event.position.y) <= m))) {
         // The game never sees it (the event system takes ids 0 to 9); written down it would spoil the file.
-        if (!warnedFinger_)
+        if (!warnedFinger)
             engine::Log::Warning(
                 "Replay: finger {} at ({}, {}) in frame {} is outside what a replay holds; such "
                 "inputs are not recorded",
                 event.finger, event.position.x, event.position.y, frame);
-        warnedFinger_ = true;
+        warnedFinger = true;
         return;
     }
-    if (event.kind == engine::InputEvent::Kind::Pointer && !warnedStage_) {
+    if (event.kind == engine::InputEvent::Kind::Pointer && !warnedStage) {
         engine::Engine* engine = engine::Engine::Instance();
         if (engine && engine->InFrame() && engine->Stage() != engine::FrameStage::Update) {
             // A replay feeds pointers from a behaviour's update; one handled at another moment
@@ -46,30 +46,30 @@ void ReplayRecorder::OnInput(uint64_t frame, const engine::InputEvent& event) {
                 "Replay: a pointer was fed outside the update phase (stage {}); its replay "
                 "is fed during the update and may play differently",
                 static_cast<int>(engine->Stage()));
-            warnedStage_ = true;
+            warnedStage = true;
         }
     }
-    if (file_.frames.empty() || file_.frames.back().frame < frame) {
-        file_.frames.push_back({frame, {}});
-    } else if (file_.frames.back().frame > frame) {
+    if (file.frames.empty() || file.frames.back().frame < frame) {
+        file.frames.push_back({frame, {}});
+    } else if (file.frames.back().frame > frame) {
         // Frames only move forwards; nothing can land in one that has run.
         return;
     }
-    auto& events = file_.frames.back().events;
+    auto& events = file.frames.back().events;
     if (events.size() >= ReplayFile::kMaxEventsPerFrame) {
         // A replay would refuse the frame; better to lose a move than the file.
-        if (!dropped_)
+        if (!dropped)
             engine::Log::Warning(
                 "Replay: more than {} inputs in frame {}; the rest of that frame is not recorded",
                 ReplayFile::kMaxEventsPerFrame, frame);
-        dropped_ = true;
+        dropped = true;
         return;
     }
     events.push_back(event);
 }
 
 ReplayFile ReplayRecorder::Finish(uint64_t lastFrame) const {
-    ReplayFile out = file_;
+    ReplayFile out = file;
     out.lastFrame = lastFrame;
     while (!out.frames.empty() && out.frames.back().frame > lastFrame) out.frames.pop_back();
     return out;

@@ -26,10 +26,10 @@ public:
     bool WriteTo(const std::string& path, uint64_t lastFrame, std::string& error) const;
 
 private:
-    ReplayFile file_;
-    bool dropped_ = false;       ///< a frame had more events than a replay holds
-    bool warnedStage_ = false;   ///< a pointer came outside the update phase
-    bool warnedFinger_ = false;  ///< a finger or position no replay holds came
+    ReplayFile file;
+    bool dropped = false;       ///< a frame had more events than a replay holds
+    bool warnedStage = false;   ///< a pointer came outside the update phase
+    bool warnedFinger = false;  ///< a finger or position no replay holds came
 };
 
 }  // namespace game

@@ -7,7 +7,6 @@
 #include "game/core/CommonUtility.h"
 #include "game/core/Framework.h"
 #include "game/core/GameEventArgs.h"
-#include "game/core/GameEventID.h"
 #include "game/core/SystemEntry.h"
 #include "game/roll/RollMeshGenerator.h"
 #include "game/rules/LevelPassedSystem.h"
@@ -16,43 +15,25 @@
 
 namespace game {
 
-using framework::EventHandler;
-
 EndGameSystem::EndGameSystem() : coinsAtRunStart(CommonUtility::CoinCount()) {
     auto* ev = Framework::Event();
     if (!ev) return;
-    ev->Subscribe(GameEventID::OnRollStartGenerate,
-                  EventHandler::Bind<&EndGameSystem::OnRollStartGenerate>(this));
-    ev->Subscribe(GameEventID::OnRollGenerated, EventHandler::Bind<&EndGameSystem::OnRollGenerated>(this));
-    ev->Subscribe(GameEventID::OnPickCoinFromBonusBox,
-                  EventHandler::Bind<&EndGameSystem::OnPickCoinFromBonusBox>(this));
-    ev->Subscribe(GameEventID::OnShovelReachLevelEndPoint,
-                  EventHandler::Bind<&EndGameSystem::OnShovelReachLevelEndPoint>(this));
-    subscribed = true;
-}
-
-EndGameSystem::~EndGameSystem() {
-    if (subscribed) EndGameSystem::OnRemove();
+    subscriptions = {
+        ev->Subscribe<&EndGameSystem::OnRollStartGenerate>(this),
+        ev->Subscribe<&EndGameSystem::OnRollGenerated>(this),
+        ev->Subscribe<&EndGameSystem::OnPickCoinFromBonusBox>(this),
+        ev->Subscribe<&EndGameSystem::OnShovelReachLevelEndPoint>(this),
+    };
 }
 
 void EndGameSystem::OnRemove() {
     SystemBase::OnRemove();
-    auto* ev = Framework::Event();
-    if (!subscribed || !ev) return;
-    ev->Unsubscribe(GameEventID::OnRollStartGenerate,
-                    EventHandler::Bind<&EndGameSystem::OnRollStartGenerate>(this));
-    ev->Unsubscribe(GameEventID::OnRollGenerated, EventHandler::Bind<&EndGameSystem::OnRollGenerated>(this));
-    ev->Unsubscribe(GameEventID::OnPickCoinFromBonusBox,
-                    EventHandler::Bind<&EndGameSystem::OnPickCoinFromBonusBox>(this));
-    ev->Unsubscribe(GameEventID::OnShovelReachLevelEndPoint,
-                    EventHandler::Bind<&EndGameSystem::OnShovelReachLevelEndPoint>(this));
-    subscribed = false;
+    subscriptions = {};
 }
 
-void EndGameSystem::OnRollStartGenerate(void*, const framework::GameEventArgs& e) {
+void EndGameSystem::OnRollStartGenerate(void*, const OnRollStartGenerateEventArgs& e) {
     if (enterEndGame) return;
-    RollMeshGenerator* generator =
-        static_cast<const OnRollStartGenerateEventArgs&>(e).rollMeshGenerator.Get();
+    RollMeshGenerator* generator = e.rollMeshGenerator.Get();
     // The record may outlive its generator (grown and thrown before the dispatch).
     if (!generator || !generator->GenerateSetting() || !generator->GenerateSetting()->IsEndRoll()) return;
     enterEndGame = true;
@@ -63,23 +44,23 @@ void EndGameSystem::OnRollStartGenerate(void*, const framework::GameEventArgs& e
     }
 }
 
-void EndGameSystem::OnRollGenerated(void*, const framework::GameEventArgs& e) {
+void EndGameSystem::OnRollGenerated(void*, const OnRollGeneratedEventArgs& e) {
     if (!enterEndGame) return;
     endRollGenerated = true;
     CameraEntity* camera = CommonUtility::GetCurrentCameraEntity();
     if (!camera) return;
-    Roll* roll = static_cast<const OnRollGeneratedEventArgs&>(e).roll.Get();
+    Roll* roll = e.roll.Get();
     camera->AddComponent<CameraFocusRoll>(camera->CachedTransform(), camera->CameraTransform(), roll);
     camera->RemoveComponent(EntityComponentID::CameraFocusShovel);
     camera->RemoveComponent(EntityComponentID::CameraFocusShovelWhenEnd);
     RemoveShovelComponents();
 }
 
-void EndGameSystem::OnPickCoinFromBonusBox(void*, const framework::GameEventArgs&) {
+void EndGameSystem::OnPickCoinFromBonusBox(void*, const OnPickCoinFromBonusBoxEventArgs&) {
     if (enterEndGame) EnterGameEvaluation(false);
 }
 
-void EndGameSystem::OnShovelReachLevelEndPoint(void*, const framework::GameEventArgs&) {
+void EndGameSystem::OnShovelReachLevelEndPoint(void*, const OnShovelReachLevelEndPointEventArgs&) {
     enterEndGame = true;
     RemoveShovelComponents();
     EnterGameEvaluation(true);

@@ -7,10 +7,12 @@
 // LevelPassedSystem, 2 s later unless it was immediate.
 #pragma once
 
-#include "framework/event/EventArgs.h"
+#include "framework/event/Subscription.h"
+#include "game/core/GameEventArgs.h"
 #include "game/core/SystemBase.h"
 #include "game/core/SystemID.h"
 
+#include <array>
 #include <memory>
 
 namespace game {
@@ -23,8 +25,6 @@ public:
     static constexpr float kPassDelay = 2.0f;
 
     EndGameSystem();
-    /// Dropped without OnRemove (shutdown, tests): still unsubscribes.
-    ~EndGameSystem() override;
     EndGameSystem(const EndGameSystem&) = delete;
     EndGameSystem& operator=(const EndGameSystem&) = delete;
 
@@ -42,17 +42,17 @@ public:
     float ForceEndTimer() const { return forceEndTimer; }
 
 private:
-    void OnRollStartGenerate(void* sender, const framework::GameEventArgs& e);
-    void OnRollGenerated(void* sender, const framework::GameEventArgs& e);
-    void OnPickCoinFromBonusBox(void* sender, const framework::GameEventArgs& e);
-    void OnShovelReachLevelEndPoint(void* sender, const framework::GameEventArgs& e);
+    void OnRollStartGenerate(void* sender, const OnRollStartGenerateEventArgs& e);
+    void OnRollGenerated(void* sender, const OnRollGeneratedEventArgs& e);
+    void OnPickCoinFromBonusBox(void* sender, const OnPickCoinFromBonusBoxEventArgs& e);
+    void OnShovelReachLevelEndPoint(void* sender, const OnShovelReachLevelEndPointEventArgs& e);
 
     bool enterEndGame = false;
     /// The player's coins when the run started: the level's winnings are the rest.
     int coinsAtRunStart = 0;
     bool endRollGenerated = false;
     float forceEndTimer = 0;  ///< seconds since the end roll's throw
-    bool subscribed = false;
+    std::array<framework::Subscription, 4> subscriptions;
 };
 
 }  // namespace game

@@ -4,7 +4,6 @@
 #include "framework/event/EventComponent.h"
 #include "game/core/CommonUtility.h"
 #include "game/core/Framework.h"
-#include "game/core/GameEventID.h"
 #include "game/data/LevelDistanceTable.h"
 #include "game/shovel/ShovelEntity.h"
 #include "game/shovel/ShovelMovement.h"
@@ -13,46 +12,29 @@
 
 namespace game {
 
-using framework::EventHandler;
-
 LevelProgressSystem::LevelProgressSystem() {
     auto* ev = Framework::Event();
     if (!ev) return;
-    ev->Subscribe(GameEventID::OnGameStarted, EventHandler::Bind<&LevelProgressSystem::OnGameStarted>(this));
-    ev->Subscribe(GameEventID::OnRollStartGenerate,
-                  EventHandler::Bind<&LevelProgressSystem::OnRollStartGenerate>(this));
-    ev->Subscribe(GameEventID::OnRollGenerated,
-                  EventHandler::Bind<&LevelProgressSystem::OnRollGenerated>(this));
-    // A break ends the roll without a throw: the counting ends with it.
-    ev->Subscribe(GameEventID::OnShovelBroken, EventHandler::Bind<&LevelProgressSystem::OnRollGenerated>(this));
-    subscribed = true;
-}
-
-LevelProgressSystem::~LevelProgressSystem() {
-    if (subscribed) LevelProgressSystem::OnRemove();
+    subscriptions = {
+        ev->Subscribe<&LevelProgressSystem::OnGameStarted>(this),
+        ev->Subscribe<&LevelProgressSystem::OnRollStartGenerate>(this),
+        ev->Subscribe<OnRollGeneratedEventArgs, &LevelProgressSystem::OnRollGenerated>(this),
+        // A break ends the roll without a throw: the counting ends with it.
+        ev->Subscribe<OnShovelBrokenEventArgs, &LevelProgressSystem::OnRollGenerated>(this),
+    };
 }
 
 void LevelProgressSystem::OnRemove() {
     SystemBase::OnRemove();
-    auto* ev = Framework::Event();
-    if (!subscribed || !ev) return;
-    ev->Unsubscribe(GameEventID::OnGameStarted,
-                    EventHandler::Bind<&LevelProgressSystem::OnGameStarted>(this));
-    ev->Unsubscribe(GameEventID::OnRollStartGenerate,
-                    EventHandler::Bind<&LevelProgressSystem::OnRollStartGenerate>(this));
-    ev->Unsubscribe(GameEventID::OnRollGenerated,
-                    EventHandler::Bind<&LevelProgressSystem::OnRollGenerated>(this));
-    ev->Unsubscribe(GameEventID::OnShovelBroken,
-                    EventHandler::Bind<&LevelProgressSystem::OnRollGenerated>(this));
-    subscribed = false;
+    subscriptions = {};
 }
 
-void LevelProgressSystem::OnGameStarted(void*, const framework::GameEventArgs&) {
+void LevelProgressSystem::OnGameStarted(void*, const OnGameStartedEventArgs&) {
     // Levels past the table's last row keep the last row's distance.
     needDistanceThisLevel = LevelDistanceTable::GetCompleteDistance(CommonUtility::CurrentLevel());
 }
 
-void LevelProgressSystem::OnRollStartGenerate(void*, const framework::GameEventArgs&) {
+void LevelProgressSystem::OnRollStartGenerate(void*, const OnRollStartGenerateEventArgs&) {
     paring = true;
 }
 

@@ -8,17 +8,18 @@
 // then measures the shovel's way to it.
 #pragma once
 
-#include "framework/event/EventArgs.h"
+#include "framework/event/Subscription.h"
+#include "game/core/GameEventArgs.h"
 #include "game/core/SystemBase.h"
 #include "game/core/SystemID.h"
+
+#include <array>
 
 namespace game {
 
 class LevelProgressSystem : public SystemBase {
 public:
     LevelProgressSystem();
-    /// Dropped without OnRemove (shutdown, tests): still unsubscribes.
-    ~LevelProgressSystem() override;
     LevelProgressSystem(const LevelProgressSystem&) = delete;
     LevelProgressSystem& operator=(const LevelProgressSystem&) = delete;
 
@@ -42,11 +43,11 @@ public:
     float needDistanceThisLevel = 2;  ///< world units; from the level table once the run starts
 
 private:
-    void OnGameStarted(void* sender, const framework::GameEventArgs& e);
-    void OnRollStartGenerate(void* sender, const framework::GameEventArgs& e);
+    void OnGameStarted(void* sender, const OnGameStartedEventArgs& e);
+    void OnRollStartGenerate(void* sender, const OnRollStartGenerateEventArgs& e);
     void OnRollGenerated(void* sender, const framework::GameEventArgs& e);
     float ShovelZ() const;
-    bool subscribed = false;
+    std::array<framework::Subscription, 4> subscriptions;
     bool endKnown = false;
     float endZ = 0;
     float endFromZ = 0;       ///< the shovel's z when the end became known

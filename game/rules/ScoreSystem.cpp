@@ -5,7 +5,6 @@
 #include "game/core/CommonUtility.h"
 #include "game/core/Framework.h"
 #include "game/core/GameEventArgs.h"
-#include "game/core/GameEventID.h"
 #include "game/core/SystemEntry.h"
 #include "game/data/SettingLoadSystem.h"
 #include "game/entities/EntityGroupName.h"
@@ -15,35 +14,26 @@
 
 namespace game {
 
-using framework::EventHandler;
-
 ScoreSystem::ScoreSystem() {
     auto* ev = Framework::Event();
     if (!ev) return;
-    ev->Subscribe(GameEventID::OnRollStartGenerate,
-                  EventHandler::Bind<&ScoreSystem::OnRollStartGenerate>(this));
-    ev->Subscribe(GameEventID::OnRollGenerated, EventHandler::Bind<&ScoreSystem::OnRollEnd>(this));
-    ev->Subscribe(GameEventID::OnShovelBroken, EventHandler::Bind<&ScoreSystem::OnRollEnd>(this));
-    ev->Subscribe(GameEventID::OnBlockBroken, EventHandler::Bind<&ScoreSystem::OnBlockBroken>(this));
-    subscribed = true;
+    subscriptions = {
+        ev->Subscribe<&ScoreSystem::OnRollStartGenerate>(this),
+        ev->Subscribe<OnRollGeneratedEventArgs, &ScoreSystem::OnRollEnd>(this),
+        ev->Subscribe<OnShovelBrokenEventArgs, &ScoreSystem::OnRollEnd>(this),
+        ev->Subscribe<&ScoreSystem::OnBlockBroken>(this),
+    };
 }
 
 ScoreSystem::~ScoreSystem() {
-    if (subscribed) ScoreSystem::OnRemove();
+    if (avaliable) ScoreSystem::OnRemove();
 }
 
 void ScoreSystem::OnRemove() {
     SystemBase::OnRemove();
     CancelMultipleTextLoad();
     HideMultipleText();
-    auto* ev = Framework::Event();
-    if (!subscribed || !ev) return;
-    ev->Unsubscribe(GameEventID::OnRollStartGenerate,
-                    EventHandler::Bind<&ScoreSystem::OnRollStartGenerate>(this));
-    ev->Unsubscribe(GameEventID::OnRollGenerated, EventHandler::Bind<&ScoreSystem::OnRollEnd>(this));
-    ev->Unsubscribe(GameEventID::OnShovelBroken, EventHandler::Bind<&ScoreSystem::OnRollEnd>(this));
-    ev->Unsubscribe(GameEventID::OnBlockBroken, EventHandler::Bind<&ScoreSystem::OnBlockBroken>(this));
-    subscribed = false;
+    subscriptions = {};
 }
 
 int ScoreSystem::Level() {
@@ -57,8 +47,7 @@ void ScoreSystem::IncreaseScore(int score) {
         ev->Fire(this, OnScoreUpdatedEventArgs::Create(scoreThisRoll, totalScore));
 }
 
-void ScoreSystem::OnRollStartGenerate(void*, const framework::GameEventArgs& e) {
-    const auto& args = static_cast<const OnRollStartGenerateEventArgs&>(e);
+void ScoreSystem::OnRollStartGenerate(void*, const OnRollStartGenerateEventArgs& args) {
     auto* settings = SystemEntry::GetSystem<SettingLoadSystem>(SystemID::SettingLoadSystem);
     if (settings && settings->GameSetting() && settings->GameSetting()->ScoreIncreaseTimePerSeconds() > 0)
         scoreOncePerSeconds =
@@ -92,8 +81,7 @@ void ScoreSystem::OnRollEnd(void*, const framework::GameEventArgs&) {
     currentScoreMultiple = 1;
 }
 
-void ScoreSystem::OnBlockBroken(void*, const framework::GameEventArgs& e) {
-    const auto& args = static_cast<const OnBlockBrokenEventArgs&>(e);
+void ScoreSystem::OnBlockBroken(void*, const OnBlockBrokenEventArgs& args) {
     int score = Level() * kBlockScore;
     IncreaseScore(score);
     engine::Vector3 position = args.blockPosition;

@@ -11,12 +11,14 @@
 #pragma once
 
 #include "engine/core/Object.h"
-#include "framework/event/EventArgs.h"
+#include "framework/event/Subscription.h"
+#include "game/core/GameEventArgs.h"
 #include "game/core/SystemBase.h"
 #include "game/core/SystemID.h"
 #include "game/entities/EntitySystem.h"
 #include "game/rules/ScoreMultipleTextEntity.h"
 
+#include <array>
 #include <memory>
 
 namespace game {
@@ -29,7 +31,7 @@ public:
     static constexpr int kBlockScore = 100;
 
     ScoreSystem();
-    /// Dropped without OnRemove (shutdown, tests): still unsubscribes.
+    /// Dropped without OnRemove (shutdown, tests): still lets go of its label.
     ~ScoreSystem() override;
     ScoreSystem(const ScoreSystem&) = delete;
     ScoreSystem& operator=(const ScoreSystem&) = delete;
@@ -53,9 +55,9 @@ public:
     void IncreaseScore(int score);
 
 private:
-    void OnRollStartGenerate(void* sender, const framework::GameEventArgs& e);
+    void OnRollStartGenerate(void* sender, const OnRollStartGenerateEventArgs& e);
     void OnRollEnd(void* sender, const framework::GameEventArgs& e);
-    void OnBlockBroken(void* sender, const framework::GameEventArgs& e);
+    void OnBlockBroken(void* sender, const OnBlockBrokenEventArgs& e);
     void CancelMultipleTextLoad();
     void HideMultipleText();
     static int Level();
@@ -71,7 +73,7 @@ private:
     EntityLoad multipleTextLoad;
     // Owned by the entity manager; reads as null once it is gone.
     engine::Ref<ScoreMultipleTextEntity> currentScoreMultipleTextEntity;
-    bool subscribed = false;
+    std::array<framework::Subscription, 4> subscriptions;
 };
 
 }  // namespace game

@@ -4,35 +4,24 @@
 #include "engine/platform/Device.h"
 #include "framework/event/EventComponent.h"
 #include "game/core/Framework.h"
-#include "game/core/GameEventID.h"
 #include "game/core/SystemEntry.h"
 #include "game/data/GameDataSystem.h"
 #include "game/data/SettingUtility.h"
 
 namespace game {
 
-using framework::EventHandler;
-
-VibrationSystem::~VibrationSystem() {
-    if (subscribed) VibrationSystem::OnRemove();
-}
-
 void VibrationSystem::OnAdd() {
     auto* ev = Framework::Event();
-    if (!ev || subscribed) return;
-    ev->Subscribe(GameEventID::OnScoreUpdated, EventHandler::Bind<&VibrationSystem::OnScoreUpdated>(this));
-    subscribed = true;
+    if (!ev || scoreUpdatedSubscription) return;
+    scoreUpdatedSubscription = ev->Subscribe<&VibrationSystem::OnScoreUpdated>(this);
 }
 
 void VibrationSystem::OnRemove() {
     SystemBase::OnRemove();
-    auto* ev = Framework::Event();
-    if (!subscribed || !ev) return;
-    ev->Unsubscribe(GameEventID::OnScoreUpdated, EventHandler::Bind<&VibrationSystem::OnScoreUpdated>(this));
-    subscribed = false;
+    scoreUpdatedSubscription.Reset();
 }
 
-void VibrationSystem::OnScoreUpdated(void*, const framework::GameEventArgs&) {
+void VibrationSystem::OnScoreUpdated(void*, const OnScoreUpdatedEventArgs&) {
     auto* data = SystemEntry::GetSystem<GameDataSystem>(SystemID::GameDataSystem);
     if (!data || !data->Data().vibrationOn) return;
     const game::GameSetting* setting = SettingUtility::GameSetting();

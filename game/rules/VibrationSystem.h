@@ -4,7 +4,8 @@
 // once at the end of start-up; it outlives restarts and levels.
 #pragma once
 
-#include "framework/event/EventArgs.h"
+#include "framework/event/Subscription.h"
+#include "game/core/GameEventArgs.h"
 #include "game/core/SystemBase.h"
 #include "game/core/SystemID.h"
 
@@ -13,8 +14,6 @@ namespace game {
 class VibrationSystem : public SystemBase {
 public:
     VibrationSystem() = default;
-    /// Dropped without OnRemove (shutdown, tests): still unsubscribes.
-    ~VibrationSystem() override;
     VibrationSystem(const VibrationSystem&) = delete;
     VibrationSystem& operator=(const VibrationSystem&) = delete;
 
@@ -26,10 +25,10 @@ public:
     float LastVibrationTime() const { return lastVibrationTime; }
 
 private:
-    void OnScoreUpdated(void* sender, const framework::GameEventArgs& e);
+    void OnScoreUpdated(void* sender, const OnScoreUpdatedEventArgs& e);
 
     float lastVibrationTime = 0;
-    bool subscribed = false;
+    framework::Subscription scoreUpdatedSubscription;
 };
 
 }  // namespace game

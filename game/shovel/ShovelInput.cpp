@@ -2,7 +2,6 @@
 
 #include "framework/event/EventComponent.h"
 #include "game/core/Framework.h"
-#include "game/core/GameEventID.h"
 #include "game/entities/EntityLogic.h"
 #include "game/shovel/ShovelPare.h"
 
@@ -10,46 +9,27 @@
 
 namespace game {
 
-using framework::EventHandler;
-
 void ShovelInput::OnComponentAttach() {
     EntityComponentBase::OnComponentAttach();
-    if (framework::EventComponent* ev = Framework::Event()) {
-        ev->Subscribe(GameEventID::OnPlayerTouchDown,
-                      EventHandler::Bind<&ShovelInput::OnPlayerTouchDown>(this));
-        ev->Subscribe(GameEventID::OnPlayerTouchUp, EventHandler::Bind<&ShovelInput::OnPlayerTouchUp>(this));
-        subscribed = true;
-    }
-}
-
-ShovelInput::~ShovelInput() {
-    Unsubscribe();
+    framework::EventComponent* ev = Framework::Event();
+    if (!ev || subscriptions.front()) return;
+    subscriptions = {ev->Subscribe<&ShovelInput::OnPlayerTouchDown>(this),
+                     ev->Subscribe<&ShovelInput::OnPlayerTouchUp>(this)};
 }
 
 void ShovelInput::OnComponentDetach() {
     EntityComponentBase::OnComponentDetach();
-    Unsubscribe();
+    subscriptions = {};
 }
 
-void ShovelInput::Unsubscribe() {
-    if (!subscribed) return;
-    subscribed = false;
-    if (framework::EventComponent* ev = Framework::Event()) {
-        ev->Unsubscribe(GameEventID::OnPlayerTouchDown,
-                        EventHandler::Bind<&ShovelInput::OnPlayerTouchDown>(this));
-        ev->Unsubscribe(GameEventID::OnPlayerTouchUp,
-                        EventHandler::Bind<&ShovelInput::OnPlayerTouchUp>(this));
-    }
-}
-
-void ShovelInput::OnPlayerTouchDown(void*, const framework::GameEventArgs&) {
+void ShovelInput::OnPlayerTouchDown(void*, const OnPlayerTouchDownEventArgs&) {
     bool first = touchCount == 0;
     ++touchCount;
     if (!first || !owner) return;
     if (auto* pare = owner->GetComponent<ShovelPare>(EntityComponentID::ShovelPare)) pare->StartPare();
 }
 
-void ShovelInput::OnPlayerTouchUp(void*, const framework::GameEventArgs&) {
+void ShovelInput::OnPlayerTouchUp(void*, const OnPlayerTouchUpEventArgs&) {
     touchCount = std::max(touchCount - 1, 0);
     if (touchCount != 0 || !owner) return;
     // Also on a surplus release: stopping when not paring does nothing.

@@ -5,7 +5,6 @@
 #include "framework/event/EventComponent.h"
 #include "game/core/CommonUtility.h"
 #include "game/core/Framework.h"
-#include "game/core/GameEventID.h"
 #include "game/core/SystemEntry.h"
 #include "game/data/GameDataSystem.h"
 #include "game/entities/EntityComponentID.h"
@@ -19,8 +18,6 @@
 #include <cstdio>
 
 namespace game {
-
-using framework::EventHandler;
 
 namespace {
 constexpr float kScrapeFadeIn = 0.05f;
@@ -86,11 +83,11 @@ void SoundComponent::Start() {
     // muted session plays nothing, so it spares the synthesis.
     engine::Audio* audio = engine::Audio::Current();
     if (audio && !audio->Muted()) Bank();
-    Subscribe(true);
+    Subscribe();
 }
 
 void SoundComponent::OnDestroy() {
-    Subscribe(false);
+    subscriptions = {};
     StopScrape(0);
     framework::FrameworkComponent::OnDestroy();
 }
@@ -106,30 +103,18 @@ void SoundComponent::OnApplicationFocus(bool hasFocus) {
     OnApplicationPause(paused);
 }
 
-void SoundComponent::Subscribe(bool on) {
+void SoundComponent::Subscribe() {
     auto* ev = Framework::Event();
-    if (!ev || on == subscribed) return;
-    struct Entry {
-        int id;
-        EventHandler handler;
+    if (!ev || subscriptions.front()) return;
+    subscriptions = {
+        ev->Subscribe<&SoundComponent::OnRollStartGenerate>(this),
+        ev->Subscribe<&SoundComponent::OnRollGenerated>(this),
+        ev->Subscribe<&SoundComponent::OnShovelBroken>(this),
+        ev->Subscribe<&SoundComponent::OnShovelRepair>(this),
+        ev->Subscribe<&SoundComponent::OnPickCoin>(this),
+        ev->Subscribe<&SoundComponent::OnPickCoinFromBonusBox>(this),
+        ev->Subscribe<&SoundComponent::OnLevelPassed>(this),
     };
-    const Entry entries[] = {
-        {GameEventID::OnRollStartGenerate, EventHandler::Bind<&SoundComponent::OnRollStartGenerate>(this)},
-        {GameEventID::OnRollGenerated, EventHandler::Bind<&SoundComponent::OnRollGenerated>(this)},
-        {GameEventID::OnShovelBroken, EventHandler::Bind<&SoundComponent::OnShovelBroken>(this)},
-        {GameEventID::OnShovelRepair, EventHandler::Bind<&SoundComponent::OnShovelRepair>(this)},
-        {GameEventID::OnPickCoin, EventHandler::Bind<&SoundComponent::OnPickCoin>(this)},
-        {GameEventID::OnPickCoinFromBonusBox,
-         EventHandler::Bind<&SoundComponent::OnPickCoinFromBonusBox>(this)},
-        {GameEventID::OnLevelPassed, EventHandler::Bind<&SoundComponent::OnLevelPassed>(this)},
-    };
-    for (const Entry& e : entries) {
-        if (on)
-            ev->Subscribe(e.id, e.handler);
-        else
-            ev->Unsubscribe(e.id, e.handler);
-    }
-    subscribed = on;
 }
 
 bool SoundComponent::SoundOn() const {
@@ -207,7 +192,7 @@ void SoundComponent::StopScrape(float fadeSeconds) {
 }
 
 void SoundComponent::Update() {
-    if (!subscribed) Subscribe(true);  // the event pool came after this component started
+    if (!subscriptions.front()) Subscribe();  // the event pool came after this component started
     engine::Mixer* mixer = CurrentMixer();
     if (!mixer || !mixer->IsPlaying(scrapeVoice)) return;
     float radius = 0;
@@ -224,7 +209,7 @@ void SoundComponent::Update() {
     mixer->SetPitch(scrapeVoice, pitch);
 }
 
-void SoundComponent::OnRollStartGenerate(void*, const framework::GameEventArgs&) {
+void SoundComponent::OnRollStartGenerate(void*, const OnRollStartGenerateEventArgs&) {
     engine::Mixer* mixer = CurrentMixer();
     if (!mixer || !SoundOn()) return;
     float radius = 0;
@@ -245,29 +230,29 @@ void SoundComponent::OnRollStartGenerate(void*, const framework::GameEventArgs&)
     Trace(SoundEffect::Scrape, scrapeVoice);
 }
 
-void SoundComponent::OnRollGenerated(void*, const framework::GameEventArgs&) {
+void SoundComponent::OnRollGenerated(void*, const OnRollGeneratedEventArgs&) {
     StopScrape(kScrapeFadeOut);
     PlayEffect(SoundEffect::Throw, 1.0f, ThrowPitch(lastRollRadius));
 }
 
-void SoundComponent::OnShovelBroken(void*, const framework::GameEventArgs&) {
+void SoundComponent::OnShovelBroken(void*, const OnShovelBrokenEventArgs&) {
     StopScrape(0.02f);
     PlayEffect(SoundEffect::ShovelBreak);
 }
 
-void SoundComponent::OnShovelRepair(void*, const framework::GameEventArgs&) {
+void SoundComponent::OnShovelRepair(void*, const OnShovelRepairEventArgs&) {
     PlayEffect(SoundEffect::Revive);
 }
 
-void SoundComponent::OnPickCoin(void*, const framework::GameEventArgs&) {
+void SoundComponent::OnPickCoin(void*, const OnPickCoinEventArgs&) {
     PlayEffect(SoundEffect::CoinPick);
 }
 
-void SoundComponent::OnPickCoinFromBonusBox(void*, const framework::GameEventArgs&) {
+void SoundComponent::OnPickCoinFromBonusBox(void*, const OnPickCoinFromBonusBoxEventArgs&) {
     PlayEffect(SoundEffect::BonusBox);
 }
 
-void SoundComponent::OnLevelPassed(void*, const framework::GameEventArgs&) {
+void SoundComponent::OnLevelPassed(void*, const OnLevelPassedEventArgs&) {
     PlayEffect(SoundEffect::LevelPassed);
 }
 

@@ -22,8 +22,11 @@
 
 #include "engine/audio/Mixer.h"
 #include "framework/core/FrameworkComponent.h"
-#include "framework/event/EventArgs.h"
+#include "framework/event/Subscription.h"
+#include "game/core/GameEventArgs.h"
 #include "game/core/SoundEffect.h"
+
+#include <array>
 
 namespace game {
 
@@ -65,19 +68,19 @@ public:
     const SoundBank& Bank() const;
 
 private:
-    void Subscribe(bool on);
+    void Subscribe();
     void Trace(SoundEffect effect, engine::VoiceHandle voice) const;
     void StopScrape(float fadeSeconds);
     /// The growing roll's outer radius; false when no roll grows.
     static bool GrowingRollRadius(float& radius);
 
-    void OnRollStartGenerate(void* sender, const framework::GameEventArgs& e);
-    void OnRollGenerated(void* sender, const framework::GameEventArgs& e);
-    void OnShovelBroken(void* sender, const framework::GameEventArgs& e);
-    void OnShovelRepair(void* sender, const framework::GameEventArgs& e);
-    void OnPickCoin(void* sender, const framework::GameEventArgs& e);
-    void OnPickCoinFromBonusBox(void* sender, const framework::GameEventArgs& e);
-    void OnLevelPassed(void* sender, const framework::GameEventArgs& e);
+    void OnRollStartGenerate(void* sender, const OnRollStartGenerateEventArgs& e);
+    void OnRollGenerated(void* sender, const OnRollGeneratedEventArgs& e);
+    void OnShovelBroken(void* sender, const OnShovelBrokenEventArgs& e);
+    void OnShovelRepair(void* sender, const OnShovelRepairEventArgs& e);
+    void OnPickCoin(void* sender, const OnPickCoinEventArgs& e);
+    void OnPickCoinFromBonusBox(void* sender, const OnPickCoinFromBonusBoxEventArgs& e);
+    void OnLevelPassed(void* sender, const OnLevelPassedEventArgs& e);
 
     engine::VoiceHandle scrapeVoice;
     float scrapePitch = 1;
@@ -90,7 +93,7 @@ private:
     engine::VoiceHandle brickVoices[kMaxBrickKnocks];
     float lastBrickKnockTime = -1;
     unsigned brickKnocks = 0;
-    bool subscribed = false;
+    std::array<framework::Subscription, 7> subscriptions;
     bool paused = false;
     bool unfocused = false;
 };

@@ -16,38 +16,27 @@
 
 namespace game {
 
-using framework::EventHandler;
-
 namespace {
 constexpr float kMoveSeconds = 0.3f;
 }
 
 void CoinInfoForm::OnOpen(const framework::UserData&) {
     auto* ev = Framework::Event();
-    if (!ev || subscribed) return;
-    ev->Subscribe(GameEventID::OnCoinCountUpdated,
-                  EventHandler::Bind<&CoinInfoForm::OnCoinCountUpdated>(this));
-    ev->Subscribe(GameEventID::OnGameReady, EventHandler::Bind<&CoinInfoForm::OnGameReady>(this));
-    ev->Subscribe(GameEventID::OnLevelPassed, EventHandler::Bind<&CoinInfoForm::OnRunStopped>(this));
-    ev->Subscribe(GameEventID::OnShovelBroken, EventHandler::Bind<&CoinInfoForm::OnRunStopped>(this));
-    ev->Subscribe(GameEventID::OnShovelRepair, EventHandler::Bind<&CoinInfoForm::OnShovelRepair>(this));
-    subscribed = true;
+    if (!ev || subscriptions.front()) return;
+    subscriptions = {
+        ev->Subscribe<&CoinInfoForm::OnCoinCountUpdated>(this),
+        ev->Subscribe<&CoinInfoForm::OnGameReady>(this),
+        ev->Subscribe<OnLevelPassedEventArgs, &CoinInfoForm::OnRunStopped>(this),
+        ev->Subscribe<OnShovelBrokenEventArgs, &CoinInfoForm::OnRunStopped>(this),
+        ev->Subscribe<&CoinInfoForm::OnShovelRepair>(this),
+    };
 }
 
 void CoinInfoForm::OnClose(bool, const framework::UserData&) {
-    auto* ev = Framework::Event();
-    if (!ev || !subscribed) return;
-    ev->Unsubscribe(GameEventID::OnCoinCountUpdated,
-                    EventHandler::Bind<&CoinInfoForm::OnCoinCountUpdated>(this));
-    ev->Unsubscribe(GameEventID::OnGameReady, EventHandler::Bind<&CoinInfoForm::OnGameReady>(this));
-    ev->Unsubscribe(GameEventID::OnLevelPassed, EventHandler::Bind<&CoinInfoForm::OnRunStopped>(this));
-    ev->Unsubscribe(GameEventID::OnShovelBroken, EventHandler::Bind<&CoinInfoForm::OnRunStopped>(this));
-    ev->Unsubscribe(GameEventID::OnShovelRepair, EventHandler::Bind<&CoinInfoForm::OnShovelRepair>(this));
-    subscribed = false;
+    subscriptions = {};
 }
 
-void CoinInfoForm::OnCoinCountUpdated(void*, const framework::GameEventArgs& e) {
-    auto& args = static_cast<const OnCoinCountUpdatedEventArgs&>(e);
+void CoinInfoForm::OnCoinCountUpdated(void*, const OnCoinCountUpdatedEventArgs& args) {
     targetCount = args.coinCount;
     // Coins still flying show when they land; a total that fell (or nothing
     // in the air) shows at once.
@@ -92,7 +81,7 @@ float CoinInfoForm::PunchScale() const {
     return 1.0f + 0.5f * std::sin(t * 3.14159265f) * (1.0f - 0.4f * t);
 }
 
-void CoinInfoForm::OnGameReady(void*, const framework::GameEventArgs&) {
+void CoinInfoForm::OnGameReady(void*, const OnGameReadyEventArgs&) {
     if (CommonUtility::CurrentLevel() == 1) {
         MoveInfo(infoHidePoint);
         return;
@@ -106,7 +95,7 @@ void CoinInfoForm::OnRunStopped(void*, const framework::GameEventArgs&) {
     MoveInfo(infoHidePoint);
 }
 
-void CoinInfoForm::OnShovelRepair(void*, const framework::GameEventArgs&) {
+void CoinInfoForm::OnShovelRepair(void*, const OnShovelRepairEventArgs&) {
     MoveInfo(infoShowPoint);
 }
 

@@ -2,9 +2,12 @@
 // level 2 on, slid away when the run stops and while level 1 is played.
 #pragma once
 
-#include "framework/event/EventArgs.h"
+#include "framework/event/Subscription.h"
 #include "engine/core/Math.h"
 #include "framework/ui/UIFormLogic.h"
+#include "game/core/GameEventArgs.h"
+
+#include <array>
 
 namespace engine {
 class RectTransform;
@@ -42,15 +45,15 @@ public:
     void OnClose(bool isShutdown, const framework::UserData& userData) override;
     void OnUpdate(float elapseSeconds, float realElapseSeconds) override;
 
-    void OnCoinCountUpdated(void* sender, const framework::GameEventArgs& e);
-    void OnGameReady(void* sender, const framework::GameEventArgs& e);
+    void OnCoinCountUpdated(void* sender, const OnCoinCountUpdatedEventArgs& e);
+    void OnGameReady(void* sender, const OnGameReadyEventArgs& e);
     void OnRunStopped(void* sender, const framework::GameEventArgs& e);
-    void OnShovelRepair(void* sender, const framework::GameEventArgs& e);
+    void OnShovelRepair(void* sender, const OnShovelRepairEventArgs& e);
 
 private:
     void MoveInfo(engine::RectTransform* point);
     void ShowCount(int count);
-    bool subscribed = false;
+    std::array<framework::Subscription, 5> subscriptions;
     /// The player's total, and what the counter shows while coins are in the air.
     int targetCount = 0;
     int shownCount = 0;

@@ -24,7 +24,6 @@
 
 namespace game {
 
-using framework::EventHandler;
 using engine::Color;
 using engine::Vector2;
 using engine::Vector3;
@@ -136,30 +135,20 @@ void EffectsComponent::Start() {
     bits.reserve(kMaxBits);
     flashes.reserve(kMaxFlashes);
     flyers.reserve(kMaxFlyers);
-    Subscribe(true);
+    auto* ev = Framework::Event();
+    if (!ev || subscriptions.front()) return;
+    subscriptions = {
+        ev->Subscribe<&EffectsComponent::OnShovelBroken>(this),
+        ev->Subscribe<&EffectsComponent::OnLevelPassed>(this),
+        ev->Subscribe<&EffectsComponent::OnGameReady>(this),
+        ev->Subscribe<&EffectsComponent::OnFormClosed>(this),
+    };
 }
 
 void EffectsComponent::OnDestroy() {
-    Subscribe(false);
+    subscriptions = {};
     if (instance == this) instance = nullptr;
     FrameworkComponent::OnDestroy();
-}
-
-void EffectsComponent::Subscribe(bool on) {
-    auto* ev = Framework::Event();
-    if (!ev || subscribed == on) return;
-    if (on) {
-        ev->Subscribe(GameEventID::OnShovelBroken, EventHandler::Bind<&EffectsComponent::OnShovelBroken>(this));
-        ev->Subscribe(GameEventID::OnLevelPassed, EventHandler::Bind<&EffectsComponent::OnLevelPassed>(this));
-        ev->Subscribe(GameEventID::OnGameReady, EventHandler::Bind<&EffectsComponent::OnGameReady>(this));
-        ev->Subscribe(GameEventID::OnFormClosed, EventHandler::Bind<&EffectsComponent::OnFormClosed>(this));
-    } else {
-        ev->Unsubscribe(GameEventID::OnShovelBroken, EventHandler::Bind<&EffectsComponent::OnShovelBroken>(this));
-        ev->Unsubscribe(GameEventID::OnLevelPassed, EventHandler::Bind<&EffectsComponent::OnLevelPassed>(this));
-        ev->Unsubscribe(GameEventID::OnGameReady, EventHandler::Bind<&EffectsComponent::OnGameReady>(this));
-        ev->Unsubscribe(GameEventID::OnFormClosed, EventHandler::Bind<&EffectsComponent::OnFormClosed>(this));
-    }
-    subscribed = on;
 }
 
 float EffectsComponent::Unit() {
@@ -341,25 +330,24 @@ void EffectsComponent::ClearAll() {
     ApplyShake();
 }
 
-void EffectsComponent::OnShovelBroken(void*, const framework::GameEventArgs& e) {
-    auto& args = static_cast<const OnShovelBrokenEventArgs&>(e);
-    ShovelEntity* shovel = args.shovelEntity ? args.shovelEntity.Get() : nullptr;
+void EffectsComponent::OnShovelBroken(void*, const OnShovelBrokenEventArgs& args) {
+    ShovelEntity* shovel = args.shovelEntity.Get();
     if (!shovel) shovel = CommonUtility::GetCurrentShovelEntity();
     Vector3 at = shovel && shovel->CachedTransform() ? shovel->CachedTransform()->Position() : Vector3(0, 0, 0);
     Break(at);
 }
 
-void EffectsComponent::OnLevelPassed(void*, const framework::GameEventArgs&) {
+void EffectsComponent::OnLevelPassed(void*, const OnLevelPassedEventArgs&) {
     Confetti();
 }
 
-void EffectsComponent::OnFormClosed(void*, const framework::GameEventArgs& e) {
+void EffectsComponent::OnFormClosed(void*, const OnFormClosedEventArgs& e) {
     // The result is over: what still flies would fall over the advertisement or the fade.
-    int closed = static_cast<const OnFormClosedEventArgs&>(e).closedFormId;
+    int closed = e.closedFormId;
     if (closed == FormType::LevelPassedForm || closed == FormType::RetryForm) bits.clear();
 }
 
-void EffectsComponent::OnGameReady(void*, const framework::GameEventArgs&) {
+void EffectsComponent::OnGameReady(void*, const OnGameReadyEventArgs&) {
     ClearAll();
 }
 

@@ -25,8 +25,10 @@
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
 #include "framework/core/FrameworkComponent.h"
-#include "framework/event/EventArgs.h"
+#include "framework/event/Subscription.h"
+#include "game/core/GameEventArgs.h"
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -114,11 +116,10 @@ public:
     void Advance(float dt);
 
 private:
-    void Subscribe(bool on);
-    void OnShovelBroken(void* sender, const framework::GameEventArgs& e);
-    void OnLevelPassed(void* sender, const framework::GameEventArgs& e);
-    void OnGameReady(void* sender, const framework::GameEventArgs& e);
-    void OnFormClosed(void* sender, const framework::GameEventArgs& e);
+    void OnShovelBroken(void* sender, const OnShovelBrokenEventArgs& e);
+    void OnLevelPassed(void* sender, const OnLevelPassedEventArgs& e);
+    void OnGameReady(void* sender, const OnGameReadyEventArgs& e);
+    void OnFormClosed(void* sender, const OnFormClosedEventArgs& e);
     /// A world point in screen pixels; false when there is no camera or it is behind it.
     bool ToScreen(engine::Vector3 world, engine::Vector2& out) const;
     /// Screen pixels per canvas unit.
@@ -135,7 +136,7 @@ private:
     std::vector<Flash> flashes;
     std::vector<Bit> bits;
     std::vector<Flyer> flyers;
-    bool subscribed = false;
+    std::array<framework::Subscription, 4> subscriptions;
     bool jittered = false;
 };
 

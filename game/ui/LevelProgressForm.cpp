@@ -7,14 +7,11 @@
 #include "framework/event/EventComponent.h"
 #include "game/core/CommonUtility.h"
 #include "game/core/Framework.h"
-#include "game/core/GameEventID.h"
 #include "tween/Shortcuts.h"
 
 #include <string>
 
 namespace game {
-
-using framework::EventHandler;
 
 namespace {
 constexpr float kMoveSeconds = 0.5f;
@@ -22,25 +19,18 @@ constexpr float kMoveSeconds = 0.5f;
 
 void LevelProgressForm::OnOpen(const framework::UserData&) {
     auto* ev = Framework::Event();
-    if (!ev || subscribed) return;
-    ev->Subscribe(GameEventID::OnGameReady, EventHandler::Bind<&LevelProgressForm::OnGameReady>(this));
-    ev->Subscribe(GameEventID::OnGameStarted, EventHandler::Bind<&LevelProgressForm::OnGameStarted>(this));
-    ev->Subscribe(GameEventID::OnLevelPassed, EventHandler::Bind<&LevelProgressForm::OnRunStopped>(this));
-    ev->Subscribe(GameEventID::OnShovelBroken, EventHandler::Bind<&LevelProgressForm::OnRunStopped>(this));
-    ev->Subscribe(GameEventID::OnShovelRepair, EventHandler::Bind<&LevelProgressForm::OnShovelRepair>(this));
-    subscribed = true;
+    if (!ev || subscriptions.front()) return;
+    subscriptions = {
+        ev->Subscribe<&LevelProgressForm::OnGameReady>(this),
+        ev->Subscribe<&LevelProgressForm::OnGameStarted>(this),
+        ev->Subscribe<OnLevelPassedEventArgs, &LevelProgressForm::OnRunStopped>(this),
+        ev->Subscribe<OnShovelBrokenEventArgs, &LevelProgressForm::OnRunStopped>(this),
+        ev->Subscribe<&LevelProgressForm::OnShovelRepair>(this),
+    };
 }
 
 void LevelProgressForm::OnClose(bool, const framework::UserData&) {
-    auto* ev = Framework::Event();
-    if (!ev || !subscribed) return;
-    ev->Unsubscribe(GameEventID::OnGameReady, EventHandler::Bind<&LevelProgressForm::OnGameReady>(this));
-    ev->Unsubscribe(GameEventID::OnGameStarted, EventHandler::Bind<&LevelProgressForm::OnGameStarted>(this));
-    ev->Unsubscribe(GameEventID::OnLevelPassed, EventHandler::Bind<&LevelProgressForm::OnRunStopped>(this));
-    ev->Unsubscribe(GameEventID::OnShovelBroken, EventHandler::Bind<&LevelProgressForm::OnRunStopped>(this));
-    ev->Unsubscribe(GameEventID::OnShovelRepair,
-                    EventHandler::Bind<&LevelProgressForm::OnShovelRepair>(this));
-    subscribed = false;
+    subscriptions = {};
 }
 
 void LevelProgressForm::OnUpdate(float, float) {
@@ -48,7 +38,7 @@ void LevelProgressForm::OnUpdate(float, float) {
     levelProgressImage->SetFillAmount(CommonUtility::CurrentLevelProgress());
 }
 
-void LevelProgressForm::OnGameReady(void*, const framework::GameEventArgs&) {
+void LevelProgressForm::OnGameReady(void*, const OnGameReadyEventArgs&) {
     if (levelText) levelText->SetText("LEVEL: " + std::to_string(CommonUtility::CurrentLevel()));
     if (contentRoot && gameReadyContentPoint) {
         tween::Tweens::Kill(contentRoot->transform());
@@ -57,7 +47,7 @@ void LevelProgressForm::OnGameReady(void*, const framework::GameEventArgs&) {
     if (levelProgressImage) levelProgressImage->SetFillAmount(0);
 }
 
-void LevelProgressForm::OnGameStarted(void*, const framework::GameEventArgs&) {
+void LevelProgressForm::OnGameStarted(void*, const OnGameStartedEventArgs&) {
     // On the first level the bar stays where the player first saw it.
     if (CommonUtility::CurrentLevel() != 1) MoveContent(inGameContentPoint);
 }
@@ -66,7 +56,7 @@ void LevelProgressForm::OnRunStopped(void*, const framework::GameEventArgs&) {
     MoveContent(gameReadyContentPoint);
 }
 
-void LevelProgressForm::OnShovelRepair(void*, const framework::GameEventArgs&) {
+void LevelProgressForm::OnShovelRepair(void*, const OnShovelRepairEventArgs&) {
     MoveContent(inGameContentPoint);
 }
 

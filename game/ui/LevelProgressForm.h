@@ -3,8 +3,11 @@
 // fills from the level progress system while the run goes on.
 #pragma once
 
-#include "framework/event/EventArgs.h"
+#include "framework/event/Subscription.h"
 #include "framework/ui/UIFormLogic.h"
+#include "game/core/GameEventArgs.h"
+
+#include <array>
 
 namespace engine {
 class Image;
@@ -27,14 +30,14 @@ public:
     void OnClose(bool isShutdown, const framework::UserData& userData) override;
     void OnUpdate(float elapseSeconds, float realElapseSeconds) override;
 
-    void OnGameReady(void* sender, const framework::GameEventArgs& e);
-    void OnGameStarted(void* sender, const framework::GameEventArgs& e);
+    void OnGameReady(void* sender, const OnGameReadyEventArgs& e);
+    void OnGameStarted(void* sender, const OnGameStartedEventArgs& e);
     void OnRunStopped(void* sender, const framework::GameEventArgs& e);
-    void OnShovelRepair(void* sender, const framework::GameEventArgs& e);
+    void OnShovelRepair(void* sender, const OnShovelRepairEventArgs& e);
 
 private:
     void MoveContent(engine::RectTransform* point);
-    bool subscribed = false;
+    std::array<framework::Subscription, 5> subscriptions;
 };
 
 }  // namespace game

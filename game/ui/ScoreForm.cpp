@@ -15,8 +15,6 @@
 
 namespace game {
 
-using framework::EventHandler;
-
 namespace {
 constexpr float kMoveSeconds = 0.5f;
 constexpr float kBestScoreMoveSeconds = 0.3f;
@@ -45,25 +43,20 @@ tween::Tween TweenFontSize(engine::Text* text, float size, float duration) {
 
 void ScoreForm::OnOpen(const framework::UserData&) {
     auto* ev = Framework::Event();
-    if (!ev || subscribed) return;
-    ev->Subscribe(GameEventID::OnGameReady, EventHandler::Bind<&ScoreForm::OnGameReady>(this));
-    ev->Subscribe(GameEventID::OnGameStarted, EventHandler::Bind<&ScoreForm::OnGameStarted>(this));
-    ev->Subscribe(GameEventID::OnScoreUpdated, EventHandler::Bind<&ScoreForm::OnScoreUpdated>(this));
-    ev->Subscribe(GameEventID::OnLevelPassed, EventHandler::Bind<&ScoreForm::OnLevelPassed>(this));
-    subscribed = true;
+    if (!ev || subscriptions.front()) return;
+    subscriptions = {
+        ev->Subscribe<&ScoreForm::OnGameReady>(this),
+        ev->Subscribe<&ScoreForm::OnGameStarted>(this),
+        ev->Subscribe<&ScoreForm::OnScoreUpdated>(this),
+        ev->Subscribe<&ScoreForm::OnLevelPassed>(this),
+    };
 }
 
 void ScoreForm::OnClose(bool, const framework::UserData&) {
-    auto* ev = Framework::Event();
-    if (!ev || !subscribed) return;
-    ev->Unsubscribe(GameEventID::OnGameReady, EventHandler::Bind<&ScoreForm::OnGameReady>(this));
-    ev->Unsubscribe(GameEventID::OnGameStarted, EventHandler::Bind<&ScoreForm::OnGameStarted>(this));
-    ev->Unsubscribe(GameEventID::OnScoreUpdated, EventHandler::Bind<&ScoreForm::OnScoreUpdated>(this));
-    ev->Unsubscribe(GameEventID::OnLevelPassed, EventHandler::Bind<&ScoreForm::OnLevelPassed>(this));
-    subscribed = false;
+    subscriptions = {};
 }
 
-void ScoreForm::OnGameReady(void*, const framework::GameEventArgs&) {
+void ScoreForm::OnGameReady(void*, const OnGameReadyEventArgs&) {
     engine::Transform* score = scoreTextRectTransform ? scoreTextRectTransform->transform() : nullptr;
     if (scoreText) tween::Tweens::Kill(scoreText);
     if (CommonUtility::CurrentLevel() == 1) {
@@ -81,7 +74,7 @@ void ScoreForm::OnGameReady(void*, const framework::GameEventArgs&) {
     if (bestScoreText) bestScoreText->SetText(std::to_string(CommonUtility::BestScore()));
 }
 
-void ScoreForm::OnGameStarted(void*, const framework::GameEventArgs&) {
+void ScoreForm::OnGameStarted(void*, const OnGameStartedEventArgs&) {
     ShowGameStartStyle();
 }
 
@@ -90,12 +83,11 @@ void ScoreForm::ShowGameStartStyle() {
     MoveTo(bestScoreRoot, inGameBestScoreTextPoint, kBestScoreMoveSeconds, false);
 }
 
-void ScoreForm::OnScoreUpdated(void*, const framework::GameEventArgs& e) {
-    auto& args = static_cast<const OnScoreUpdatedEventArgs&>(e);
+void ScoreForm::OnScoreUpdated(void*, const OnScoreUpdatedEventArgs& args) {
     if (scoreText) scoreText->SetText(std::to_string(args.totalScore));
 }
 
-void ScoreForm::OnLevelPassed(void*, const framework::GameEventArgs&) {
+void ScoreForm::OnLevelPassed(void*, const OnLevelPassedEventArgs&) {
     MoveScoreText(levelPassScoreTextPoint, levelPassedScoreFontSize, kMoveSeconds);
     // The level-complete form shows the best in its own row; a second best pill above it reads as
     // a different record. The next ready screen brings the pill back.

@@ -5,8 +5,11 @@
 // layouts itself.
 #pragma once
 
-#include "framework/event/EventArgs.h"
+#include "framework/event/Subscription.h"
 #include "framework/ui/UIFormLogic.h"
+#include "game/core/GameEventArgs.h"
+
+#include <array>
 
 namespace engine {
 class RectTransform;
@@ -43,14 +46,14 @@ public:
     /// Revive-offer layout, shown under the retry form.
     void ShowReviveStyle();
 
-    void OnGameReady(void* sender, const framework::GameEventArgs& e);
-    void OnGameStarted(void* sender, const framework::GameEventArgs& e);
-    void OnScoreUpdated(void* sender, const framework::GameEventArgs& e);
-    void OnLevelPassed(void* sender, const framework::GameEventArgs& e);
+    void OnGameReady(void* sender, const OnGameReadyEventArgs& e);
+    void OnGameStarted(void* sender, const OnGameStartedEventArgs& e);
+    void OnScoreUpdated(void* sender, const OnScoreUpdatedEventArgs& e);
+    void OnLevelPassed(void* sender, const OnLevelPassedEventArgs& e);
 
 private:
     void MoveScoreText(engine::RectTransform* point, float fontSize, float duration);
-    bool subscribed = false;
+    std::array<framework::Subscription, 4> subscriptions;
 };
 
 }  // namespace game

@@ -7,7 +7,6 @@
 #include "framework/event/EventComponent.h"
 #include "game/core/CommonUtility.h"
 #include "game/core/Framework.h"
-#include "game/core/GameEventID.h"
 #include "game/core/SoundUtility.h"
 #include "game/core/SystemEntry.h"
 #include "game/data/GameDataSystem.h"
@@ -15,8 +14,6 @@
 #include "tween/Shortcuts.h"
 
 namespace game {
-
-using framework::EventHandler;
 
 namespace {
 constexpr float kFoldSeconds = 0.2f;
@@ -50,20 +47,16 @@ void SettingButtonForm::OnOpen(const framework::UserData&) {
     ShowSoundState();
 
     auto* ev = Framework::Event();
-    if (!ev || subscribed) return;
-    ev->Subscribe(GameEventID::OnGameStarted, EventHandler::Bind<&SettingButtonForm::OnGameStarted>(this));
-    ev->Subscribe(GameEventID::OnLevelPassed, EventHandler::Bind<&SettingButtonForm::OnLevelPassed>(this));
-    ev->Subscribe(GameEventID::OnGameReady, EventHandler::Bind<&SettingButtonForm::OnGameReady>(this));
-    subscribed = true;
+    if (!ev || subscriptions.front()) return;
+    subscriptions = {
+        ev->Subscribe<&SettingButtonForm::OnGameStarted>(this),
+        ev->Subscribe<&SettingButtonForm::OnLevelPassed>(this),
+        ev->Subscribe<&SettingButtonForm::OnGameReady>(this),
+    };
 }
 
 void SettingButtonForm::OnClose(bool, const framework::UserData&) {
-    auto* ev = Framework::Event();
-    if (!ev || !subscribed) return;
-    ev->Unsubscribe(GameEventID::OnGameStarted, EventHandler::Bind<&SettingButtonForm::OnGameStarted>(this));
-    ev->Unsubscribe(GameEventID::OnLevelPassed, EventHandler::Bind<&SettingButtonForm::OnLevelPassed>(this));
-    ev->Unsubscribe(GameEventID::OnGameReady, EventHandler::Bind<&SettingButtonForm::OnGameReady>(this));
-    subscribed = false;
+    subscriptions = {};
 }
 
 void SettingButtonForm::OnSettingButtonClicked() {
@@ -125,15 +118,15 @@ void SettingButtonForm::SettingButtonHide() {
     tween::DOMove(contentsParent->transform(), hidePoint->transform()->Position(), kSlideSeconds);
 }
 
-void SettingButtonForm::OnGameStarted(void*, const framework::GameEventArgs&) {
+void SettingButtonForm::OnGameStarted(void*, const OnGameStartedEventArgs&) {
     SettingButtonHide();
 }
 
-void SettingButtonForm::OnLevelPassed(void*, const framework::GameEventArgs&) {
+void SettingButtonForm::OnLevelPassed(void*, const OnLevelPassedEventArgs&) {
     SettingButtonShow();
 }
 
-void SettingButtonForm::OnGameReady(void*, const framework::GameEventArgs&) {
+void SettingButtonForm::OnGameReady(void*, const OnGameReadyEventArgs&) {
     if (CommonUtility::CurrentLevel() == 1)
         SettingButtonHide();
     else

@@ -4,8 +4,11 @@
 // the panel starts folded at every opening.
 #pragma once
 
-#include "framework/event/EventArgs.h"
+#include "framework/event/Subscription.h"
 #include "framework/ui/UIFormLogic.h"
+#include "game/core/GameEventArgs.h"
+
+#include <array>
 
 namespace engine {
 class Button;
@@ -48,14 +51,14 @@ public:
     void SettingButtonShow();
     void SettingButtonHide();
 
-    void OnGameStarted(void* sender, const framework::GameEventArgs& e);
-    void OnLevelPassed(void* sender, const framework::GameEventArgs& e);
-    void OnGameReady(void* sender, const framework::GameEventArgs& e);
+    void OnGameStarted(void* sender, const OnGameStartedEventArgs& e);
+    void OnLevelPassed(void* sender, const OnLevelPassedEventArgs& e);
+    void OnGameReady(void* sender, const OnGameReadyEventArgs& e);
 
 private:
     void ShowVibrationState();
     void ShowSoundState();
-    bool subscribed = false;
+    std::array<framework::Subscription, 3> subscriptions;
 };
 
 }  // namespace game

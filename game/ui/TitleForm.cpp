@@ -5,39 +5,33 @@
 #include "framework/event/EventComponent.h"
 #include "game/core/CommonUtility.h"
 #include "game/core/Framework.h"
-#include "game/core/GameEventID.h"
 #include "game/ui/FormType.h"
 #include "game/ui/UIUtility.h"
 #include "tween/Shortcuts.h"
 
 namespace game {
 
-using framework::EventHandler;
-
 void TitleForm::OnOpen(const framework::UserData&) {
     auto* ev = Framework::Event();
-    if (!ev || subscribed) return;
-    ev->Subscribe(GameEventID::OnGameReady, EventHandler::Bind<&TitleForm::OnGameReady>(this));
-    ev->Subscribe(GameEventID::OnGameStarted, EventHandler::Bind<&TitleForm::OnGameStarted>(this));
-    subscribed = true;
+    if (!ev || subscriptions.front()) return;
+    subscriptions = {
+        ev->Subscribe<&TitleForm::OnGameReady>(this),
+        ev->Subscribe<&TitleForm::OnGameStarted>(this),
+    };
 }
 
 void TitleForm::OnClose(bool, const framework::UserData&) {
-    auto* ev = Framework::Event();
-    if (!ev || !subscribed) return;
-    ev->Unsubscribe(GameEventID::OnGameReady, EventHandler::Bind<&TitleForm::OnGameReady>(this));
-    ev->Unsubscribe(GameEventID::OnGameStarted, EventHandler::Bind<&TitleForm::OnGameStarted>(this));
-    subscribed = false;
+    subscriptions = {};
 }
 
-void TitleForm::OnGameReady(void*, const framework::GameEventArgs&) {
+void TitleForm::OnGameReady(void*, const OnGameReadyEventArgs&) {
     if (!titleRectTransform) return;
     // The first level is played without the ready-screen extras.
     float scale = CommonUtility::CurrentLevel() == 1 ? 0.0f : 1.0f;
     titleRectTransform->transform()->SetLocalScale(engine::Vector3(scale));
 }
 
-void TitleForm::OnGameStarted(void*, const framework::GameEventArgs&) {
+void TitleForm::OnGameStarted(void*, const OnGameStartedEventArgs&) {
     if (!titleRectTransform) {
         UIUtility::CloseForm(FormType::TitleForm);
         return;

@@ -2,8 +2,11 @@
 // when the first run starts. Level 1 starts without it.
 #pragma once
 
-#include "framework/event/EventArgs.h"
+#include "framework/event/Subscription.h"
 #include "framework/ui/UIFormLogic.h"
+#include "game/core/GameEventArgs.h"
+
+#include <array>
 
 namespace engine {
 class RectTransform;
@@ -20,11 +23,11 @@ public:
     void OnOpen(const framework::UserData& userData) override;
     void OnClose(bool isShutdown, const framework::UserData& userData) override;
 
-    void OnGameReady(void* sender, const framework::GameEventArgs& e);
-    void OnGameStarted(void* sender, const framework::GameEventArgs& e);
+    void OnGameReady(void* sender, const OnGameReadyEventArgs& e);
+    void OnGameStarted(void* sender, const OnGameStartedEventArgs& e);
 
 private:
-    bool subscribed = false;
+    std::array<framework::Subscription, 2> subscriptions;
 };
 
 }  // namespace game

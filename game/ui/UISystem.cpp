@@ -16,8 +16,6 @@
 
 namespace game {
 
-using framework::EventHandler;
-
 namespace {
 /// Forms load before entities asked for in the same frame: the start-up waits on them.
 constexpr int kFormLoadPriority = 2;
@@ -47,29 +45,16 @@ void UISystem::OpenUIData::Clear() {
 UISystem::UISystem() {
     avaliable = true;
     if (auto* ev = Framework::Event()) {
-        ev->Subscribe(framework::FrameworkEventID::OpenUIFormSuccess,
-                      EventHandler::Bind<&UISystem::OnOpenUIFormSuccess>(this));
-        ev->Subscribe(framework::FrameworkEventID::OpenUIFormFailure,
-                      EventHandler::Bind<&UISystem::OnOpenUIFormFailure>(this));
-        subscribed = true;
+        subscriptions = {
+            ev->Subscribe<&UISystem::OnOpenUIFormSuccess>(this),
+            ev->Subscribe<&UISystem::OnOpenUIFormFailure>(this),
+        };
     }
-}
-
-UISystem::~UISystem() {
-    // The event pool would otherwise call into freed memory at the next notice.
-    if (subscribed) UISystem::OnRemove();
 }
 
 void UISystem::OnRemove() {
     SystemBase::OnRemove();
-    if (!subscribed) return;
-    subscribed = false;
-    if (auto* ev = Framework::Event()) {
-        ev->Unsubscribe(framework::FrameworkEventID::OpenUIFormSuccess,
-                        EventHandler::Bind<&UISystem::OnOpenUIFormSuccess>(this));
-        ev->Unsubscribe(framework::FrameworkEventID::OpenUIFormFailure,
-                        EventHandler::Bind<&UISystem::OnOpenUIFormFailure>(this));
-    }
+    subscriptions = {};
 }
 
 void UISystem::OpenForm(int formType, OpenCallback onOpenComplete, std::any userData) {
@@ -91,8 +76,7 @@ void UISystem::OpenForm(int formType, OpenCallback onOpenComplete, std::any user
                         kFormLoadPriority, std::any(static_cast<framework::FormOpenData*>(record)));
 }
 
-void UISystem::OnOpenUIFormSuccess(void*, const framework::GameEventArgs& e) {
-    const auto& args = static_cast<const framework::OpenUIFormSuccessEventArgs&>(e);
+void UISystem::OnOpenUIFormSuccess(void*, const framework::OpenUIFormSuccessEventArgs& args) {
     OpenUIData* record = RecordOf(args.userData);
     if (!record) return;  // another caller of the form manager
     const int formType = record->formType;
@@ -112,8 +96,7 @@ void UISystem::OnOpenUIFormSuccess(void*, const framework::GameEventArgs& e) {
     framework::ReferencePool::Release(record);
 }
 
-void UISystem::OnOpenUIFormFailure(void*, const framework::GameEventArgs& e) {
-    const auto& args = static_cast<const framework::OpenUIFormFailureEventArgs&>(e);
+void UISystem::OnOpenUIFormFailure(void*, const framework::OpenUIFormFailureEventArgs& args) {
     OpenUIData* record = RecordOf(args.userData);
     if (!record) return;
     openingFormTypeSet.erase(record->formType);

@@ -15,13 +15,15 @@
 
 #include "engine/core/Object.h"
 #include "framework/core/ReferencePool.h"
-#include "framework/event/EventArgs.h"
+#include "framework/event/Subscription.h"
 #include "framework/ui/FormOpenData.h"
 #include "framework/ui/UIFormLogic.h"
+#include "framework/ui/UIEventArgs.h"
 #include "game/core/SystemBase.h"
 #include "game/core/SystemID.h"
 
 #include <any>
+#include <array>
 #include <functional>
 #include <map>
 #include <set>
@@ -52,7 +54,6 @@ public:
     };
 
     UISystem();
-    ~UISystem() override;
 
     int ID() const override { return SystemID::UISystem; }
     void OnRemove() override;
@@ -71,15 +72,15 @@ public:
     /// the far plane, each higher one far / count nearer.
     void SortOpenedFormZPosition();
 
-    void OnOpenUIFormSuccess(void* sender, const framework::GameEventArgs& e);
-    void OnOpenUIFormFailure(void* sender, const framework::GameEventArgs& e);
+    void OnOpenUIFormSuccess(void* sender, const framework::OpenUIFormSuccessEventArgs& e);
+    void OnOpenUIFormFailure(void* sender, const framework::OpenUIFormFailureEventArgs& e);
 
 private:
     std::set<int> openingFormTypeSet;
     /// Weak: a form destroyed behind the manager's back reads as not open.
     std::map<int, engine::Ref<framework::UIForm>> openedUiFormDic;
     std::vector<framework::UIForm*> cacheFormList;
-    bool subscribed = false;
+    std::array<framework::Subscription, 2> subscriptions;
 };
 
 }  // namespace game

@@ -2,7 +2,8 @@
 // subscription's end unsubscribes (by destruction, Reset or move-assignment),
 // a move carries it, delivery keeps subscription order alongside plain
 // handlers, a duplicate is refused and comes back empty, and a pool that goes
-// first leaves its subscriptions harmless.
+// first leaves its subscriptions harmless. One handler may serve several
+// records, and a tool may listen under ids it learns at run time.
 #include "engine/core/Log.h"
 #include "framework/event/EventPool.h"
 
@@ -27,6 +28,13 @@ public:
         return e;
     }
     void Clear() override { value = 0; }
+};
+
+class PongArgs : public GameEventArgs {
+public:
+    static constexpr int EventID = 42;
+    int Id() const override { return EventID; }
+    void Clear() override {}
 };
 
 struct Listener {
@@ -139,4 +147,32 @@ TEST(Subscription, APoolGoneFirstLeavesItsSubscriptionsEmpty) {
     EXPECT_FALSE(sa);
     EXPECT_FALSE(sb);
     sa.Reset();  // nothing left to touch: ASan would see a use after free
+}
+
+TEST(Subscription, OneHandlerServesSeveralRecordsEachEndingOnItsOwn) {
+    EventPool<GameEventArgs> pool;
+    std::vector<std::string> log;
+    Listener a{"a", &log}, b{"b", &log};
+    engine::LogCapture capture;
+    // A shared handler under each record's id, and one under an id known only
+    // when it runs: each is its own subscription, in the order subscribed.
+    Subscription ping = pool.Subscribe<PingArgs, &Listener::OnAny>(&a);
+    Subscription pong = pool.Subscribe<PongArgs, &Listener::OnAny>(&a);
+    Subscription watched = pool.Subscribe<&Listener::OnAny>(PongArgs::EventID, &b);
+    EXPECT_TRUE(ping && pong && watched);
+    EXPECT_FALSE(pool.Subscribe<&Listener::OnAny>(PongArgs::EventID, &b)) << "a duplicate under a run-time id";
+    pool.Fire(nullptr, PingArgs::Create(1));
+    pool.Fire(nullptr, ReferencePool::Acquire<PongArgs>());
+    pool.Update();
+    ping.Reset();
+    EXPECT_EQ(pool.Count(PingArgs::EventID), 0);
+    EXPECT_EQ(pool.Count(PongArgs::EventID), 2) << "ending one record's subscription took the other's";
+    pool.Fire(nullptr, PingArgs::Create(2));
+    pool.Fire(nullptr, ReferencePool::Acquire<PongArgs>());
+    pool.Update();
+    watched.Reset();
+    pong.Reset();
+    EXPECT_EQ(pool.Count(PongArgs::EventID), 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.any:41", "a.any:42", "b.any:42", "a.any:42", "b.any:42"}));
+    EXPECT_EQ(capture.Errors().size(), 1u) << "only the duplicate is an error";
 }

@@ -186,10 +186,9 @@ TEST_F(EntityComponentRulesTest, AComponentThatHidesItsEntityIsNotFreedUnderItsF
 TEST_F(EntityComponentRulesTest, AHideDropsQueuedComponentEventsAndKeepsSubscriptions) {
     struct Ear {
         int heard = 0;
-        void On(void*, const EntityComponentEventArgs&) { ++heard; }
+        void On(void*, const OnShovelModelLoadedEventArgs&) { ++heard; }
     } ear;
-    auto handler = ComponentEventHandler::Bind<&Ear::On>(&ear);
-    entity->SubscribeComponentEvent(ComponentEventID::OnShovelModelLoaded, handler);
+    framework::Subscription listening = entity->SubscribeComponentEvent<&Ear::On>(&ear);
     auto* queued = OnShovelModelLoadedEventArgs::Create(nullptr);
     entity->ComponentEventPool().Fire(this, queued);
     ASSERT_EQ(entity->ComponentEventPool().EventCount(), 1u);
@@ -200,7 +199,9 @@ TEST_F(EntityComponentRulesTest, AHideDropsQueuedComponentEventsAndKeepsSubscrip
     entity->OnShow({});
     entity->FireComponentEvent(this, OnShovelModelLoadedEventArgs::Create(nullptr));
     EXPECT_EQ(ear.heard, 1);
-    entity->UnSubscribeComponentEvent(ComponentEventID::OnShovelModelLoaded, handler);
+    listening.Reset();
+    entity->FireComponentEvent(this, OnShovelModelLoadedEventArgs::Create(nullptr));
+    EXPECT_EQ(ear.heard, 1) << "heard after its subscription ended";
 }
 
 TEST_F(EntityComponentRulesTest, AttachingAndDetachingMovesTheEntityBetweenParents) {

@@ -206,16 +206,14 @@ TEST_F(EntityLogicTest, SelfRemovalDuringUpdateIsSafe) {
 TEST_F(EntityLogicTest, ComponentEventsAreImmediateAndNeedNoHandler) {
     struct Hearer {
         int heard = 0;
-        void On(void*, const EntityComponentEventArgs& e) {
-            heard += static_cast<const OnShovelModelLoadedEventArgs&>(e).shovelModel == nullptr ? 1 : 100;
-        }
+        void On(void*, const OnShovelModelLoadedEventArgs& e) { heard += e.shovelModel == nullptr ? 1 : 100; }
     };
     auto* unheard = OnShovelModelLoadedEventArgs::Create(nullptr);
     entity->FireComponentEvent(this, unheard);
     EXPECT_TRUE(unheard->InPool());
     Hearer h1, h2;
-    entity->SubscribeComponentEvent(ComponentEventID::OnShovelModelLoaded, ComponentEventHandler::Bind<&Hearer::On>(&h1));
-    entity->SubscribeComponentEvent(ComponentEventID::OnShovelModelLoaded, ComponentEventHandler::Bind<&Hearer::On>(&h2));
+    framework::Subscription s1 = entity->SubscribeComponentEvent<&Hearer::On>(&h1);
+    framework::Subscription s2 = entity->SubscribeComponentEvent<&Hearer::On>(&h2);
     entity->FireComponentEvent(this, OnShovelModelLoadedEventArgs::Create(nullptr));
     EXPECT_EQ(h1.heard, 1);
     EXPECT_EQ(h2.heard, 1);
