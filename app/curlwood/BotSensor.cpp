@@ -106,10 +106,14 @@ void BotSensor::Read(const game::ShovelEntity* shovel, BotView& view) {
     namespace L = engine::Layers;
     const uint32_t mask = LayerMask(L::WallBreakChecker) | LayerMask(L::BlockOnStick) |
                           LayerMask(L::BonusBox) | LayerMask(L::Stick);
+    // The box round the sight's sphere, by bounds alone: the z ranges below
+    // measure what matters, and a shape test of every stick piece in sight
+    // each frame cost more than the rest of the bot.
     const float radius = (sightAhead + kSightBehind) * 0.5f;
     const Vector3 centre(at.x, at.y, at.z + (sightAhead - kSightBehind) * 0.5f);
-    int n = physics->OverlapSphereNonAlloc(centre, radius, found_.data(), static_cast<int>(found_.size()),
-                                           mask, engine::QueryTriggerInteraction::Collide);
+    int n = physics->OverlapBoundsNonAlloc(centre - Vector3(radius), centre + Vector3(radius), found_.data(),
+                                           static_cast<int>(found_.size()), mask,
+                                           engine::QueryTriggerInteraction::Collide);
     const float behind = at.z - kSightBehind;
     float endNear = std::numeric_limits<float>::infinity(), endFar = 0;
     float normalStickNear = std::numeric_limits<float>::infinity();

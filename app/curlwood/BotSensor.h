@@ -31,7 +31,7 @@ public:
 
 private:
     /// Results of one query; the largest stretch in sight holds far fewer.
-    std::array<engine::Collider*, 96> found_{};
+    std::array<engine::Collider*, 192> found_{};
 };
 
 }  // namespace curlwood

@@ -294,15 +294,23 @@ void Mixer::Mix(float* out, int frames) {
     std::fill(out, out + static_cast<size_t>(frames) * kChannels, 0.0f);
     for (int i = 0; i < kVoiceCount; ++i) RenderVoice(i, out, frames);
 
-    for (int f = 0; f < frames; ++f) {
-        if (masterRampLeft_ > 0) {
-            masterGain_ += masterStep_;
-            if (--masterRampLeft_ == 0) masterGain_ = masterTarget_;
-        }
+    int f = 0;
+    for (; f < frames && masterRampLeft_ > 0; ++f) {
+        masterGain_ += masterStep_;
+        if (--masterRampLeft_ == 0) masterGain_ = masterTarget_;
         for (int ch = 0; ch < kChannels; ++ch) {
             float& s = out[kChannels * f + ch];
             s = std::clamp(s * masterGain_, -1.0f, 1.0f);
         }
+    }
+    float* rest = out + static_cast<size_t>(f) * kChannels;
+    const size_t restSamples = static_cast<size_t>(frames - f) * kChannels;
+    if (masterGain_ == 0.0f) {
+        // Muted (a headless run mixes every frame): silence without the per-sample work.
+        std::fill(rest, rest + restSamples, 0.0f);
+    } else {
+        const float gain = masterGain_;
+        for (size_t i = 0; i < restSamples; ++i) rest[i] = std::clamp(rest[i] * gain, -1.0f, 1.0f);
     }
     mixedFrames_.fetch_add(static_cast<uint64_t>(frames), std::memory_order_relaxed);
 }

@@ -108,7 +108,7 @@ bool ParticleSystem::IsAlive(bool withChildren) const {
     return withChildren && transform() && SubtreeAlive(transform());
 }
 
-Color ParticleSystem::ColorAt(const Particle& p) const {
+Color ParticleSystem::ColorOf(const Particle& p) const {
     if (!colorOverLifetimeEnabled) return p.startColor;
     Color g = colorOverLifetime.Evaluate(p.age / p.lifetime);
     return {p.startColor.r * g.r, p.startColor.g * g.g, p.startColor.b * g.b, p.startColor.a * g.a};
@@ -163,7 +163,6 @@ void ParticleSystem::EmitOne() {
     }
     p.position = pos;
     p.velocity = vel;
-    p.color = ColorAt(p);
     particles_.push_back(p);
 }
 
@@ -226,7 +225,6 @@ void ParticleSystem::Simulate(float dt) {
             }
             p.velocity += gravity * step;
             p.position += p.velocity * step;
-            p.color = ColorAt(p);
             ++i;
         }
     }

@@ -55,8 +55,7 @@ struct Particle {
     Vector3 position{0, 0, 0};  ///< in the simulation space
     Vector3 velocity{0, 0, 0};  ///< units per second, simulation space
     float size = 1;
-    Color startColor;
-    Color color;         ///< current colour (start colour x colour over lifetime)
+    Color startColor;    ///< the current colour is ParticleSystem::ColorOf
     float age = 0;       ///< seconds lived
     float lifetime = 1;  ///< seconds it lives
 };
@@ -118,6 +117,9 @@ public:
 
     /// Advances by `dt` seconds (Update calls it with the scaled delta).
     void Simulate(float dt);
+    /// A particle's colour now: its start colour times the colour over its
+    /// lifetime. Worked out when drawn, not every step: a headless run draws nothing.
+    Color ColorOf(const Particle& p) const;
 
 private:
     template <typename F>
@@ -126,7 +128,6 @@ private:
     void EmitBurstsBetween(float from, float to);
     void EnsurePool();
     float Pick(const MinMaxFloat& v);
-    Color ColorAt(const Particle& p) const;
 
     std::vector<Particle> particles_;
     RandomGenerator random_;

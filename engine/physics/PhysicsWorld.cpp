@@ -1229,4 +1229,53 @@ int PhysicsWorld::OverlapSphereNonAlloc(Vector3 center, float radius, Collider**
     return cb.count;
 }
 
+int PhysicsWorld::OverlapBoundsNonAlloc(Vector3 min, Vector3 max, Collider** results, int capacity,
+                                        uint32_t layerMask, QueryTriggerInteraction triggers) {
+    if (!impl_ || impl_->inStep || !results || capacity <= 0 || !Finite(min) || !Finite(max) ||
+        !(min.x <= max.x && min.y <= max.y && min.z <= max.z))
+        return 0;
+    impl_->Sync(false);
+    struct Callback : btBroadphaseAabbCallback {
+        QueryFilter filter;
+        btVector3 min, max;
+        Collider** out;
+        int capacity;
+        int count = 0;
+        void Add(const ColliderRecord* r) {
+            if (count < capacity && filter.Accepts(r)) out[count++] = r->collider;
+        }
+        bool process(const btBroadphaseProxy* proxy) override {
+            if (count >= capacity) return false;
+            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            auto* owner = static_cast<const detail::Owner*>(o->getUserPointer());
+            if (!owner) return true;
+            if (!owner->isBody) {
+                Add(static_cast<const ColliderRecord*>(owner));
+                return true;
+            }
+            // A body's children one by one, each by its own bounds.
+            for (const ColliderRecord* c : static_cast<const BodyRecord*>(owner)->children) {
+                if (!filter.Accepts(c) || !c->shape) continue;
+                btVector3 mn, mx;
+                c->shape->getAabb(o->getWorldTransform() * c->pose, mn, mx);
+                // Padded as Bullet pads the bounds it keeps for whole objects.
+                const btVector3 slop(gContactBreakingThreshold, gContactBreakingThreshold,
+                                     gContactBreakingThreshold);
+                if (TestAabbAgainstAabb2(mn - slop, mx + slop, min, max)) Add(c);
+            }
+            return count < capacity;
+        }
+    } cb;
+    cb.filter = {layerMask,
+                 triggers == QueryTriggerInteraction::Collide ||
+                     (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers_),
+                 nullptr};
+    cb.min = ToBt(min);
+    cb.max = ToBt(max);
+    cb.out = results;
+    cb.capacity = capacity;
+    impl_->broadphase.aabbTest(cb.min, cb.max, cb);
+    return cb.count;
+}
+
 }  // namespace engine

@@ -123,6 +123,13 @@ public:
     int OverlapSphereNonAlloc(Vector3 center, float radius, Collider** results, int capacity,
                               uint32_t layerMask = kAllLayers,
                               QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    /// Colliders whose world bounds (their axis-aligned box, padded by the
+    /// contact slop) overlap the box from `min` to `max`, each once, in no set
+    /// order. Bounds only, no shape test: much cheaper than a sphere overlap
+    /// over many colliders, for a caller that measures what it found itself.
+    int OverlapBoundsNonAlloc(Vector3 min, Vector3 max, Collider** results, int capacity,
+                              uint32_t layerMask = kAllLayers,
+                              QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
     // Called by the components.
     void AddCollider(Collider* c);

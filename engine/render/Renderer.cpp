@@ -947,9 +947,9 @@ void Renderer::RenderCamera(Camera& cam, bool clearColour) {
             Vector3 c[4] = {pos - r - u, pos + r - u, pos + r + u, pos - r + u};
             Vector2 t[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
             const int order[6] = {0, 1, 2, 0, 2, 3};
+            const Color color = ps->ColorOf(p);
             for (int k : order)
-                sprites_.push_back(
-                    {c[k].x, c[k].y, c[k].z, t[k].x, t[k].y, p.color.r, p.color.g, p.color.b, p.color.a});
+                sprites_.push_back({c[k].x, c[k].y, c[k].z, t[k].x, t[k].y, color.r, color.g, color.b, color.a});
         }
     }
     const int systemsCount = static_cast<int>(sprites_.size()) - systemsFirst;

@@ -13,6 +13,7 @@ Vector2 gScreenSize = kReferenceResolution;
 Vector2 gSafeLow{0, 0}, gSafeHigh{0, 0};
 std::vector<Canvas*> gCanvases;
 uint64_t gNextSerial = 1;
+uint64_t gCanvasChanges = 0;  ///< canvases made or destroyed, for the root-ness kept by each
 
 // The anchored positions of a subtree, so a resize keeps them (top-anchored
 // elements stay at the top). Resizes are rare; the scratch list is reused.
@@ -59,15 +60,31 @@ Vector2 Canvas::CanvasSize() const {
     return gScreenSize / ScaleFactor();
 }
 
+Canvas::Canvas() { ++gCanvasChanges; }
+
+Canvas::~Canvas() { ++gCanvasChanges; }
+
 RectTransform* Canvas::GetRectTransform() {
-    return RectTransform::Of(gameObject());
+    RectTransform* rt = rect_.Get();
+    if (!rt || rt->IsDestroying() || rt->gameObject() != gameObject()) {
+        rt = RectTransform::Of(gameObject());
+        rect_ = Ref<RectTransform>(rt);
+    }
+    return rt;
 }
 
 bool Canvas::IsRootCanvas() const {
     if (!gameObject()) return false;
+    if (rootSeenParents_ == Transform::ParentChanges() && rootSeenCanvases_ == gCanvasChanges) return root_;
+    root_ = true;
     for (const Transform* t = gameObject()->transform()->Parent(); t; t = t->Parent())
-        if (t->gameObject()->GetComponent<Canvas>()) return false;
-    return true;
+        if (t->gameObject()->GetComponent<Canvas>()) {
+            root_ = false;
+            break;
+        }
+    rootSeenParents_ = Transform::ParentChanges();
+    rootSeenCanvases_ = gCanvasChanges;
+    return root_;
 }
 
 void Canvas::RefreshLayout() {

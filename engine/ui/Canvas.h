@@ -63,6 +63,8 @@ public:
     /// Brings the root rect (and anchored children) in line with the screen size; cheap when unchanged.
     void RefreshLayout();
 
+    Canvas();
+    ~Canvas() override;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override { RefreshLayout(); }
@@ -101,6 +103,11 @@ private:
     Vector2 laidOutSize_{-1, -1};
     Vector2 laidOutInset_{-1, -1};
     bool registered_ = false;
+    // Every frame asks; the answers change only with the hierarchy or with
+    // canvases coming and going, so they are kept until one of those moves.
+    Ref<RectTransform> rect_;
+    mutable uint64_t rootSeenParents_ = ~0ull, rootSeenCanvases_ = ~0ull;
+    mutable bool root_ = false;
 };
 
 }  // namespace engine

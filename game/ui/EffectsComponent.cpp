@@ -384,7 +384,8 @@ void EffectsComponent::Advance(float dt) {
     bits.erase(std::remove_if(bits.begin(), bits.end(), [](const Bit& b) { return b.age >= b.life; }), bits.end());
 
     Vector2 target;
-    bool haveCounter = CounterPoint(target);
+    // The counter's place on screen is a layout walk: only asked for while coins fly.
+    bool haveCounter = !flyers.empty() && CounterPoint(target);
     auto* form = UIUtility::GetForm<CoinInfoForm>(FormType::CoinInfoForm);
     for (Flyer& f : flyers) {
         f.age += dt;

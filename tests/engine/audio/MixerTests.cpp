@@ -229,6 +229,25 @@ TEST(MixerTest, AFadeInAndAVolumeChangeAreRampedNotStepped) {
     EXPECT_EQ(out[2 * Mixer::kRampFrames], 0.0f) << "the master ramps down too";
 }
 
+TEST(MixerTest, AMutedMixIsExactSilenceWhileVoicesPlayOnToTheirEnd) {
+    Mixer m(kRate);
+    VoiceHandle v = m.Play(Buffer(std::vector<float>(3 * Mixer::kRampFrames, 0.5f)), {.volume = 1});
+    m.SetMasterVolume(0);
+    // The ramp down ends inside this mix; after it every sample is a plain zero.
+    std::vector<float> out = MixFrames(m, Mixer::kRampFrames + 10);
+    EXPECT_GT(out[0], 0.0f) << "the master still ramps down";
+    for (int i = 2 * Mixer::kRampFrames; i < static_cast<int>(out.size()); ++i) ASSERT_EQ(out[i], 0.0f) << i;
+    out = MixFrames(m, Mixer::kRampFrames);
+    for (float s : out) ASSERT_EQ(s, 0.0f);
+    EXPECT_TRUE(m.IsPlaying(v));
+    MixFrames(m, Mixer::kRampFrames);
+    EXPECT_FALSE(m.IsPlaying(v)) << "muted time still plays the sound through";
+    m.SetMasterVolume(1);
+    m.Play(Buffer(std::vector<float>(4 * Mixer::kRampFrames, 0.5f)), {.volume = 1});
+    out = MixFrames(m, 2 * Mixer::kRampFrames);
+    EXPECT_FLOAT_EQ(out[2 * (2 * Mixer::kRampFrames - 1)], 0.5f) << "and the sound comes back after";
+}
+
 TEST(MixerTest, CommandsForAReusedVoiceAreStale) {
     Mixer m(kRate);
     auto shortSound = Buffer({0.5f, 0.5f});

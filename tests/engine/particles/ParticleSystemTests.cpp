@@ -225,8 +225,8 @@ TEST_F(ParticleSystemTest, GravityAndColourOverLifetime) {
     const Particle& p = ps->Particles()[0];
     EXPECT_LT(p.velocity.y, -4.8f);
     EXPECT_LT(p.position.y, -1.0f);
-    EXPECT_NEAR(p.color.a, 0.5f, 1e-3f);
-    EXPECT_NEAR(p.color.g, 0.5f, 1e-5f);
+    EXPECT_NEAR(ps->ColorOf(p).a, 0.5f, 1e-3f);
+    EXPECT_NEAR(ps->ColorOf(p).g, 0.5f, 1e-5f);
 }
 
 TEST_F(ParticleSystemTest, PlaysOnAwakeByDefault) {

@@ -160,6 +160,47 @@ TEST_F(PhysicsWorldTest, OverlapSphereFillsAtMostItsArrayAndSkipsDisabledCollide
     EXPECT_EQ(again[0]->gameObject()->Name(), "NotACoin");
 }
 
+TEST_F(PhysicsWorldTest, OverlapBoundsFindsCollidersWhoseBoxesReachIntoTheQueryBox) {
+    GameObject* near = CreateBox({0, 0, 4}, {1, 1, 1}, 0, Layers::Stick, false, "Near");
+    CreateBox({0, 0, 12}, {1, 1, 1}, 0, Layers::Stick, false, "Far");
+    GameObject* trigger = CreateBox({0, 0, 2}, {1, 1, 1}, 0, Layers::Stick, true, "Trigger");
+    CreateBox({0, 0, 3}, {1, 1, 1}, 0, Layers::Default, false, "OtherLayer");
+    // A body with a child inside the box and one far outside it: only the first is found.
+    GameObject* body = CreateBox({3, 0, 0}, {1, 1, 1}, 1.0f, Layers::Stick, false, "Body");
+    GameObject* tail = GameObject::Create("Tail", body->transform());
+    tail->SetLayer(Layers::Stick);
+    tail->transform()->SetLocalPosition({0, 0, 30});
+    tail->AddComponent<BoxCollider>()->SetSize({1, 1, 1});
+    world->SyncTransforms();
+
+    auto names = [&](Vector3 min, Vector3 max, QueryTriggerInteraction triggers, int capacity = 16) {
+        Collider* found[16] = {};
+        int n = world->OverlapBoundsNonAlloc(min, max, found, capacity, LayerMask(Layers::Stick), triggers);
+        std::set<std::string> out;
+        for (int i = 0; i < n; ++i) out.insert(found[i]->gameObject()->Name());
+        EXPECT_EQ(out.size(), static_cast<size_t>(n)) << "each collider once";
+        return out;
+    };
+    using Names = std::set<std::string>;
+    EXPECT_EQ(names({-5, -5, -5}, {5, 5, 6}, QueryTriggerInteraction::Collide), (Names{"Near", "Trigger", "Body"}));
+    EXPECT_EQ(names({-5, -5, -5}, {5, 5, 6}, QueryTriggerInteraction::Ignore), (Names{"Near", "Body"}));
+    EXPECT_EQ(names({-5, -5, 25}, {5, 5, 35}, QueryTriggerInteraction::Collide), (Names{"Tail"}));
+    // A face just touching counts (bounds carry the contact slop), a gap does not.
+    EXPECT_EQ(names({-1, -1, 4.5f}, {1, 1, 5}, QueryTriggerInteraction::Collide), (Names{"Near"}));
+    EXPECT_EQ(names({-1, -1, 4.6f}, {1, 1, 5}, QueryTriggerInteraction::Collide), (Names{}));
+    EXPECT_EQ(names({-5, -5, -5}, {5, 5, 6}, QueryTriggerInteraction::Collide, 2).size(), 2u);
+
+    near->GetComponent<BoxCollider>()->SetEnabled(false);
+    trigger->SetActive(false);
+    EXPECT_EQ(names({-5, -5, -5}, {5, 5, 6}, QueryTriggerInteraction::Collide), (Names{"Body"}));
+
+    Collider* found[4] = {};
+    EXPECT_EQ(world->OverlapBoundsNonAlloc({1, 1, 1}, {-1, -1, -1}, found, 4), 0) << "an inside-out box";
+    EXPECT_EQ(world->OverlapBoundsNonAlloc({0, 0, NAN}, {1, 1, 1}, found, 4), 0);
+    EXPECT_EQ(world->OverlapBoundsNonAlloc({-9, -9, -9}, {9, 9, 9}, nullptr, 4), 0);
+    EXPECT_EQ(world->OverlapBoundsNonAlloc({-9, -9, -9}, {9, 9, 9}, found, 0), 0);
+}
+
 TEST_F(PhysicsWorldTest, OverlapSphereReportsTouchingNotNearby) {
     CreateBox({0, 0, 0}, {1, 1, 1});
     StepFrames(1);

@@ -89,6 +89,19 @@ TEST_F(EventSystemTest, CanvasesUnderPlainGroupObjectsAndNestedCanvases) {
     Tap({200, 200});  // the nested canvas's child, drawn over the panel
     EXPECT_EQ(Count("Panel", T::PointerDown), 1);
     EXPECT_EQ(Count("Inner", T::PointerDown), 1);
+
+    // Root or not follows the hierarchy and canvases coming and going, asked again and again.
+    nested->transform()->SetParent(nullptr);
+    EXPECT_TRUE(nested->IsRootCanvas());
+    EXPECT_TRUE(nested->IsRootCanvas());
+    auto* above = GameObject::Create("Above");
+    nested->transform()->SetParent(above->transform());
+    EXPECT_TRUE(nested->IsRootCanvas()) << "a plain object above has no say";
+    auto* aboveCanvas = above->AddComponent<Canvas>();
+    EXPECT_FALSE(nested->IsRootCanvas());
+    EXPECT_TRUE(aboveCanvas->IsRootCanvas());
+    Object::DestroyImmediate(aboveCanvas);
+    EXPECT_TRUE(nested->IsRootCanvas());
 }
 
 TEST_F(EventSystemTest, SkipsGraphicsThatCannotBeHit) {
