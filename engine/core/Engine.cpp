@@ -160,6 +160,11 @@ GameObject* Engine::Find(std::string_view name) const {
 }
 
 void Engine::MarkForDestroy(Object* obj) {
+    if (obj && obj->recycling_) {
+        // Already queued: it is freed at its place in the queue instead of kept.
+        obj->recycling_ = false;
+        return;
+    }
     if (!obj || obj->destroying_) return;
     obj->destroying_ = true;
     if (auto* go = dynamic_cast<GameObject*>(obj)) {
@@ -176,6 +181,38 @@ void Engine::MarkForDestroy(Object* obj) {
     pendingDestroy_.push_back(Ref<Object>(obj));
 }
 
+void Engine::MarkSubtree(GameObject* go, bool destroying) {
+    go->destroying_ = destroying;
+    for (auto& c : go->components_) c->destroying_ = destroying;
+    for (Transform* ch : go->transform_.Children()) MarkSubtree(ch->gameObject(), destroying);
+}
+
+void Engine::MarkForRecycle(GameObject* go) {
+    if (!go || go->destroying_) return;
+    MarkSubtree(go, true);
+    go->recycling_ = true;
+    pendingDestroy_.push_back(Ref<Object>(go));
+}
+
+void Engine::RecycleGameObject(GameObject* go) {
+    // The order DestroyGameObject tears down in: children first, last first,
+    // then this object's behaviours, last first.
+    const auto& children = go->transform_.children_;
+    for (size_t i = children.size(); i-- > 0;) RecycleGameObject(children[i]->gameObject());
+    for (size_t i = go->components_.size(); i-- > 0;) {
+        auto* b = dynamic_cast<Behaviour*>(go->components_[i].get());
+        if (!b) continue;
+        // No longer destroying: colliders keep what the world built for them.
+        b->destroying_ = false;
+        if (b->enableCalled_) {
+            b->enableCalled_ = false;
+            Guarded("OnDisable", [b] { b->OnDisable(); });
+        }
+        StopRoutines(b);
+    }
+    MarkSubtree(go, false);
+}
+
 void Engine::DestroyMarked() {
     while (!pendingDestroy_.empty()) {
         std::vector<Ref<Object>> batch;
@@ -189,6 +226,14 @@ void Engine::DestroyMarked() {
 }
 
 void Engine::DestroyNow(Object* obj) {
+    if (obj->recycling_) {
+        auto* go = static_cast<GameObject*>(obj);
+        go->recycling_ = false;
+        RecycleGameObject(go);
+        // Every hook has run: this only updates the flags.
+        go->SetActive(false);
+        return;
+    }
     if (auto* go = dynamic_cast<GameObject*>(obj))
         DestroyGameObject(go);
     else if (auto* c = dynamic_cast<Component*>(obj))

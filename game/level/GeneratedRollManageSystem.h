@@ -17,13 +17,16 @@
 #include "framework/event/EventArgs.h"
 #include "game/core/SystemBase.h"
 #include "game/core/SystemID.h"
+#include "game/roll/RollParts.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace game {
 
 class Roll;
+struct RollParts;
 
 class GeneratedRollManageSystem : public SystemBase {
 public:
@@ -56,8 +59,16 @@ public:
     void OnUpdate(float deltaTime) override;
     void OnRemove() override;
 
-    /// Destroys every recorded roll and forgets them; the system stays registered.
+    /// Destroys every recorded roll and forgets them, and the pooled ones;
+    /// the system stays registered.
     void ClearAllRolls();
+
+    /// The parts of a retired roll for the next roll to grow on: its root
+    /// active again at its last pose, its thrown-roll components disabled.
+    /// Null when none is waiting (the caller makes a new roll).
+    std::unique_ptr<RollParts> TakeRollParts();
+    /// Retired rolls waiting to be reused.
+    size_t PooledRollCount() const { return rollPool.size(); }
 
     /// Thrown rolls in throw order; an entry reads null once its roll is destroyed.
     const std::vector<engine::Ref<Roll>>& AllGeneratedRollList() const { return allGeneratedRollList; }
@@ -71,11 +82,20 @@ public:
     /// Judges by `view` instead of the current one (null: the current one again).
     void OverridePlayView(const PlayView* view);
 
+    /// Most retired rolls kept for reuse; more are destroyed. Every roll in
+    /// play was once thrown, so this many covers the rolls a level retires
+    /// before the next throws reuse them.
+    static constexpr size_t kRollPoolSize = 64;
+
 private:
+    /// Takes a roll out of play: back to the pool when it carries its parts,
+    /// else destroyed.
+    void RetireRoll(Roll* roll);
     void OnRollGenerated(void* sender, const framework::GameEventArgs& e);
     void Unsubscribe();
 
     std::vector<engine::Ref<Roll>> allGeneratedRollList;
+    std::vector<std::unique_ptr<RollParts>> rollPool;
     std::optional<PlayView> viewOverride;
     bool subscribed = false;
 };
