@@ -36,7 +36,7 @@ using curlwood::bench::LevelBench;
 constexpr int kRhythmFrames = 30;
 constexpr int kHoldFrames = 24;
 /// A few throws first: the roll pools and the contact lists have grown.
-constexpr int kWarmUpFrames = 300;
+constexpr int kWarmUpFrames = 1800;
 constexpr int kMeasuredFrames = 3600;
 constexpr int kWindowFrames = 600;
 

@@ -167,17 +167,8 @@ void Engine::MarkForDestroy(Object* obj) {
     }
     if (!obj || obj->destroying_) return;
     obj->destroying_ = true;
-    if (auto* go = dynamic_cast<GameObject*>(obj)) {
-        // Everything below reads as destroying at once, so lookups skip it.
-        std::vector<Transform*> stack{go->transform()};
-        while (!stack.empty()) {
-            Transform* t = stack.back();
-            stack.pop_back();
-            t->gameObject()->destroying_ = true;
-            for (auto& c : t->gameObject()->components_) c->destroying_ = true;
-            for (Transform* ch : t->Children()) stack.push_back(ch);
-        }
-    }
+    // Everything below reads as destroying at once, so lookups skip it.
+    if (auto* go = dynamic_cast<GameObject*>(obj)) MarkSubtree(go, true);
     pendingDestroy_.push_back(Ref<Object>(obj));
 }
 
@@ -215,11 +206,12 @@ void Engine::RecycleGameObject(GameObject* go) {
 
 void Engine::DestroyMarked() {
     while (!pendingDestroy_.empty()) {
-        std::vector<Ref<Object>> batch;
-        batch.swap(pendingDestroy_);
+        // Both lists keep their room from frame to frame.
+        destroyBatch_.swap(pendingDestroy_);
         // An entry may already be gone with an ancestor destroyed before it.
-        for (auto& ref : batch)
+        for (auto& ref : destroyBatch_)
             if (Object* obj = ref.Get()) DestroyNow(obj);
+        destroyBatch_.clear();
     }
     behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
     CompactRoutines();

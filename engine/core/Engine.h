@@ -162,6 +162,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Behaviour*> behaviours_;
     std::vector<Ref<Object>> pendingDestroy_;
+    std::vector<Ref<Object>> destroyBatch_;  ///< the entries DestroyMarked is working through
     std::vector<RoutineEntry> routines_;
     uint64_t nextRoutineId_ = 1;
 

@@ -248,6 +248,8 @@ struct PhysicsWorld::Impl {
         // updated one by one, so the world need not refresh every box each step.
         world.setForceUpdateAllAabbs(false);
         queryObject.setCollisionShape(&querySphere);
+        // Room for a busy frame's contact notices from the start.
+        events.reserve(256);
     }
 
     ~Impl() {
@@ -970,6 +972,7 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
         b->triggers = std::move(triggers);
     } else {
         b = std::make_unique<BodyRecord>();
+        b->children.reserve(4);  // a thrown roll has two colliders
     }
     b->isBody = true;
     b->rb = rb;

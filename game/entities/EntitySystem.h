@@ -4,6 +4,7 @@
 // callback, through a pooled callbacks record that rides along as user data.
 #pragma once
 
+#include "framework/core/InplaceFunction.h"
 #include "framework/core/ReferencePool.h"
 #include "framework/event/EventArgs.h"
 #include "game/core/SystemBase.h"
@@ -11,6 +12,8 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace framework {
@@ -21,7 +24,8 @@ namespace game {
 
 class EntitySystem : public SystemBase {
 public:
-    using ShowCallback = std::function<void(framework::Entity* entity)>;
+    /// Kept in the pooled record itself: a request allocates nothing for it.
+    using ShowCallback = framework::InplaceFunction<void(framework::Entity* entity)>;
 
     class ShowEntityCallbacks : public framework::IReference {
     public:
@@ -45,8 +49,7 @@ public:
     void OnRemove() override;
 
     /// The new request's id. `entityAssetPath` is relative ("ShovelLogic").
-    int ShowEntity(const std::string& entityAssetPath, const std::string& groupName,
-                   ShowCallback onShowComplete);
+    int ShowEntity(std::string_view entityAssetPath, const std::string& groupName, ShowCallback onShowComplete);
     bool IsEntityLoading(int id) const;
     void HideEntity(framework::Entity* entity);
     /// Ids of 0 or below are ignored.
@@ -55,6 +58,8 @@ public:
     int LastEntityId() const { return entityId; }
 
 private:
+    /// The full template path of a relative one, made once per name.
+    const std::string& FullAssetPath(std::string_view relative);
     void OnShowEntitySuccess(void* sender, const framework::GameEventArgs& e);
     void OnShowEntityFailure(void* sender, const framework::GameEventArgs& e);
 
@@ -63,6 +68,8 @@ private:
     int entityId = 0;
     /// Requests not answered yet, so a cancelled one can give its record back.
     std::vector<ShowEntityCallbacks*> pending;
+    /// Relative template paths asked for so far and their full paths.
+    std::vector<std::pair<std::string, std::string>> assetPaths;
     bool subscribed = false;
 };
 

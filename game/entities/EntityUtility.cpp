@@ -10,7 +10,7 @@ EntitySystem* System() {
 }
 }  // namespace
 
-int EntityUtility::ShowEntity(const std::string& entityAssetPath, const std::string& groupName,
+int EntityUtility::ShowEntity(std::string_view entityAssetPath, const std::string& groupName,
                               EntitySystem::ShowCallback onShowComplete) {
     EntitySystem* s = System();
     return s ? s->ShowEntity(entityAssetPath, groupName, std::move(onShowComplete)) : -1;

@@ -9,7 +9,7 @@ namespace game {
 class EntityUtility {
 public:
     /// The request's id, or -1 when no entity system is registered.
-    static int ShowEntity(const std::string& entityAssetPath, const std::string& groupName,
+    static int ShowEntity(std::string_view entityAssetPath, const std::string& groupName,
                           EntitySystem::ShowCallback onShowComplete);
     static void HideEntity(int entityId);
     static void HideEntity(framework::Entity* entity);

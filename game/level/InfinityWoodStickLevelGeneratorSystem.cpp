@@ -25,7 +25,8 @@ float InfinityWoodStickLevelGeneratorSystem::SegmentsEndPositionZ() const {
 void InfinityWoodStickLevelGeneratorSystem::RequestSegment(const std::string& name, bool streamed,
                                                            std::shared_ptr<bool> placed) {
     std::shared_ptr<bool> token = alive;
-    EntityUtility::ShowEntity("LevelSegment/" + name, EntityGroupName::LevelSegment,
+    requestPath.assign("LevelSegment/").append(name);
+    EntityUtility::ShowEntity(requestPath, EntityGroupName::LevelSegment,
                               [this, token, name, streamed, placed](framework::Entity* entity) {
                                   if (!*token) {
                                       EntityUtility::HideEntity(entity);

@@ -56,7 +56,8 @@ std::string RandomLevelGeneratorSystem::GetRandomSegmentName() {
 void RandomLevelGeneratorSystem::RequestSegment(const std::string& name, bool streamed,
                                                 std::shared_ptr<bool> placed) {
     std::shared_ptr<bool> token = alive;
-    EntityUtility::ShowEntity("LevelSegment/" + name, EntityGroupName::LevelSegment,
+    requestPath.assign("LevelSegment/").append(name);
+    EntityUtility::ShowEntity(requestPath, EntityGroupName::LevelSegment,
                               [this, token, name, streamed, placed](framework::Entity* entity) {
                                   if (!*token) {
                                       // Removed meanwhile: what arrives late goes at once.

@@ -32,6 +32,37 @@ std::vector<const RollMeshGenerator*>& LiveGenerators() {
 }
 }  // namespace
 
+namespace {
+// Freed builders' memory; the shovel holds one roll at a time, tests a few.
+constexpr std::size_t kKeptBuilders = 4;
+struct KeptBuilders {
+    void* slots[kKeptBuilders] = {};
+    std::size_t count = 0;
+    ~KeptBuilders() {
+        for (std::size_t i = 0; i < count; ++i) ::operator delete(slots[i]);
+    }
+};
+KeptBuilders& Kept() {
+    static KeptBuilders kept;
+    return kept;
+}
+}  // namespace
+
+void* RollMeshGenerator::operator new(std::size_t size) {
+    KeptBuilders& kept = Kept();
+    if (size == sizeof(RollMeshGenerator) && kept.count > 0) return kept.slots[--kept.count];
+    return ::operator new(size);
+}
+
+void RollMeshGenerator::operator delete(void* p, std::size_t size) noexcept {
+    KeptBuilders& kept = Kept();
+    if (p && size == sizeof(RollMeshGenerator) && kept.count < kKeptBuilders) {
+        kept.slots[kept.count++] = p;
+        return;
+    }
+    ::operator delete(p);
+}
+
 bool RollMeshGenerator::IsAlive(const RollMeshGenerator* generator) {
     if (!generator) return false;
     const auto& live = LiveGenerators();

@@ -31,6 +31,7 @@
 #include "game/roll/RollParts.h"
 #include "game/roll/SubMeshGenerator.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +65,11 @@ public:
     virtual ~RollMeshGenerator();
     RollMeshGenerator(const RollMeshGenerator&) = delete;
     RollMeshGenerator& operator=(const RollMeshGenerator&) = delete;
+
+    /// A builder is made for every roll and dropped at its throw: the memory
+    /// of the last few is kept for the next ones.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
     /// Grows by `degreeDelta` degrees and rebuilds; handles the width pop-out.
     void GenerateDegreeDelta(float degreeDelta);
