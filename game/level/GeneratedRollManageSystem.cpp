@@ -2,7 +2,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "framework/event/EventComponent.h"
@@ -11,9 +10,7 @@
 #include "game/core/GameEventArgs.h"
 #include "game/data/ShovelSetting.h"
 #include "game/roll/Roll.h"
-#include "game/roll/RollParts.h"
 #include "game/shovel/ShovelEntity.h"
-#include "tween/Tweens.h"
 
 #include <algorithm>
 
@@ -34,45 +31,11 @@ GeneratedRollManageSystem::~GeneratedRollManageSystem() {
 }
 
 void GeneratedRollManageSystem::RetireRoll(Roll* roll) {
-    engine::GameObject* go = roll ? roll->gameObject() : nullptr;
-    if (!go || go->IsDestroying()) return;
-    if (!roll->parts || roll->parts->root != go || !roll->parts->Intact() || rollPool.size() >= kRollPoolSize) {
-        DestroyRoll(roll);
-        return;
-    }
-    if (rollPool.capacity() < kRollPoolSize) rollPool.reserve(kRollPoolSize);
-    // A tween left on the root would stop by itself once the root was gone.
-    tween::Tweens::Kill(go->transform());
-    rollPool.push_back(std::move(roll->parts));
-    // Leaves the world at the frame's end, as a destroyed roll would.
-    engine::Object::Recycle(go);
-}
-
-std::unique_ptr<RollParts> GeneratedRollManageSystem::TakeRollParts() {
-    for (size_t i = rollPool.size(); i-- > 0;) {
-        RollParts& p = *rollPool[i];
-        engine::GameObject* go = p.root.Get();
-        if (go && go->IsDestroying()) continue;  // retired this frame: ready after its end
-        if (!go || !p.Intact()) {
-            // Destroyed with the scene, or a piece of it was.
-            if (go) engine::Object::Destroy(go);
-            rollPool.erase(rollPool.begin() + static_cast<std::ptrdiff_t>(i));
-            continue;
-        }
-        std::unique_ptr<RollParts> parts = std::move(rollPool[i]);
-        rollPool.erase(rollPool.begin() + static_cast<std::ptrdiff_t>(i));
-        // A growing roll has no colliders, body or behaviour yet.
-        parts->outsideCollider->SetEnabled(false);
-        parts->sideCollider->SetEnabled(false);
-        parts->body->SetEnabled(false);
-        parts->roll->SetEnabled(false);
-        go->SetActive(true);
-        return parts;
-    }
-    return nullptr;
+    if (!rollPool.Retire(roll)) DestroyRoll(roll);
 }
 
 void GeneratedRollManageSystem::OnAdd() {
+    rollPool.MakeCurrent();
     auto* ev = Framework::Event();
     if (!ev || subscribed) return;
     ev->Subscribe(GameEventID::OnRollGenerated,
@@ -162,14 +125,13 @@ void GeneratedRollManageSystem::OnUpdate(float) {
 void GeneratedRollManageSystem::ClearAllRolls() {
     for (auto& roll : allGeneratedRollList) DestroyRoll(roll.Get());
     allGeneratedRollList.clear();
-    for (auto& parts : rollPool)
-        if (engine::GameObject* go = parts->root.Get()) engine::Object::Destroy(go);
-    rollPool.clear();
+    rollPool.Clear();
 }
 
 void GeneratedRollManageSystem::OnRemove() {
     SystemBase::OnRemove();
     ClearAllRolls();
+    rollPool.Withdraw();
     Unsubscribe();
 }
 

@@ -1,8 +1,9 @@
 // Keeper of the run's thrown rolls. Every OnRollGenerated hands it the
-// thrown roll (the end roll too); it destroys each one once it has fallen
-// below the level (y < −50) or is out of play behind the view, and destroys
-// all that remain when it is removed, so no roll of one run is left lying in
-// the next.
+// thrown roll (the end roll too); it retires each one once it has fallen
+// below the level (y < −50) or is out of play behind the view, into its roll
+// pool for the next rolls to grow on (or destroyed when it cannot be kept),
+// and destroys all that remain, pooled ones too, when it is removed, so no
+// roll of one run is left lying in the next.
 //
 // Out of play: behind the shovel by more than the roll's own size, not
 // gaining on it, and wholly outside the main camera's view. The shovel only
@@ -17,7 +18,7 @@
 #include "framework/event/EventArgs.h"
 #include "game/core/SystemBase.h"
 #include "game/core/SystemID.h"
-#include "game/roll/RollParts.h"
+#include "game/roll/RollPool.h"
 
 #include <memory>
 #include <optional>
@@ -26,7 +27,6 @@
 namespace game {
 
 class Roll;
-struct RollParts;
 
 class GeneratedRollManageSystem : public SystemBase {
 public:
@@ -63,12 +63,8 @@ public:
     /// the system stays registered.
     void ClearAllRolls();
 
-    /// The parts of a retired roll for the next roll to grow on: its root
-    /// active again at its last pose, its thrown-roll components disabled.
-    /// Null when none is waiting (the caller makes a new roll).
-    std::unique_ptr<RollParts> TakeRollParts();
-    /// Retired rolls waiting to be reused.
-    size_t PooledRollCount() const { return rollPool.size(); }
+    /// Retired rolls waiting to be reused; current while the system is registered.
+    RollPool& Pool() { return rollPool; }
 
     /// Thrown rolls in throw order; an entry reads null once its roll is destroyed.
     const std::vector<engine::Ref<Roll>>& AllGeneratedRollList() const { return allGeneratedRollList; }
@@ -82,20 +78,14 @@ public:
     /// Judges by `view` instead of the current one (null: the current one again).
     void OverridePlayView(const PlayView* view);
 
-    /// Most retired rolls kept for reuse; more are destroyed. Every roll in
-    /// play was once thrown, so this many covers the rolls a level retires
-    /// before the next throws reuse them.
-    static constexpr size_t kRollPoolSize = 64;
-
 private:
-    /// Takes a roll out of play: back to the pool when it carries its parts,
-    /// else destroyed.
+    /// Takes a roll out of play: into the pool when it can be kept, else destroyed.
     void RetireRoll(Roll* roll);
     void OnRollGenerated(void* sender, const framework::GameEventArgs& e);
     void Unsubscribe();
 
     std::vector<engine::Ref<Roll>> allGeneratedRollList;
-    std::vector<std::unique_ptr<RollParts>> rollPool;
+    RollPool rollPool;
     std::optional<PlayView> viewOverride;
     bool subscribed = false;
 };

@@ -12,12 +12,10 @@
 #include "framework/event/EventComponent.h"
 #include "game/core/Framework.h"
 #include "game/core/GameEventArgs.h"
-#include "game/core/SystemEntry.h"
 #include "game/entities/EntityLogic.h"
-#include "game/level/GeneratedRollManageSystem.h"
 #include "game/roll/Roll.h"
 #include "game/roll/RollMeshGenerator.h"
-#include "game/roll/RollParts.h"
+#include "game/roll/RollPool.h"
 #include "game/shovel/ShovelModel.h"
 #include "game/shovel/ShovelModelLoader.h"
 #include "game/shovel/ShovelMovement.h"
@@ -90,8 +88,8 @@ RollMeshGenerator* ShovelPare::CreateNewRoll(std::shared_ptr<RollGenerateSetting
     // A roll still held is thrown, never dropped unannounced.
     ThrowOutCurrentRoll();
     // A retired roll's objects when one waits, else new ones.
-    auto* keeper = SystemEntry::GetSystem<GeneratedRollManageSystem>(SystemID::GeneratedRollManageSystem);
-    if (std::unique_ptr<RollParts> parts = keeper ? keeper->TakeRollParts() : nullptr) {
+    RollPool* pool = RollPool::Current();
+    if (std::unique_ptr<RollParts> parts = pool ? pool->Take() : nullptr) {
         parts->root->transform()->SetPositionAndRotation(engine::vec3::zero, engine::IdentityRotation());
         currentRollMeshGenerator =
             std::make_unique<RollMeshGenerator>(std::move(parts), std::move(rollGenerateSetting));
