@@ -37,8 +37,8 @@ namespace {
 /// 40 behind, the shortest segment about 24 long).
 constexpr int kInstancesPerSegment = 8;
 
-/// Makes every segment template's instances once, far below the level, and
-/// hides them again: what streams in later reuses them.
+/// Makes every segment template's and the terrain's instances once, far
+/// below the level, and hides them again: what streams in later reuses them.
 void PrewarmSegments(engine::Engine& engine) {
     const game::LevelSegmentNames* names = game::SettingUtility::LevelSegmentNames();
     if (!names) return;
@@ -47,16 +47,19 @@ void PrewarmSegments(engine::Engine& engine) {
     all.insert(all.end(), names->endSegmentNameList.begin(), names->endSegmentNameList.end());
     auto arrived = std::make_shared<int>(0);
     int asked = 0;
+    auto hide = [arrived](framework::Entity* entity) {
+        ++*arrived;
+        if (!entity) return;
+        entity->transform()->SetPosition({0, -10000, 0});
+        game::EntityUtility::HideEntity(entity);
+    };
     for (const std::string& name : all)
         for (int i = 0; i < kInstancesPerSegment; ++i, ++asked)
-            game::EntityUtility::ShowEntity("LevelSegment/" + name, game::EntityGroupName::LevelSegment,
-                                            [arrived](framework::Entity* entity) {
-                                                ++*arrived;
-                                                if (!entity) return;
-                                                entity->transform()->SetPosition({0, -10000, 0});
-                                                game::EntityUtility::HideEntity(entity);
-                                            })
+            game::EntityUtility::ShowEntity("LevelSegment/" + name, game::EntityGroupName::LevelSegment, hide)
                 .Detach();
+    // The terrain pieces likewise (a few are in sight at once).
+    for (int i = 0; i < kInstancesPerSegment; ++i, ++asked)
+        game::EntityUtility::ShowEntity("Terrain", game::EntityGroupName::SceneBackGround, hide).Detach();
     for (int i = 0; i < 600 && *arrived < asked; ++i) engine.Step();
 }
 

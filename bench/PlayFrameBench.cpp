@@ -35,8 +35,10 @@ using curlwood::bench::LevelBench;
 
 constexpr int kRhythmFrames = 30;
 constexpr int kHoldFrames = 24;
-/// A few throws first: the roll pools and the contact lists have grown.
-constexpr int kWarmUpFrames = 300;
+/// 60 throws first: as many rolls as are ever in play at once have been
+/// thrown and retired into the roll pool, the shared groove stretches and
+/// the contact lists have grown.
+constexpr int kWarmUpFrames = 1800;
 constexpr int kMeasuredFrames = 3600;
 constexpr int kWindowFrames = 600;
 

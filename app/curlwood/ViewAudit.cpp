@@ -68,7 +68,7 @@ struct ViewVolume {
 }  // namespace
 
 ViewAudit::ViewAudit() {
-    game::LevelStreaming::observer = [this](game::EntityLogic& piece, const std::string& name, bool shown) {
+    game::LevelStreaming::observer = [this](game::EntityLogic& piece, std::string_view name, bool shown) {
         // Laid behind the loading form or a reload's black mask: nobody sees it.
         if (!game::CommonUtility::CanPlayStart()) return;
         Piece p;

@@ -160,35 +160,72 @@ GameObject* Engine::Find(std::string_view name) const {
 }
 
 void Engine::MarkForDestroy(Object* obj) {
+    if (obj && obj->recycling_) {
+        // Already queued: it is freed at its place in the queue instead of kept.
+        obj->recycling_ = false;
+        return;
+    }
     if (!obj || obj->destroying_) return;
     obj->destroying_ = true;
-    if (auto* go = dynamic_cast<GameObject*>(obj)) {
-        // Everything below reads as destroying at once, so lookups skip it.
-        std::vector<Transform*> stack{go->transform()};
-        while (!stack.empty()) {
-            Transform* t = stack.back();
-            stack.pop_back();
-            t->gameObject()->destroying_ = true;
-            for (auto& c : t->gameObject()->components_) c->destroying_ = true;
-            for (Transform* ch : t->Children()) stack.push_back(ch);
-        }
-    }
+    // Everything below reads as destroying at once, so lookups skip it.
+    if (auto* go = dynamic_cast<GameObject*>(obj)) MarkSubtree(go, true);
     pendingDestroy_.push_back(Ref<Object>(obj));
+}
+
+void Engine::MarkSubtree(GameObject* go, bool destroying) {
+    go->destroying_ = destroying;
+    for (auto& c : go->components_) c->destroying_ = destroying;
+    for (Transform* ch : go->transform_.Children()) MarkSubtree(ch->gameObject(), destroying);
+}
+
+void Engine::MarkForRecycle(GameObject* go) {
+    if (!go || go->destroying_) return;
+    MarkSubtree(go, true);
+    go->recycling_ = true;
+    pendingDestroy_.push_back(Ref<Object>(go));
+}
+
+void Engine::RecycleGameObject(GameObject* go) {
+    // The order DestroyGameObject tears down in: children first, last first,
+    // then this object's behaviours, last first.
+    const auto& children = go->transform_.children_;
+    for (size_t i = children.size(); i-- > 0;) RecycleGameObject(children[i]->gameObject());
+    for (size_t i = go->components_.size(); i-- > 0;) {
+        auto* b = dynamic_cast<Behaviour*>(go->components_[i].get());
+        if (!b) continue;
+        // No longer destroying: colliders keep what the world built for them.
+        b->destroying_ = false;
+        if (b->enableCalled_) {
+            b->enableCalled_ = false;
+            Guarded("OnDisable", [b] { b->OnDisable(); });
+        }
+        StopRoutines(b);
+    }
+    MarkSubtree(go, false);
 }
 
 void Engine::DestroyMarked() {
     while (!pendingDestroy_.empty()) {
-        std::vector<Ref<Object>> batch;
-        batch.swap(pendingDestroy_);
+        // Both lists keep their room from frame to frame.
+        destroyBatch_.swap(pendingDestroy_);
         // An entry may already be gone with an ancestor destroyed before it.
-        for (auto& ref : batch)
+        for (auto& ref : destroyBatch_)
             if (Object* obj = ref.Get()) DestroyNow(obj);
+        destroyBatch_.clear();
     }
     behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
     CompactRoutines();
 }
 
 void Engine::DestroyNow(Object* obj) {
+    if (obj->recycling_) {
+        auto* go = static_cast<GameObject*>(obj);
+        go->recycling_ = false;
+        RecycleGameObject(go);
+        // Every hook has run: this only updates the flags.
+        go->SetActive(false);
+        return;
+    }
     if (auto* go = dynamic_cast<GameObject*>(obj))
         DestroyGameObject(go);
     else if (auto* c = dynamic_cast<Component*>(obj))

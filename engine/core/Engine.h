@@ -124,6 +124,7 @@ public:
     GameObject* CreateObject(std::string name);
     void RegisterBehaviour(Behaviour* b);
     void MarkForDestroy(Object* obj);
+    void MarkForRecycle(GameObject* go);
     void DestroyNow(Object* obj);
     void SuspendCurrent(Routine::Handle h, RoutineWait wait, double resumeAt, std::function<bool()> until);
 
@@ -146,6 +147,9 @@ private:
     void LateUpdatePhase();
     void DestroyMarked();
     void DestroyGameObject(GameObject* go);
+    void RecycleGameObject(GameObject* go);
+    /// Sets or lifts the destroying mark of `go`, its components and its subtree.
+    static void MarkSubtree(GameObject* go, bool destroying);
     void DestroyComponent(Component* c);
     void TearDownBehaviour(Behaviour* b);
     void FinishRoutine(RoutineEntry& e);
@@ -158,6 +162,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Behaviour*> behaviours_;
     std::vector<Ref<Object>> pendingDestroy_;
+    std::vector<Ref<Object>> destroyBatch_;  ///< the entries DestroyMarked is working through
     std::vector<RoutineEntry> routines_;
     uint64_t nextRoutineId_ = 1;
 

@@ -1,6 +1,7 @@
 #include "engine/core/Object.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -21,8 +22,17 @@ void Object::Destroy(Object* obj) {
         Log::Error("Destroy called with no engine running");
 }
 
+void Object::Recycle(GameObject* obj) {
+    if (!obj) return;
+    if (Engine* e = Engine::Instance())
+        e->MarkForRecycle(obj);
+    else
+        Log::Error("Recycle called with no engine running");
+}
+
 void Object::DestroyImmediate(Object* obj) {
     if (!obj) return;
+    obj->recycling_ = false;  // destroyed, not kept
     if (Engine* e = Engine::Instance()) e->DestroyNow(obj);
 }
 

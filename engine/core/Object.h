@@ -10,6 +10,8 @@
 
 namespace engine {
 
+class GameObject;
+
 class Object {
 public:
     Object();
@@ -21,6 +23,12 @@ public:
     static void Destroy(Object* obj);
     /// Destroys now. For teardown code that owns the frame (tests, shutdown).
     static void DestroyImmediate(Object* obj);
+    /// For pools: reads as destroying from now on like Destroy, but at the end
+    /// of the frame the game object is kept, inactive, instead of freed. Its
+    /// behaviours get OnDisable (never OnDestroy) in the order destroying would
+    /// tear them down, so what they leave (physics records) goes the same way.
+    /// A Destroy before then wins.
+    static void Recycle(GameObject* obj);
 
     /// True from Destroy() on, until the object is freed at the end of the frame.
     bool IsDestroying() const { return destroying_; }
@@ -33,6 +41,7 @@ protected:
     friend class Engine;
     HandleSlot life_;
     bool destroying_ = false;
+    bool recycling_ = false;  ///< marked by Recycle: kept at the end of the frame
     uint64_t instanceId_;
 };
 

@@ -76,6 +76,9 @@ public:
     int ChildCount() const { return static_cast<int>(children_.size()); }
     Transform* GetChild(int index) const;
     const std::vector<Transform*>& Children() const { return children_; }
+    /// Room for `count` children, for a parent that children keep coming to
+    /// and going from (pooled pieces), so taking one in allocates nothing.
+    void ReserveChildren(size_t count) { children_.reserve(count); }
     /// Descendant by "a/b/c" path of child names; null when absent.
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform* t) const;  ///< true for itself too

@@ -204,6 +204,9 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<ColliderRecord>> colliders;
     std::vector<std::unique_ptr<ColliderRecord>> parked;  ///< out of the world, index = place here
     std::vector<std::unique_ptr<BodyRecord>> bodies;
+    /// Records of bodies that left, kept for the next body with their lists'
+    /// room (thrown rolls come and go all level); their Bullet objects are gone.
+    std::vector<std::unique_ptr<BodyRecord>> spareBodies;
     uint64_t nextColliderId = 1;
     bool anyDirty = true;        ///< some record waits for placement or rebuild
     uint64_t seenParentChanges = 0;  ///< Transform::ParentChanges() at the last full sync
@@ -245,6 +248,8 @@ struct PhysicsWorld::Impl {
         // updated one by one, so the world need not refresh every box each step.
         world.setForceUpdateAllAabbs(false);
         queryObject.setCollisionShape(&querySphere);
+        // Room for a busy frame's contact notices from the start.
+        events.reserve(256);
     }
 
     ~Impl() {
@@ -956,7 +961,19 @@ void PhysicsWorld::ColliderChanged(Collider* c) {
 
 void PhysicsWorld::AddBody(Rigidbody* rb) {
     if (!impl_ || !rb || rb->record_) return;
-    auto b = std::make_unique<BodyRecord>();
+    std::unique_ptr<BodyRecord> b;
+    if (!impl_->spareBodies.empty()) {
+        b = std::move(impl_->spareBodies.back());
+        impl_->spareBodies.pop_back();
+        // As new, but with the lists' room.
+        std::vector<ColliderRecord*> children = std::move(b->children), triggers = std::move(b->triggers);
+        *b = BodyRecord{};
+        b->children = std::move(children);
+        b->triggers = std::move(triggers);
+    } else {
+        b = std::make_unique<BodyRecord>();
+        b->children.reserve(4);  // a thrown roll has two colliders
+    }
     b->isBody = true;
     b->rb = rb;
     b->index = impl_->bodies.size();
@@ -998,7 +1015,12 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
         std::swap(v[i], v.back());
         v[i]->index = i;
     }
+    std::unique_ptr<BodyRecord> spare = std::move(v.back());
     v.pop_back();
+    spare->body.reset();
+    spare->compound.reset();
+    spare->rb = nullptr;
+    if (!impl_->tearingDown) impl_->spareBodies.push_back(std::move(spare));
     impl_->anyDirty = true;
     impl_->structureDirty = true;
 }

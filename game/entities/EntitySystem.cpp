@@ -63,14 +63,23 @@ void EntitySystem::Cancel(int id) {
     c->cancelled = true;
 }
 
-EntityLoad EntitySystem::ShowEntity(const std::string& entityAssetPath, const std::string& groupName,
+const std::string& EntitySystem::FullAssetPath(std::string_view relative) {
+    for (const auto& [name, full] : assetPaths)
+        if (name == relative) return full;
+    std::string name(relative);
+    std::string full = AssetPathUtility::GetEntityAssetPath(name);
+    assetPaths.emplace_back(std::move(name), std::move(full));
+    return assetPaths.back().second;
+}
+
+EntityLoad EntitySystem::ShowEntity(std::string_view entityAssetPath, const std::string& groupName,
                                     ShowCallback onShowComplete) {
     auto* callbacks = ShowEntityCallbacks::Create(std::move(onShowComplete));
     int id = ++entityId;
     callbacks->entityId = id;
     if (auto* manager = Framework::Entity()) {
         pending.push_back(callbacks);
-        manager->ShowEntity(id, AssetPathUtility::GetEntityAssetPath(entityAssetPath), groupName, 1,
+        manager->ShowEntity(id, FullAssetPath(entityAssetPath), groupName, 1,
                             framework::UserData(callbacks));
     } else {
         engine::Log::Error("EntitySystem: no entity manager; entity '{}' is not shown", entityAssetPath);

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "engine/core/Handle.h"
+#include "framework/core/InplaceFunction.h"
 #include "framework/core/ReferencePool.h"
 #include "framework/event/Subscription.h"
 #include "framework/entity/EntityEventArgs.h"
@@ -20,6 +21,8 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace framework {
@@ -74,7 +77,8 @@ private:
 
 class EntitySystem : public SystemBase {
 public:
-    using ShowCallback = std::function<void(framework::Entity* entity)>;
+    /// Kept in the pooled record itself: a request allocates nothing for it.
+    using ShowCallback = framework::InplaceFunction<void(framework::Entity* entity)>;
 
     class ShowEntityCallbacks : public framework::IReference {
     public:
@@ -99,7 +103,7 @@ public:
     void OnRemove() override;
 
     /// The new request, named by an id from 1. `entityAssetPath` is relative ("ShovelLogic").
-    EntityLoad ShowEntity(const std::string& entityAssetPath, const std::string& groupName,
+    EntityLoad ShowEntity(std::string_view entityAssetPath, const std::string& groupName,
                           ShowCallback onShowComplete);
     bool IsEntityLoading(int id) const;
     void HideEntity(framework::Entity* entity);
@@ -115,6 +119,8 @@ private:
     void Cancel(int id);
     ShowEntityCallbacks* FindPending(int id) const;
 
+    /// The full template path of a relative one, made once per name.
+    const std::string& FullAssetPath(std::string_view relative);
     void OnShowEntitySuccess(void* sender, const framework::ShowEntitySuccessEventArgs& e);
     void OnShowEntityFailure(void* sender, const framework::ShowEntityFailureEventArgs& e);
 
@@ -123,6 +129,8 @@ private:
     int entityId = 0;
     /// Requests not answered yet, so a cancelled one can give its record back.
     std::vector<ShowEntityCallbacks*> pending;
+    /// Relative template paths asked for so far and their full paths.
+    std::vector<std::pair<std::string, std::string>> assetPaths;
     std::array<framework::Subscription, 2> subscriptions;
 };
 

@@ -10,7 +10,7 @@ EntitySystem* System() {
 }
 }  // namespace
 
-EntityLoad EntityUtility::ShowEntity(const std::string& entityAssetPath, const std::string& groupName,
+EntityLoad EntityUtility::ShowEntity(std::string_view entityAssetPath, const std::string& groupName,
                                      EntitySystem::ShowCallback onShowComplete) {
     EntitySystem* s = System();
     if (!s) return {};

@@ -9,7 +9,7 @@ namespace game {
 class EntityUtility {
 public:
     /// The request (dropping it cancels it); empty when no entity system is registered.
-    static EntityLoad ShowEntity(const std::string& entityAssetPath, const std::string& groupName,
+    static EntityLoad ShowEntity(std::string_view entityAssetPath, const std::string& groupName,
                                  EntitySystem::ShowCallback onShowComplete);
     static void HideEntity(int entityId);
     static void HideEntity(framework::Entity* entity);

@@ -24,7 +24,12 @@ void DestroyRoll(Roll* roll) {
 }
 }  // namespace
 
+void GeneratedRollManageSystem::RetireRoll(Roll* roll) {
+    if (!rollPool.Retire(roll)) DestroyRoll(roll);
+}
+
 void GeneratedRollManageSystem::OnAdd() {
+    rollPool.MakeCurrent();
     auto* ev = Framework::Event();
     if (!ev || rollGeneratedSubscription) return;
     rollGeneratedSubscription = ev->Subscribe<&GeneratedRollManageSystem::OnRollGenerated>(this);
@@ -94,7 +99,7 @@ void GeneratedRollManageSystem::OnUpdate(float) {
             gone = IsOutOfPlay(position, roll->radius * size, velocity, view);
         }
         if (gone) {
-            DestroyRoll(roll);
+            RetireRoll(roll);
             allGeneratedRollList.erase(allGeneratedRollList.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
@@ -103,11 +108,13 @@ void GeneratedRollManageSystem::OnUpdate(float) {
 void GeneratedRollManageSystem::ClearAllRolls() {
     for (auto& roll : allGeneratedRollList) DestroyRoll(roll.Get());
     allGeneratedRollList.clear();
+    rollPool.Clear();
 }
 
 void GeneratedRollManageSystem::OnRemove() {
     SystemBase::OnRemove();
     ClearAllRolls();
+    rollPool.Withdraw();
     rollGeneratedSubscription.Reset();
 }
 

@@ -1,8 +1,9 @@
 // Keeper of the run's thrown rolls. Every OnRollGenerated hands it the
-// thrown roll (the end roll too); it destroys each one once it has fallen
-// below the level (y < −50) or is out of play behind the view, and destroys
-// all that remain when it is removed, so no roll of one run is left lying in
-// the next.
+// thrown roll (the end roll too); it retires each one once it has fallen
+// below the level (y < −50) or is out of play behind the view, into its roll
+// pool for the next rolls to grow on (or destroyed when it cannot be kept),
+// and destroys all that remain, pooled ones too, when it is removed, so no
+// roll of one run is left lying in the next.
 //
 // Out of play: behind the shovel by more than the roll's own size, not
 // gaining on it, and wholly outside the main camera's view. The shovel only
@@ -18,7 +19,9 @@
 #include "game/core/GameEventArgs.h"
 #include "game/core/SystemBase.h"
 #include "game/core/SystemID.h"
+#include "game/roll/RollPool.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -55,8 +58,12 @@ public:
     void OnUpdate(float deltaTime) override;
     void OnRemove() override;
 
-    /// Destroys every recorded roll and forgets them; the system stays registered.
+    /// Destroys every recorded roll and forgets them, and the pooled ones;
+    /// the system stays registered.
     void ClearAllRolls();
+
+    /// Retired rolls waiting to be reused; current while the system is registered.
+    RollPool& Pool() { return rollPool; }
 
     /// Thrown rolls in throw order; an entry reads null once its roll is destroyed.
     const std::vector<engine::Ref<Roll>>& AllGeneratedRollList() const { return allGeneratedRollList; }
@@ -71,9 +78,12 @@ public:
     void OverridePlayView(const PlayView* view);
 
 private:
+    /// Takes a roll out of play: into the pool when it can be kept, else destroyed.
+    void RetireRoll(Roll* roll);
     void OnRollGenerated(void* sender, const OnRollGeneratedEventArgs& e);
 
     std::vector<engine::Ref<Roll>> allGeneratedRollList;
+    RollPool rollPool;
     std::optional<PlayView> viewOverride;
     framework::Subscription rollGeneratedSubscription;
 };

@@ -55,6 +55,9 @@ public:
 
 private:
     void RequestSegment(const std::string& name, bool streamed);
+    /// "LevelSegment/<name>" of the last request: its room is kept, so a
+    /// request makes no string.
+    std::string requestPath;
     /// Places and records a level segment; false (nothing placed) for anything else.
     bool OnSegmentShown(framework::Entity* entity, const std::string& name, bool streamed);
     engine::Routine InitialRoutine(std::function<void()> onComplete);

@@ -24,13 +24,13 @@ float LevelStreaming::SegmentsEndPositionZ(const std::vector<engine::Ref<LevelSe
     return first->CachedTransform()->Position().z + length;
 }
 
-std::string LevelStreaming::ShortName(const framework::Entity* entity) {
+std::string_view LevelStreaming::ShortName(const framework::Entity* entity) {
     if (!entity) return "?";
-    const std::string& path = entity->EntityAssetName();
-    size_t slash = path.find_last_of('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string_view name = entity->EntityAssetName();
+    size_t slash = name.find_last_of('/');
+    if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
     size_t dot = name.find('.');
-    return dot == std::string::npos ? name : name.substr(0, dot);
+    return dot == std::string_view::npos ? name : name.substr(0, dot);
 }
 
 void LevelStreaming::PlaceAt(EntityLogic& logic, float z) {

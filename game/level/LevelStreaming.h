@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace framework {
@@ -19,17 +20,18 @@ struct LevelStreaming {
     /// Told of every segment and terrain piece just placed (`shown`) or about
     /// to be hidden, with a short name for it; for tools that watch what the
     /// camera sees. Empty in the game.
-    using Observer = std::function<void(EntityLogic& piece, const std::string& name, bool shown)>;
+    using Observer = std::function<void(EntityLogic& piece, std::string_view name, bool shown)>;
     static Observer observer;
-    static void Notify(EntityLogic& piece, const std::string& name, bool shown) {
+    static void Notify(EntityLogic& piece, std::string_view name, bool shown) {
         if (observer) observer(piece, name, shown);
     }
 
     /// The far end of a contiguous chain: the oldest segment's root z plus
     /// every segment's length; `emptyZ` while there is none.
     static float SegmentsEndPositionZ(const std::vector<engine::Ref<LevelSegment>>& chain, float emptyZ);
-    /// The entity's template name without folder and extension.
-    static std::string ShortName(const framework::Entity* entity);
+    /// The entity's template name without folder and extension (a view of
+    /// the entity's own asset name).
+    static std::string_view ShortName(const framework::Entity* entity);
     /// Moves the entity's root to (0, 0, z) and brings the physics scene up
     /// to date at once, so its colliders are in place before the next step.
     static void PlaceAt(EntityLogic& logic, float z);

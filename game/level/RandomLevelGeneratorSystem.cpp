@@ -51,8 +51,9 @@ std::string RandomLevelGeneratorSystem::GetRandomSegmentName() {
 
 void RandomLevelGeneratorSystem::RequestSegment(const std::string& name, bool streamed) {
     std::erase_if(segmentLoads, [](const EntityLoad& load) { return !load.Pending(); });
+    requestPath.assign("LevelSegment/").append(name);
     // `this` is safe: the loads are cancelled when the system is removed or freed.
-    segmentLoads.push_back(EntityUtility::ShowEntity("LevelSegment/" + name, EntityGroupName::LevelSegment,
+    segmentLoads.push_back(EntityUtility::ShowEntity(requestPath, EntityGroupName::LevelSegment,
                                                      [this, name, streamed](framework::Entity* entity) {
                                                          // Anything but a segment leaves the initial routine
                                                          // waiting.

@@ -5,21 +5,30 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
+#include <memory>
+
 namespace engine {
 class Rigidbody;
 }
 
 namespace game {
 
+struct RollParts;
+
 class Roll : public engine::Behaviour {
 public:
     /// Finds the rigid body of its own object; add the body first.
     Roll();
+    ~Roll() override;
     /// Outer radius at the throw, in the roll's unscaled local units.
     float radius = 0;
     engine::Rigidbody* Rigidbody() const;
 
     void Awake() override;
+
+    /// What the roll is made of, from its builder at the throw: handed to the
+    /// roll pool when the roll is retired. Null for a roll made otherwise.
+    std::unique_ptr<RollParts> parts;
 
 private:
     friend class RollMeshGenerator;

@@ -24,6 +24,37 @@ namespace {
 constexpr float kThrownRollMass = 1000.0f;
 }
 
+namespace {
+// Freed builders' memory; the shovel holds one roll at a time, tests a few.
+constexpr std::size_t kKeptBuilders = 4;
+struct KeptBuilders {
+    void* slots[kKeptBuilders] = {};
+    std::size_t count = 0;
+    ~KeptBuilders() {
+        for (std::size_t i = 0; i < count; ++i) ::operator delete(slots[i]);
+    }
+};
+KeptBuilders& Kept() {
+    static KeptBuilders kept;
+    return kept;
+}
+}  // namespace
+
+void* RollMeshGenerator::operator new(std::size_t size) {
+    KeptBuilders& kept = Kept();
+    if (size == sizeof(RollMeshGenerator) && kept.count > 0) return kept.slots[--kept.count];
+    return ::operator new(size);
+}
+
+void RollMeshGenerator::operator delete(void* p, std::size_t size) noexcept {
+    KeptBuilders& kept = Kept();
+    if (p && size == sizeof(RollMeshGenerator) && kept.count < kKeptBuilders) {
+        kept.slots[kept.count++] = p;
+        return;
+    }
+    ::operator delete(p);
+}
+
 RollMeshGenerator::RollMeshGenerator(engine::Transform* root, std::shared_ptr<RollGenerateSetting> setting)
     : meshRoot(root ? root->gameObject() : nullptr), generateSetting(std::move(setting)) {
     if (!generateSetting) {
@@ -44,13 +75,63 @@ RollMeshGenerator::RollMeshGenerator(engine::Transform* root, std::shared_ptr<Ro
         std::make_unique<SideSubMeshGenerator>(CreateChildObject("side mesh"), s.rollSideMaterial);
     terminalSectionSubMeshGenerator = std::make_unique<TerminalSectionSubMeshGenerator>(
         CreateChildObject("terminal face mesh"), s.rollTerminalFaceMaterial);
+    parts = std::make_unique<RollParts>();
+    AnnounceStart();
+}
 
+RollMeshGenerator::RollMeshGenerator(std::unique_ptr<RollParts> reused, std::shared_ptr<RollGenerateSetting> setting)
+    : generateSetting(std::move(setting)), parts(std::move(reused)) {
+    if (!generateSetting) {
+        engine::Log::Error("RollMeshGenerator: no roll setting given, using the defaults");
+        generateSetting = std::make_shared<RollGenerateSetting>();
+    }
+    if (!parts) parts = std::make_unique<RollParts>();
+    meshRoot = parts->root;
+    if (!meshRoot) engine::Log::Error("RollMeshGenerator: no mesh root given");
+    currentThickness = generateSetting->minThickness;
+    crossSectionFaceList = std::move(parts->faces);
+    crossSectionFaceList.clear();
+    outsideSubMeshGenerator = std::move(parts->outside);
+    insideSubMeshGenerator = std::move(parts->inside);
+    sideSubMeshGenerator = std::move(parts->side);
+    terminalSectionSubMeshGenerator = std::move(parts->terminal);
+
+    const RollGenerateSetting& s = *generateSetting;
+    if (engine::GameObject* root = meshRoot.Get()) {
+        // The pose and layers of new objects; the thrown roll changed them.
+        root->SetLayer(0);
+        root->transform()->SetLocalScale(engine::vec3::one);
+        for (engine::Transform* child : root->transform()->Children()) {
+            child->SetLocalPositionAndRotation(engine::vec3::zero, engine::IdentityRotation());
+            child->SetLocalScale(engine::vec3::one);
+            child->gameObject()->SetLayer(0);
+        }
+    }
+    if (outsideSubMeshGenerator) outsideSubMeshGenerator->Reuse(s.rollOutsideMaterial);
+    if (insideSubMeshGenerator) insideSubMeshGenerator->Reuse(s.rollInsideMaterial);
+    if (sideSubMeshGenerator) sideSubMeshGenerator->Reuse(s.rollSideMaterial);
+    if (terminalSectionSubMeshGenerator) terminalSectionSubMeshGenerator->Reuse(s.rollTerminalFaceMaterial);
+    AnnounceStart();
+}
+
+void RollMeshGenerator::AnnounceStart() {
     // Geometry-only users (tools, tests) run without the framework.
     if (framework::EventComponent* events = Framework::Event())
         events->Fire(this, OnRollStartGenerateEventArgs::Create(this));
 }
 
-RollMeshGenerator::~RollMeshGenerator() = default;
+RollMeshGenerator::~RollMeshGenerator() {
+    // A thrown roll keeps what it is made of, for the roll pool to take back.
+    Roll* roll = parts ? parts->roll.Get() : nullptr;
+    if (!roll || !isColliderGenerated || disposed || !meshRoot) return;
+    parts->root = meshRoot;
+    parts->faces = std::move(crossSectionFaceList);
+    parts->outside = std::move(outsideSubMeshGenerator);
+    parts->inside = std::move(insideSubMeshGenerator);
+    parts->side = std::move(sideSubMeshGenerator);
+    parts->terminal = std::move(terminalSectionSubMeshGenerator);
+    roll->parts = std::move(parts);
+}
 
 engine::Transform* RollMeshGenerator::MeshRoot() const {
     engine::GameObject* go = meshRoot.Get();
@@ -244,15 +325,20 @@ void RollMeshGenerator::CollectHullPoints(std::vector<engine::Vector3>& out) con
     }
 }
 
-void RollMeshGenerator::AddConvexCollider(SubMeshGenerator& generator, int layer,
-                                          const std::vector<engine::Vector3>& hull) {
+engine::MeshCollider* RollMeshGenerator::AddConvexCollider(SubMeshGenerator& generator, engine::MeshCollider* kept,
+                                                           int layer, const std::vector<engine::Vector3>& hull) {
     engine::GameObject* go = generator.RootObject();
-    if (!go) return;
-    auto* collider = go->AddComponent<engine::MeshCollider>();
+    if (!go) return nullptr;
+    engine::MeshCollider* collider = kept;
+    if (collider && collider->gameObject() == go)
+        collider->SetEnabled(true);  // where adding a new one would join the world
+    else
+        collider = go->AddComponent<engine::MeshCollider>();
     collider->SetSharedMesh(generator.Mesh().get());
     collider->SetHullPoints(hull);
     collider->SetConvex(true);
     go->SetLayer(layer);
+    return collider;
 }
 
 Roll* RollMeshGenerator::GenerateThrowOutRoll() {
@@ -269,19 +355,39 @@ Roll* RollMeshGenerator::GenerateThrowOutRoll() {
     isColliderGenerated = true;
 
     int layer = generateSetting->isEndRoll ? engine::Layers::EndRoll : engine::Layers::NormalRoll;
-    std::vector<engine::Vector3> hull;
+    std::vector<engine::Vector3>& hull = parts->hull;
     CollectHullPoints(hull);
-    AddConvexCollider(*outsideSubMeshGenerator, layer, hull);
-    AddConvexCollider(*sideSubMeshGenerator, layer, hull);
+    parts->outsideCollider =
+        AddConvexCollider(*outsideSubMeshGenerator, parts->outsideCollider.Get(), layer, hull);
+    parts->sideCollider = AddConvexCollider(*sideSubMeshGenerator, parts->sideCollider.Get(), layer, hull);
 
-    auto* body = root->AddComponent<engine::Rigidbody>();
+    engine::Rigidbody* body = parts->body.Get();
+    if (body && body->gameObject() == root) {
+        // What a new body starts with, then into the world as one would join it.
+        body->SetMass(1.0f);
+        body->SetUseGravity(true);
+        body->SetIsKinematic(false);
+        body->SetDrag(0.0f);
+        body->SetAngularDrag(0.05f);
+        body->SetVelocity(engine::Vector3(0, 0, 0));
+        body->SetAngularVelocity(engine::Vector3(0, 0, 0));
+        body->SetEnabled(true);
+    } else {
+        body = root->AddComponent<engine::Rigidbody>();
+    }
     body->SetMass(kThrownRollMass);
     rollRigidbody = body;
+    parts->body = body;
 
     // After the body, so the roll finds it.
-    Roll* roll = root->AddComponent<Roll>();
+    Roll* roll = parts->roll.Get();
+    if (roll && roll->gameObject() == root)
+        roll->SetEnabled(true);
+    else
+        roll = root->AddComponent<Roll>();
     roll->FindRigidbody();
     roll->radius = currentInnerRadius + currentThickness;
+    parts->roll = roll;
 
     root->SetLayer(layer);
     return roll;

@@ -28,13 +28,16 @@
 #include "engine/core/Object.h"
 #include "game/data/RollGenerateSetting.h"
 #include "game/roll/CrossSectionFace.h"
+#include "game/roll/RollParts.h"
 #include "game/roll/SubMeshGenerator.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace engine {
+class MeshCollider;
 class Rigidbody;
 class Transform;
 }  // namespace engine
@@ -55,9 +58,18 @@ public:
     /// Creates the four child objects and fires OnRollStartGenerate (when the
     /// framework is up). No mesh content exists until the first growth.
     RollMeshGenerator(engine::Transform* meshRoot, std::shared_ptr<RollGenerateSetting> generateSetting);
+    /// The same on the parts of a retired roll (see RollParts): its objects,
+    /// meshes and lists are made ready as new ones would be, so the roll grows
+    /// and is thrown exactly as one made afresh.
+    RollMeshGenerator(std::unique_ptr<RollParts> parts, std::shared_ptr<RollGenerateSetting> generateSetting);
     virtual ~RollMeshGenerator();
     RollMeshGenerator(const RollMeshGenerator&) = delete;
     RollMeshGenerator& operator=(const RollMeshGenerator&) = delete;
+
+    /// A builder is made for every roll and dropped at its throw: the memory
+    /// of the last few is kept for the next ones.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
     /// Grows by `degreeDelta` degrees and rebuilds; handles the width pop-out.
     void GenerateDegreeDelta(float degreeDelta);
@@ -125,7 +137,10 @@ private:
     /// with currentInnerRadius and currentRollLength as the loop has them
     /// before that face; returns the face count.
     int PlaceFaces(const Sampling& s, float D, int n, float p);
-    void AddConvexCollider(SubMeshGenerator& generator, int layer, const std::vector<engine::Vector3>& hull);
+    engine::MeshCollider* AddConvexCollider(SubMeshGenerator& generator, engine::MeshCollider* kept, int layer,
+                                            const std::vector<engine::Vector3>& hull);
+    /// Fires OnRollStartGenerate (when the framework is up).
+    void AnnounceStart();
 
     engine::Ref<engine::GameObject> meshRoot;
     std::shared_ptr<RollGenerateSetting> generateSetting;
@@ -146,6 +161,9 @@ private:
     bool disposed = false;
     bool alwaysFullRebuild = false;
     int lastKeptFaceCount = 0;
+    /// The hull list and, on reused parts, the thrown roll's components; the
+    /// rest of the parts are the members above until the throw hands them on.
+    std::unique_ptr<RollParts> parts;
     /// The last regeneration and the loop's values just before its last
     /// face: where a growth with the same sampling resumes.
     struct LastBuild {

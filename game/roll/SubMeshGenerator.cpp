@@ -124,6 +124,19 @@ void SubMeshGenerator::Dispose() {
     meshRenderer.Reset();
 }
 
+void SubMeshGenerator::Reuse(std::shared_ptr<engine::Material> mat) {
+    ClearMeshInfo();
+    boundsMin = boundsMax = engine::Vector3(0, 0, 0);
+    resumePoint = {};
+    lastResumeFace = 0;
+    material = std::move(mat);
+    if (engine::MeshRenderer* renderer = meshRenderer.Get()) renderer->SetMaterial(material);
+    if (mesh) {
+        mesh->Clear(false);
+        uploadedVersion = 0;
+    }
+}
+
 // ---------------------------------------------------------------- outside
 
 OutsideSubMeshGenerator::OutsideSubMeshGenerator(engine::GameObject* root,

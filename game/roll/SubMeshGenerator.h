@@ -73,6 +73,11 @@ public:
     /// lets go of the mesh. A second call does nothing.
     void Dispose();
 
+    /// Ready for a new roll on the same child object and mesh, as a new
+    /// generator would be: lists and mesh empty (their room kept), nothing
+    /// to resume from, showing `material`.
+    void Reuse(std::shared_ptr<engine::Material> material);
+
 protected:
     void ClearMeshInfo();
     // Inline: these run for every vertex and quad of every rebuild.

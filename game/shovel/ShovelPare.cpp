@@ -15,6 +15,7 @@
 #include "game/entities/EntityLogic.h"
 #include "game/roll/Roll.h"
 #include "game/roll/RollMeshGenerator.h"
+#include "game/roll/RollPool.h"
 #include "game/shovel/ShovelModel.h"
 #include "game/shovel/ShovelModelLoader.h"
 #include "game/shovel/ShovelMovement.h"
@@ -86,6 +87,14 @@ void ShovelPare::ThrowOutCurrentRoll() {
 RollMeshGenerator* ShovelPare::CreateNewRoll(std::shared_ptr<RollGenerateSetting> rollGenerateSetting) {
     // A roll still held is thrown, never dropped unannounced.
     ThrowOutCurrentRoll();
+    // A retired roll's objects when one waits, else new ones.
+    RollPool* pool = RollPool::Current();
+    if (std::unique_ptr<RollParts> parts = pool ? pool->Take() : nullptr) {
+        parts->root->transform()->SetPositionAndRotation(engine::vec3::zero, engine::IdentityRotation());
+        currentRollMeshGenerator =
+            std::make_unique<RollMeshGenerator>(std::move(parts), std::move(rollGenerateSetting));
+        return currentRollMeshGenerator.get();
+    }
     engine::GameObject* root = engine::GameObject::Create("Roll");
     root->transform()->SetPositionAndRotation(engine::vec3::zero, engine::IdentityRotation());
     currentRollMeshGenerator =

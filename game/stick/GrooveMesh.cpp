@@ -157,7 +157,9 @@ void GrooveMesh::PutAway() {
 bool GrooveMesh::Reuse(engine::Transform* rootTransform, float depth, float w,
                        const std::shared_ptr<engine::Material>& mat) {
     engine::GameObject* go = grooveObject.Get();
-    if (!go || !mesh || !meshRenderer.Get() || verticesList.size() != 8 || uvList.size() != 8) return false;
+    if (!go || go->IsDestroying() || !mesh || !meshRenderer.Get() || verticesList.size() != 8 ||
+        uvList.size() != 8)
+        return false;
     if (go->transform()->Parent() != rootTransform) go->transform()->SetParent(rootTransform, true);
     go->transform()->SetLocalPositionAndRotation(engine::vec3::zero, engine::IdentityRotation());
     grooveDepth = depth;

@@ -8,10 +8,38 @@
 //   hidden           every stretch goes
 #include "game/stick/StickGrooveGenerator.h"
 
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "game/stick/StickPattern.h"
 
 namespace game {
+
+namespace {
+/// Stretches put away beyond what each pattern keeps at hand, shared by every
+/// pattern: one pared in more strokes than before takes them from here
+/// instead of making new ones. A component on a hidden object that outlives
+/// scenes, so it goes with the engine; a stretch whose object went with its
+/// segment is dropped when met.
+class GrooveStretchPool : public engine::Component {
+public:
+    static constexpr size_t kRoom = 256;
+    std::vector<std::unique_ptr<GrooveMesh>> spares;
+
+    static GrooveStretchPool* Current() {
+        static engine::Ref<GrooveStretchPool> current;
+        if (GrooveStretchPool* pool = current.Get()) return pool;
+        if (!engine::Engine::Instance()) return nullptr;
+        engine::GameObject* go = engine::GameObject::Create("Groove stretch pool");
+        engine::GameObject::DontDestroyOnLoad(go);
+        go->SetActive(false);
+        auto* pool = go->AddComponent<GrooveStretchPool>();
+        pool->spares.reserve(kRoom);
+        current = pool;
+        return pool;
+    }
+};
+}  // namespace
 
 StickGrooveGenerator::StickGrooveGenerator(StickPattern* owner) : ownerPattern(owner) {}
 
@@ -31,6 +59,14 @@ GrooveMesh* StickGrooveGenerator::AddStretch(bool pared) {
                             ownerPattern->GrooveWidth(), material))
             stretch.reset();  // its object went with someone else's: make a new one
     }
+    GrooveStretchPool* shared = stretch ? nullptr : GrooveStretchPool::Current();
+    while (shared && !shared->spares.empty() && !stretch) {
+        stretch = std::move(shared->spares.back());
+        shared->spares.pop_back();
+        if (!stretch->Reuse(ownerPattern->GrooveMeshParent(), ownerPattern->GrooveDepth(),
+                            ownerPattern->GrooveWidth(), material))
+            stretch.reset();  // gone with its last pattern's segment
+    }
     if (!stretch)
         stretch = std::make_unique<GrooveMesh>(ownerPattern->GrooveMeshParent(), ownerPattern->GrooveDepth(),
                                                ownerPattern->GrooveWidth(), material);
@@ -45,7 +81,10 @@ void StickGrooveGenerator::GenerateInitGrooveMesh() {
         // First showing: room for a lid and two paring starts, and the two
         // stretches the first start cuts made now, hidden, so that paring
         // this pattern makes no objects while the level plays.
-        grooveMeshList.reserve(kStretchesAtHand);
+        grooveMeshList.reserve(kListRoom);
+        // Stretches from the shared pool come to this parent as they are taken.
+        if (engine::Transform* parent = ownerPattern->GrooveMeshParent())
+            parent->ReserveChildren(static_cast<size_t>(parent->ChildCount()) + kListRoom);
         spareGrooveMeshList.reserve(kStretchesAtHand);
         for (int i = 0; i < 2; ++i) {
             auto spare = std::make_unique<GrooveMesh>(
@@ -104,9 +143,18 @@ void StickGrooveGenerator::HideLastNormalGrooveMesh() {
 }
 
 void StickGrooveGenerator::Dispose() {
+    GrooveStretchPool* shared = nullptr;
     for (auto& stretch : grooveMeshList) {
         stretch->PutAway();
-        spareGrooveMeshList.push_back(std::move(stretch));
+        if (spareGrooveMeshList.size() < kStretchesKept) {
+            spareGrooveMeshList.push_back(std::move(stretch));
+            continue;
+        }
+        if (!shared) shared = GrooveStretchPool::Current();
+        if (shared && shared->spares.size() < shared->spares.capacity())
+            shared->spares.push_back(std::move(stretch));
+        else
+            stretch->Dispose();  // more put away than any level needs at once
     }
     grooveMeshList.clear();  // keeps its room for the next showing
     currentNormalGrooveMesh = nullptr;

@@ -43,11 +43,18 @@ public:
 private:
     /// A lid and two paring starts' stretches.
     static constexpr size_t kStretchesAtHand = 5;
+    /// Room in the list of a showing's stretches: a lid and thirty starts
+    /// (a pattern pared in short strokes), so the list does not grow in play.
+    static constexpr size_t kListRoom = 64;
+    /// Put-away stretches a pattern keeps for its next showing (a lid and
+    /// one start's two); the rest go to the shared pool.
+    static constexpr size_t kStretchesKept = 3;
     GrooveMesh* AddStretch(bool pared);
 
     StickPattern* ownerPattern;
     std::vector<std::unique_ptr<GrooveMesh>> grooveMeshList;
-    /// Stretches of earlier showings, hidden, taken again before a new one is made.
+    /// Stretches of earlier showings, hidden, taken again before a new one is
+    /// made; at most kStretchesKept, the rest go to the pool every pattern shares.
     std::vector<std::unique_ptr<GrooveMesh>> spareGrooveMeshList;
     GrooveMesh* currentNormalGrooveMesh = nullptr;
     GrooveMesh* currentParingGrooveMesh = nullptr;

@@ -12,6 +12,8 @@
 #include "game/data/ShovelSetting.h"
 #include "game/entities/EntityGroupName.h"
 #include "game/entities/EntityUtility.h"
+#include "game/level/GeneratedRollManageSystem.h"
+#include "game/core/SystemEntry.h"
 #include "game/roll/RollMeshGenerator.h"
 #include "game/shovel/ShovelEntity.h"
 #include "game/shovel/ShovelInvincible.h"
@@ -25,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -92,9 +95,10 @@ protected:
         game::DataFolder::Set({});
         engine::AssetPath::SetRoot(oldAssetRoot);
     }
-    /// Makes several instances of every segment template far below the level
-    /// and hides them again, as a long run has met them all: what streams in
-    /// later reuses them (a first instantiation may allocate; reuse may not).
+    /// Makes several instances of every segment template and of the terrain
+    /// far below the level and hides them again, as a long run has met them
+    /// all: what streams in later reuses them (a first instantiation may
+    /// allocate; reuse may not).
     void PrewarmSegments() {
         const game::LevelSegmentNames* names = game::SettingUtility::LevelSegmentNames();
         ASSERT_NE(names, nullptr);
@@ -103,21 +107,24 @@ protected:
         all.insert(all.end(), names->endSegmentNameList.begin(), names->endSegmentNameList.end());
         auto arrived = std::make_shared<int>(0);
         int asked = 0;
+        auto hide = [arrived](framework::Entity* entity) {
+            ++*arrived;
+            if (!entity) return;
+            entity->transform()->SetPosition({0, -10000, 0});
+            game::EntityUtility::HideEntity(entity);
+        };
         for (const std::string& name : all)
             for (int i = 0; i < 8; ++i, ++asked)  // more than can be in sight at once
-                game::EntityUtility::ShowEntity("LevelSegment/" + name, game::EntityGroupName::LevelSegment,
-                                                [arrived](framework::Entity* entity) {
-                                                    ++*arrived;
-                                                    if (!entity) return;
-                                                    entity->transform()->SetPosition({0, -10000, 0});
-                                                    game::EntityUtility::HideEntity(entity);
-                                                })
+                game::EntityUtility::ShowEntity("LevelSegment/" + name, game::EntityGroupName::LevelSegment, hide)
                     .Detach();
+        for (int i = 0; i < 8; ++i, ++asked)  // the terrain pieces too
+            game::EntityUtility::ShowEntity("Terrain", game::EntityGroupName::SceneBackGround, hide).Detach();
         for (int i = 0; i < 600 && *arrived < asked; ++i) StepFrames(1);
         EXPECT_EQ(*arrived, asked);
     }
-    /// Touches until the run starts, then holds the finger down for good.
-    game::ShovelEntity* StartParing() {
+    /// Touches until the run starts, then holds the finger down for good
+    /// (the bot's rhythm instead when `hold` is false: see Rhythm).
+    game::ShovelEntity* StartParing(bool hold = true) {
         for (int i = 0; i < 1200 && !game::CommonUtility::GetCurrentShovelEntity(); ++i) StepFrames(1);
         PrewarmSegments();
         for (int i = 0; i < 1200 && !game::CommonUtility::IsGameStarted(); ++i) {
@@ -131,9 +138,18 @@ protected:
         forever->invincibleTime = 0;  // never counts down
         forever->invincibleFlickerInterval = 1e9f;
         shovel->AddComponent<game::ShovelInvincible>(forever);
-        game::Framework::Event()->Fire(nullptr, game::OnPlayerTouchDownEventArgs::Create());
+        if (hold) game::Framework::Event()->Fire(nullptr, game::OnPlayerTouchDownEventArgs::Create());
         return shovel;
     }
+    /// One frame of the bot's rhythm: down for 24 frames, up for 6, so a
+    /// roll is thrown every 30 frames.
+    void RhythmFrame() {
+        const int phase = static_cast<int>(rhythmFrame++ % 30);
+        if (phase == 0) game::Framework::Event()->Fire(nullptr, game::OnPlayerTouchDownEventArgs::Create());
+        if (phase == 24) game::Framework::Event()->Fire(nullptr, game::OnPlayerTouchUpEventArgs::Create());
+        StepFrames(1);
+    }
+    long rhythmFrame = 0;
     curlwood::test::AssetFolder data;
     std::string oldAssetRoot;
 };
@@ -143,31 +159,29 @@ struct FrameMarks {
     int segments, terrain, loading;
     game::StickPattern* pattern;
     game::RollMeshGenerator* roll;
-    size_t rollCapacity;
     bool operator==(const FrameMarks&) const = default;
 };
 
 FrameMarks Marks(const game::ShovelPare& pare) {
     framework::EntityComponent* entities = game::Framework::Entity();
-    game::RollMeshGenerator* roll = pare.CurrentRollMeshGenerator();
-    size_t capacity = 0;
-    if (roll)
-        capacity = roll->CrossSectionFaces().capacity() + roll->Outside()->ListCapacity() +
-                   roll->Inside()->ListCapacity() + roll->Side()->ListCapacity() +
-                   roll->Terminal()->ListCapacity();
     return {entities->ShownCount(game::EntityGroupName::LevelSegment),
-            entities->ShownCount(game::EntityGroupName::SceneBackGround),
-            entities->LoadingCount(),
-            pare.CurrentDetectedStickPattern(),
-            roll,
-            capacity};
+            entities->ShownCount(game::EntityGroupName::SceneBackGround), entities->LoadingCount(),
+            pare.CurrentDetectedStickPattern(), pare.CurrentRollMeshGenerator()};
 }
 
-// Paring frames of the real game allocate nothing once warm, except the few
-// in which a segment or the terrain is shown or hidden, the blade meets a
-// pattern or the roll outgrows its lists: those still allocate (names,
-// callbacks, a paring start's groove stretches beyond the two kept at hand,
-// the roll's lists doubling) and are counted, not hidden.
+/// Room in the growing roll's lists.
+size_t RollCapacity(const game::ShovelPare& pare) {
+    game::RollMeshGenerator* roll = pare.CurrentRollMeshGenerator();
+    if (!roll) return 0;
+    return roll->CrossSectionFaces().capacity() + roll->Outside()->ListCapacity() + roll->Inside()->ListCapacity() +
+           roll->Side()->ListCapacity() + roll->Terminal()->ListCapacity();
+}
+
+// Paring frames of the real game allocate nothing once warm, the frames in
+// which a segment or the terrain is shown or hidden and the blade meets a
+// pattern included. The one exception is a frame in which the roll outgrows
+// its lists (they double): the roll here grows for the whole test, longer
+// than any roll of a played level, so those are counted, not hidden.
 TEST_F(ParingFrameAllocationTest, WarmParingFramesAllocateNothing) {
     CURLWOOD_SKIP_WITHOUT_ALLOCATION_COUNT();
     game::ShovelEntity* shovel = StartParing();
@@ -176,35 +190,78 @@ TEST_F(ParingFrameAllocationTest, WarmParingFramesAllocateNothing) {
     ASSERT_NE(pare, nullptr);
     StepFrames(1800);  // warm: pools, lists and meshes grown, thrown coins made
     float z = shovel->CachedTransform()->Position().z;
-    int paringFrames = 0, quietFrames = 0, eventFrames = 0;
+    int paringFrames = 0, quietFrames = 0, eventFrames = 0, growthFrames = 0;
     float degree = 0;
     bool grew = false;
-    long quietAllocations = 0;
+    long allocations = 0;
     for (int i = 0; i < 900; ++i) {
         FrameMarks before = Marks(*pare);
+        size_t capacity = RollCapacity(*pare);
         long count = curlwood::test::AllocationCount();
         StepFrames(1);
-        long allocations = curlwood::test::AllocationCount() - count;
-        if (Marks(*pare) == before) {
-            ++quietFrames;
-            quietAllocations += allocations;
-        } else {
-            ++eventFrames;
+        long made = curlwood::test::AllocationCount() - count;
+        if (RollCapacity(*pare) != capacity) {
+            ++growthFrames;
+            continue;
         }
+        allocations += made;
+        if (Marks(*pare) == before)
+            ++quietFrames;
+        else
+            ++eventFrames;
         if (game::RollMeshGenerator* roll = pare->CurrentRollMeshGenerator()) {
             ++paringFrames;
             grew = grew || roll->GeneratedDegree() > degree;
             degree = roll->GeneratedDegree();
         }
     }
-    EXPECT_EQ(quietAllocations, 0) << "in " << quietFrames << " frames without streaming or a new pattern";
-    // They were paring frames with a growing roll, the level streamed, and the
-    // frames with an event are the exception.
+    EXPECT_EQ(allocations, 0) << "in " << quietFrames << " frames and " << eventFrames
+                              << " streaming or new-pattern frames";
+    // They were paring frames with a growing roll, the level streamed, and
+    // the lists' doubling is the rare exception.
     EXPECT_GT(paringFrames, 800);
     EXPECT_TRUE(grew);
     EXPECT_GT(eventFrames, 0);
     EXPECT_GT(quietFrames, 800);
+    EXPECT_LT(growthFrames, 20);
     EXPECT_GT(shovel->CachedTransform()->Position().z, z + 60);
+    EXPECT_FALSE(shovel->ContainComponent(game::EntityComponentID::ShovelBroken));
+}
+
+int gThrown = 0;
+void CountThrow(void*, const framework::GameEventArgs&) { ++gThrown; }
+
+// Playing as the bot plays, a roll thrown every 30 frames, every frame
+// allocates nothing once the level has thrown and retired its first rolls:
+// the throws, the retirements into the roll pool, the new rolls grown on
+// retired ones, the groove stretches of every start and the streaming.
+TEST_F(ParingFrameAllocationTest, WarmThrowingFramesAllocateNothing) {
+    CURLWOOD_SKIP_WITHOUT_ALLOCATION_COUNT();
+    game::ShovelEntity* shovel = StartParing(false);
+    ASSERT_NE(shovel, nullptr) << "the run did not start";
+    auto* rolls = game::SystemEntry::GetSystem<game::GeneratedRollManageSystem>(
+        game::SystemID::GeneratedRollManageSystem);
+    ASSERT_NE(rolls, nullptr);
+    // Counted without a recording listener: writing events down allocates.
+    auto* ev = game::Framework::Event();
+    gThrown = 0;
+    ev->Subscribe(game::GameEventID::OnRollGenerated, framework::EventHandler::Bind<&CountThrow>());
+    for (int i = 0; i < 1800; ++i) RhythmFrame();  // warm: 60 throws, the pool filled
+    const int thrownBefore = gThrown;
+    size_t pooledMax = 0;
+    long worst = 0, allocations = 0;
+    for (int i = 0; i < 900; ++i) {
+        long count = curlwood::test::AllocationCount();
+        RhythmFrame();
+        long made = curlwood::test::AllocationCount() - count;
+        allocations += made;
+        worst = std::max(worst, made);
+        pooledMax = std::max(pooledMax, rolls->Pool().Count());
+    }
+    EXPECT_EQ(allocations, 0) << "the worst frame made " << worst;
+    ev->Unsubscribe(game::GameEventID::OnRollGenerated, framework::EventHandler::Bind<&CountThrow>());
+    EXPECT_GE(gThrown - thrownBefore, 29);
+    EXPECT_GT(pooledMax, 0u) << "no roll was retired into the pool";
     EXPECT_FALSE(shovel->ContainComponent(game::EntityComponentID::ShovelBroken));
 }
 

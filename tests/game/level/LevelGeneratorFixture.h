@@ -61,7 +61,7 @@ protected:
 
     static std::vector<std::string> Names(const std::vector<engine::Ref<game::LevelSegment>>& chain) {
         std::vector<std::string> out;
-        for (const auto& s : chain) out.push_back(s ? game::LevelStreaming::ShortName(s->Entity()) : "?");
+        for (const auto& s : chain) out.emplace_back(s ? game::LevelStreaming::ShortName(s->Entity()) : "?");
         return out;
     }
     static std::vector<float> NearEnds(const std::vector<engine::Ref<game::LevelSegment>>& chain) {
