@@ -43,6 +43,11 @@ constexpr const char* kDataFolder = "/curlwood-data";
 constexpr const char* kReplayFile = "/replay.txt";
 constexpr const char* kReplayFolder = "/replay-data";
 constexpr int kMaxLevel = 100000;
+/// The start-up's frames: their time step, how many one animation frame runs
+/// at most, and for how long at most it starts another.
+constexpr float kStartUpFrameSeconds = 1.0f / 60.0f;
+constexpr int kStartUpFramesPerDraw = 8;
+constexpr double kStartUpStepsMs = 10.0;
 
 struct Page {
     std::unique_ptr<engine::Engine> engine;
@@ -83,10 +88,33 @@ void FinishReplay() {
     emscripten_cancel_main_loop();
 }
 
+// Until the game is first ready, the start-up is behind its loading form:
+// each of its stages waits at least a frame for its loads, and the level
+// streams its first segments one a frame. Those frames show the player only
+// the loading form, so an animation frame runs several of them back to back
+// (up to kStartUpFramesPerDraw, for at most kStartUpStepsMs) and draws only
+// the last. Each is a sixtieth of a second, as on a desktop at 60 frames a
+// second, so the start-up goes through the same frames as there, whatever
+// the page's own frame rate; its waits and fades take frames, not the
+// player's time. Once ready, the game's time is the page's again. A replay
+// keeps to one frame an animation frame at its own step.
+void StartUpSteps(double start) {
+    gPage->engine->SetFixedDeltaTime(kStartUpFrameSeconds);
+    engine::web::SetDrawing(false);
+    for (int i = 1; i < kStartUpFramesPerDraw && !curlwood::WebStatus::StartedUp() &&
+                    emscripten_get_now() - start < kStartUpStepsMs;
+         ++i)
+        gPage->engine->Step();
+    engine::web::SetDrawing(true);
+}
+
 void Frame() {
     if (!gPage || !gPage->booted) return;
     double start = emscripten_get_now();
+    bool startingUp = !gPage->replay && !curlwood::WebStatus::StartedUp();
+    if (startingUp) StartUpSteps(start);
     gPage->engine->Step();
+    if (startingUp && curlwood::WebStatus::StartedUp()) gPage->engine->SetFixedDeltaTime(0);
     double frameMs = emscripten_get_now() - start;
     gPage->stats.Add(frameMs, engine::web::LastDrawMs(), start);
     ++gPage->frames;

@@ -38,6 +38,7 @@ struct PendingSave {
     bool printed = true;
 };
 PendingSave gSave;
+bool gStartedUp = false;
 
 void OnFileWritten(const std::string& path) {
     uint64_t request = engine::WebStorage::Sync();
@@ -60,6 +61,10 @@ void OnSynced(bool ok, uint64_t covered) {
 void WebStatus::WatchDataFolder() {
     engine::SetFileWrittenListener(&OnFileWritten);
     engine::WebStorage::SetSyncedListener(&OnSynced);
+}
+
+bool WebStatus::StartedUp() {
+    return gStartedUp;
 }
 
 void WebStatus::Start() {
@@ -104,6 +109,7 @@ void WebStatus::OnApplicationPause(bool paused) {
 }
 
 void WebStatus::OnGameReady(void*, const framework::GameEventArgs&) {
+    gStartedUp = true;
     auto* data = GameData();
     char line[64];
     std::snprintf(line, sizeof line, "ready level=%d", data ? data->Data().level : 0);
