@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Renderer.h"
 #include "engine/host/Window.h"
 #include "engine/host/web/WebFrameTime.h"
 #include "engine/host/web/WebStorage.h"
@@ -59,6 +60,7 @@ struct Page {
     engine::GameObject* replayDriver = nullptr;  ///< left out of the digest
     uint64_t frames = 0;
     double stepSumMs = 0;  ///< the replay's frames less their drawing
+    bool laterAsked = false;  ///< the content the first level does not show
 };
 // Lives as long as the page: the main loop outlives main().
 Page* gPage = nullptr;
@@ -77,6 +79,13 @@ EM_JS(void, ShowFailure, (const char* message), {
     if (Module['setStatus']) Module['setStatus']("");
     if (Module['showFailure']) Module['showFailure'](text);
     console.error('curlwood: ' + text);
+});
+// clang-format on
+
+// The page fetches the content the first level does not show (web/shell.html).
+// clang-format off
+EM_JS(void, FetchLaterContent, (), {
+    if (Module['curlwoodFetchLater']) Module['curlwoodFetchLater']();
 });
 // clang-format on
 
@@ -114,7 +123,11 @@ void Frame() {
     bool startingUp = !gPage->replay && !curlwood::WebStatus::StartedUp();
     if (startingUp) StartUpSteps(start);
     gPage->engine->Step();
-    if (startingUp && curlwood::WebStatus::StartedUp()) gPage->engine->SetFixedDeltaTime(0);
+    if (!gPage->laterAsked && curlwood::WebStatus::StartedUp()) {
+        if (startingUp) gPage->engine->SetFixedDeltaTime(0);
+        gPage->laterAsked = true;
+        FetchLaterContent();
+    }
     double frameMs = emscripten_get_now() - start;
     gPage->stats.Add(frameMs, engine::web::LastDrawMs(), start);
     ++gPage->frames;
@@ -177,6 +190,12 @@ void Boot(bool /*kept data read*/) {
 }
 
 }  // namespace
+
+// The page has put later content in place: a picture drawn before it came
+// (in plain colour) is read again.
+extern "C" EMSCRIPTEN_KEEPALIVE void curlwood_later_content_arrived() {
+    if (engine::Renderer* renderer = engine::Renderer::Active()) renderer->ForgetMissingSprites();
+}
 
 int main() {
     gPage = new Page;
