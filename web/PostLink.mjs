@@ -7,7 +7,8 @@
 //   - the home-screen icons (web/DrawIcons.mjs) and the web app manifest;
 //   - the build's version, a hash of the script, wasm, data, page and that
 //     later content, written into the page (its <meta name="curlwood-build">
-//     and the ?v= of the script it loads) and into the script's first line;
+//     and the ?v= of the script, wasm and data it loads) and into the
+//     script's first line;
 //   - sw.js, the offline worker, naming its cache by that version.
 // Running it again over a folder it stamped gives the same version for the
 // same files, and a new one when any of them changed; without the content
@@ -62,6 +63,8 @@ const pageStamps = [
   [/(<meta name="curlwood-build" content=")[^"]*(")/, (v) => `$1${v}$2`],
   [/(var CURLWOOD_BUILD = ")[^"]*(")/, (v) => `$1${v}$2`],
   [/(src="index\.js)(?:\?v=[^"]*)?(")/, (v) => `$1?v=${v}$2`],
+  [/(href="index\.wasm)(?:\?v=[^"]*)?(")/, (v) => `$1?v=${v}$2`],
+  [/(href="index\.data)(?:\?v=[^"]*)?(")/, (v) => `$1?v=${v}$2`],
 ];
 const laterStamp = /((?:var CURLWOOD_LATER|const LATER) = ).*?(;\s*\/\/ @CURLWOOD_LATER@)/;
 
