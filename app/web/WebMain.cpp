@@ -26,6 +26,8 @@
 #include "game/replay/ReplayPlayer.h"
 #include "game/replay/ReplaySave.h"
 #include "game/sound/SoundBank.h"
+#include "game/ui/FormType.h"
+#include "game/ui/UIUtility.h"
 #include "sdk/ads/AdFaultMode.h"
 
 #include <emscripten/emscripten.h>
@@ -48,11 +50,13 @@ constexpr int kMaxLevel = 100000;
 /// The start-up's frames: their time step, how many one animation frame runs
 /// at most, for how long at most it starts another, and how often one is drawn.
 constexpr float kStartUpFrameSeconds = 1.0f / 60.0f;
-constexpr int kStartUpFramesPerAnimationFrame = 8;
+constexpr int kStartUpFramesPerAnimationFrame = 24;
 constexpr double kStartUpStepsMs = 10.0;
 constexpr double kStartUpDrawMs = 100.0;
 /// How long after the game is first ready the page makes what the start-up left.
 constexpr double kAfterReadyMs = 500.0;
+/// The page's loading screen stays until the game's own is drawn, at most this long.
+constexpr double kPageLoadingAtMostMs = 4000.0;
 
 struct Page {
     std::unique_ptr<engine::Engine> engine;
@@ -64,6 +68,8 @@ struct Page {
     engine::GameObject* replayDriver = nullptr;  ///< left out of the digest
     uint64_t frames = 0;
     double stepSumMs = 0;  ///< the replay's frames less their drawing
+    double bootedAtMs = 0;  ///< the page clock when the game's start-up began
+    bool shown = false;     ///< the page's loading screen gone
     double readyAtMs = -1;  ///< the page clock when the game was first ready
     bool afterReadyDone = false;
     double lastStartUpDrawMs = -1;  ///< the page clock at the start-up's last drawn frame
@@ -111,6 +117,18 @@ void AfterReady() {
     StartAudio();
 }
 
+// clang-format off
+EM_JS(void, HidePageLoading, (), {
+    if (Module['curlwoodGameShown']) Module['curlwoodGameShown']();
+});
+// clang-format on
+
+void ShowGame() {
+    if (gPage->shown) return;
+    gPage->shown = true;
+    HidePageLoading();
+}
+
 void FinishReplay() {
     std::printf("curlwood: replay done frames=%llu step_ms_avg=%.3f digest %s\n",
                 static_cast<unsigned long long>(gPage->frames), gPage->stepSumMs / std::max<uint64_t>(1, gPage->frames),
@@ -142,10 +160,14 @@ void StartUpFrames(double start) {
     // The first picture, one now and then, and the first of the game ready.
     bool draw = gPage->lastStartUpDrawMs < 0 || start - gPage->lastStartUpDrawMs >= kStartUpDrawMs ||
                 curlwood::WebStatus::StartedUp();
+    bool formUp = game::UIUtility::IsFormOpened(game::FormType::LoadingForm);
     engine::web::SetDrawing(draw);
     engine.Step();
     engine::web::SetDrawing(true);
     if (draw) gPage->lastStartUpDrawMs = start;
+    // The page's loading screen gives way once the game's own is drawn (or,
+    // should the form never come, once the start-up may have put up its report).
+    if ((draw && formUp) || start - gPage->bootedAtMs >= kPageLoadingAtMostMs) ShowGame();
 }
 
 void Frame() {
@@ -158,6 +180,7 @@ void Frame() {
         gPage->engine->Step();
     if (gPage->readyAtMs < 0 && curlwood::WebStatus::StartedUp()) {
         if (startingUp) gPage->engine->SetFixedDeltaTime(0);
+        ShowGame();
         gPage->readyAtMs = start;
         FetchLaterContent();
     }
@@ -225,6 +248,8 @@ void Boot(bool /*kept data read*/) {
     status->AddComponent<curlwood::WebStatus>();
     status->AddComponent<curlwood::WebWakeLock>();
     gPage->booted = true;
+    gPage->bootedAtMs = emscripten_get_now();
+    if (gPage->replay) ShowGame();  // it starts without a loading form of its own
 }
 
 }  // namespace
