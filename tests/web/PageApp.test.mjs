@@ -1,8 +1,9 @@
 // The page as a phone app: Chromium finds it installable, its first visit is
 // light and quick (the figures are printed), a touch the system takes lifts
 // the finger, a hidden page pauses, a wake lock the browser refuses is said
-// once, and a second build uploaded over the first takes over on the next
-// load whole, offline too.
+// once, a second build uploaded over the first takes over on the next load
+// whole, offline too, and content fetched after the start that is not of the
+// page's build is left out.
 //
 //   make test-web                 (builds the page first)
 //   CURLWOOD_WEB_ROOT=dir         the served folder (default build-web)
@@ -225,6 +226,33 @@ test('a second build uploaded over the first takes over on the next load, whole,
         const fromWorker = phone.Requests().filter((r) => r.done && (/index\.(js|wasm|data)/.test(r.url) || laterUrl.test(r.url)));
         assert.ok(fromWorker.length >= 3 + later.length && fromWorker.every((r) => r.fromServiceWorker),
           `offline, the script, wasm, data and later content come from the offline copy: ${JSON.stringify(fromWorker)}`);
+      });
+    } finally {
+      rmSync(scratch, { recursive: true, force: true });
+    }
+  });
+
+test('later content that is not of the page\'s build is left out, said once, and the offline copy waits for a whole build',
+  { timeout: 120000 }, async () => {
+    assert.ok(existsSync(path.join(root, 'index.html')), `${root}/index.html is missing: build the page first (make web)`);
+    const later = LaterContent(root);
+    assert.ok(later.length > 0, 'the build fetches some content later');
+    const scratch = mkdtempSync(path.join(tmpdir(), 'curlwood-later-'));
+    try {
+      // A host halfway through an upload: the page of this build, a picture of another.
+      for (const f of [...pageFiles, ...later.map((l) => l.path)]) cpSync(path.join(root, f), path.join(scratch, f));
+      appendFileSync(path.join(scratch, later[0].path), 'another build');
+      await WithPhone(scratch, {}, async (phone, server) => {
+        await phone.Open(server.url);
+        await phone.WaitForLine(line.ready, { timeoutMs: 60000, what: '"curlwood: ready"' });
+        const got = await phone.WaitForLine(line.later, { timeoutMs: 30000, what: '"curlwood: later content ready"' });
+        assert.deepEqual([Number(got[1]), Number(got[2])], [later.length - 1, later.length], 'the odd file is left out');
+        const missing = phone.log.filter((l) => /curlwood: later content missing/.test(l.text));
+        assert.equal(missing.length, 1, `said once: ${JSON.stringify(missing)}`);
+        assert.match(missing[0].text, new RegExp(`${later[0].path.replace(/[.]/g, '\\.')} \\(not of build `));
+        assert.ok(!phone.log.some((l) => /^\[(error|pageerror)\]/.test(l.text)), 'no error: the game draws the place in colour');
+        await Sleep(1500);
+        assert.ok(!phone.Seen(line.offline), 'no offline copy of a build whose files do not match it');
       });
     } finally {
       rmSync(scratch, { recursive: true, force: true });
