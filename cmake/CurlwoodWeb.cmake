@@ -53,7 +53,10 @@ endforeach()
 add_library(curlwood_web_headers INTERFACE)
 target_include_directories(curlwood_web_headers SYSTEM INTERFACE "${web_host_headers}")
 # fmt is compiled into every user of it; the log has a back-end of its own here.
-target_compile_definitions(curlwood_web_headers INTERFACE FMT_HEADER_ONLY=1 CURLWOOD_WEB=1)
+# The game formats no number by the reader's locale: a fixed separator keeps
+# C++ locales (every facet of them) out of the page.
+target_compile_definitions(curlwood_web_headers INTERFACE FMT_HEADER_ONLY=1 FMT_STATIC_THOUSANDS_SEPARATOR=','
+  CURLWOOD_WEB=1)
 
 add_library(curlwood_web_libraries INTERFACE)
 target_include_directories(curlwood_web_libraries SYSTEM INTERFACE "${CURLWOOD_WEB_DEPS}/include"

@@ -6,13 +6,18 @@
 // The page asks for its script, wasm and data with ?v=<build>: each build's
 // page takes its files from its own build's cache, whichever worker is in
 // charge. The page itself comes from the network while there is one (a new
-// build shows on the next load), else from this build's cache.
+// build shows on the next load), else from this build's cache. The content
+// the first level does not show (under assets/) the page fetches once the
+// game is ready, with ?v= too; the worker stores it with the rest, each file
+// checked against the digest the build wrote for it.
 'use strict';
 
 const BUILD = '@CURLWOOD_BUILD@';
 const PREFIX = 'curlwood-';
 const CACHE = PREFIX + BUILD;
-const VERSIONED = ['index.js', 'index.wasm', 'index.data'];
+// [{ path, size, sha256 }], written by web/PostLink.mjs.
+const LATER = []; // @CURLWOOD_LATER@
+const VERSIONED = ['index.js', 'index.wasm', 'index.data', ...LATER.map((l) => l.path)];
 const PLAIN = ['index.html', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png'];
 // A network that answers slower than this is treated as gone (a train in a tunnel).
 const NETWORK_MS = 4000;
@@ -21,9 +26,22 @@ function Url(name) {
   return new URL(name, self.registration.scope).href;
 }
 
+// A URL's path below the worker's scope ("index.js", "assets/Game/..."); null outside it.
+function Relative(url) {
+  const scope = new URL(self.registration.scope).pathname;
+  return url.pathname.startsWith(scope) ? url.pathname.slice(scope.length) : null;
+}
+
+async function Sha256(bytes) {
+  const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
+  return Array.from(digest, (b) => b.toString(16).padStart(2, '0')).join('');
+}
+
 // The page has just fetched this build's script, wasm and data under the
 // same ?v= names: they come from the browser's HTTP cache, not a second
-// download. The page and the rest are checked with the server.
+// download (the later content too, when the page has fetched it already;
+// else this is its one download, and the page's own fetch of it is answered
+// from here). The page and the rest are checked with the server.
 async function FetchChecked(name, versioned) {
   const url = Url(versioned ? `${name}?v=${BUILD}` : name);
   const response = await fetch(new Request(url, { cache: versioned ? 'force-cache' : 'no-cache' }));
@@ -38,9 +56,13 @@ self.addEventListener('install', (event) => {
     // The page and the script name their build: both must be this one, or the
     // server is halfway through an upload and this worker waits for the next.
     for (const name of ['index.html', 'index.js']) {
-      const { response } = got.find((g) => new URL(g.url).pathname.endsWith('/' + name));
+      const { response } = got.find((g) => Relative(new URL(g.url)) === name);
       const text = await response.clone().text();
       if (!text.includes(BUILD)) throw new Error(`${name} is not of build ${BUILD}`);
+    }
+    for (const { path, sha256 } of LATER) {
+      const { response } = got.find((g) => Relative(new URL(g.url)) === path);
+      if (await Sha256(await response.clone().arrayBuffer()) !== sha256) throw new Error(`${path} is not of build ${BUILD}`);
     }
     const cache = await caches.open(CACHE);
     try {
@@ -97,7 +119,7 @@ self.addEventListener('fetch', (event) => {
     event.respondWith(Page(request));
     return;
   }
-  const name = url.pathname.slice(url.pathname.lastIndexOf('/') + 1);
+  const name = Relative(url);
   const build = url.searchParams.get('v');
   if (build && VERSIONED.includes(name)) {
     event.respondWith(Versioned(request, build));

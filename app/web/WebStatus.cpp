@@ -33,6 +33,7 @@ struct PendingSave {
     bool printed = true;
 };
 PendingSave gSave;
+bool gStartedUp = false;
 
 void OnFileWritten(const std::string& path) {
     uint64_t request = engine::WebStorage::Sync();
@@ -55,6 +56,10 @@ void OnSynced(bool ok, uint64_t covered) {
 void WebStatus::WatchDataFolder() {
     engine::SetFileWrittenListener(&OnFileWritten);
     engine::WebStorage::SetSyncedListener(&OnSynced);
+}
+
+bool WebStatus::StartedUp() {
+    return gStartedUp;
 }
 
 void WebStatus::Start() {
@@ -88,6 +93,7 @@ void WebStatus::OnApplicationPause(bool paused) {
 }
 
 void WebStatus::OnGameReady(void*, const game::OnGameReadyEventArgs&) {
+    gStartedUp = true;
     auto* data = GameData();
     char line[64];
     std::snprintf(line, sizeof line, "ready level=%d", data ? data->Data().level : 0);

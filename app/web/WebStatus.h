@@ -26,6 +26,9 @@ public:
     /// every write asks for a copy, and a copy that covers a save prints it.
     static void WatchDataFolder();
 
+    /// True once the game has said it is ready the first time (its start-up done).
+    static bool StartedUp();
+
 private:
     void OnGameReady(void* sender, const game::OnGameReadyEventArgs& e);
     void OnRollStartGenerate(void* sender, const game::OnRollStartGenerateEventArgs& e);

@@ -112,6 +112,11 @@ public:
     /// The renderer of the open window; null in headless runs.
     static Renderer* Active() { return active_; }
 
+    /// UI sprites that could not be read are remembered, so a missing one is
+    /// reported once. Content that arrives later (the page fetches what the
+    /// first level does not show after it starts) is read on its next draw.
+    void ForgetMissingSprites();
+
     /// Prepares the listed shader variants ("lit", "unlit", "lit+texture",
     /// "unlit+texture", "transparent") by drawing each once with its state into
     /// an empty scissor box, so the driver finishes building them before the

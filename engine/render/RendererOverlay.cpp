@@ -55,6 +55,10 @@ std::shared_ptr<Texture> Renderer::Sprite(const std::string& assetPath) {
     return tex;
 }
 
+void Renderer::ForgetMissingSprites() {
+    std::erase_if(sprites_cache_, [](const auto& entry) { return !entry.second; });
+}
+
 void Renderer::Command(int first, unsigned texture, int mode) {
     int count = static_cast<int>(sprites_.size()) - first;
     if (count <= 0) return;

@@ -95,9 +95,11 @@ engine::GameObject* BuildStartupScene(const StartupOptions& options) {
     // On an object that is there anyway: effects add nothing to the scene.
     if (options.effects) accessor->AddComponent<EffectsComponent>();
     // After the accessor, so the accessor has looked the event pool up when sound starts listening.
-    if (options.sound)
-        GameObject::Create("Sound", root->transform())->AddComponent<SoundComponent>()->traceSound =
-            options.traceSound;
+    if (options.sound) {
+        auto* sound = GameObject::Create("Sound", root->transform())->AddComponent<SoundComponent>();
+        sound->traceSound = options.traceSound;
+        sound->bankAtStart = options.soundBankAtStart;
+    }
     return root;
 }
 

@@ -43,6 +43,9 @@ struct StartupOptions {
     bool sound = false;
     /// Print "sound <Effect>" for every effect started.
     bool traceSound = false;
+    /// The sounds are made as the sound component starts; off, the caller
+    /// makes them later (SoundBank::Shared) or the first effect does.
+    bool soundBankAtStart = true;
     /// The screen effects (shakes, flashes, flying coins, confetti). They
     /// draw only, so a run plays out the same without them.
     bool effects = true;

@@ -82,7 +82,7 @@ void SoundComponent::Start() {
     // Made before the first effect is asked for, not in the middle of play; a
     // muted session plays nothing, so it spares the synthesis.
     engine::Audio* audio = engine::Audio::Current();
-    if (audio && !audio->Muted()) Bank();
+    if (bankAtStart && audio && !audio->Muted()) Bank();
     Subscribe();
 }
 

@@ -65,6 +65,10 @@ public:
     /// Print "sound <Effect> at <seconds into the mixed stream> s" for every
     /// effect started (the --trace-sound option).
     bool traceSound = false;
+    /// Makes the sounds when the component starts (before the first effect is
+    /// asked for). Off, they are made when the owner says (a page makes them
+    /// once the game is ready), or at the first effect.
+    bool bankAtStart = true;
     const SoundBank& Bank() const;
 
 private:

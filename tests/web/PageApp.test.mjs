@@ -1,8 +1,9 @@
 // The page as a phone app: Chromium finds it installable, its first visit is
 // light and quick (the figures are printed), a touch the system takes lifts
 // the finger, a hidden page pauses, a wake lock the browser refuses is said
-// once, and a second build uploaded over the first takes over on the next
-// load whole, offline too.
+// once, a second build uploaded over the first takes over on the next load
+// whole, offline too, and content fetched after the start that is not of the
+// page's build is left out.
 //
 //   make test-web                 (builds the page first)
 //   CURLWOOD_WEB_ROOT=dir         the served folder (default build-web)
@@ -20,10 +21,19 @@ const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..')
 const root = path.resolve(process.env.CURLWOOD_WEB_ROOT || path.join(repo, 'build-web'));
 const pageFiles = ['index.html', 'index.js', 'index.wasm', 'index.data', 'sw.js', 'manifest.webmanifest',
   'icon-192.png', 'icon-512.png', 'icon-maskable-512.png'];
-const kDownloadBudget = 1024 * 1024;
+// A megabyte, as a phone's data plan counts it.
+const kDownloadBudget = 1000 * 1000;
+
+// The content the page fetches once the game is ready, as the build wrote it into the page.
+function LaterContent(dir) {
+  const m = /var CURLWOOD_LATER = (.*?); \/\/ @CURLWOOD_LATER@/.exec(readFileSync(path.join(dir, 'index.html'), 'utf8'));
+  assert.ok(m, `${dir}/index.html names no later content`);
+  return JSON.parse(m[1]);
+}
 
 const line = {
   ready: /curlwood: ready level=(\d+)/,
+  later: /curlwood: later content ready files=(\d+) of (\d+) bytes=(\d+)/,
   version: /curlwood: version page=(\S+) script=(\S+)/,
   offline: /curlwood: offline copy ready build=(\S+)/,
   rollStarted: /curlwood: roll started/,
@@ -78,20 +88,31 @@ test('a first visit is installable, light and quick; a touch the system takes li
       const ready = await phone.WaitForLine(line.ready, { timeoutMs: 60000, what: '"curlwood: ready"' });
       const readyMs = phone.log.find((l) => line.ready.test(l.text)).t - (opened - phone.started);
       const atReady = await phone.page.evaluate(() => ({ frames: window.curlwoodFramesAtReady, ms: window.curlwoodMsAtReady }));
+      const readyAt = phone.log.find((l) => line.ready.test(l.text)).t;
       await phone.WaitForLine(line.offline, { timeoutMs: 30000, what: '"curlwood: offline copy ready"' });
+      const expected = LaterContent(root);
+      const later = await phone.WaitForLine(line.later, { timeoutMs: 30000, what: '"curlwood: later content ready"' });
+      assert.deepEqual([Number(later[1]), Number(later[2]), Number(later[3])],
+        [expected.length, expected.length, expected.reduce((n, l) => n + l.size, 0)], 'all of the later content came');
 
-      // Download: what the page's own requests took off the wire, as Chromium counted it.
+      // Download: what the page's own requests took off the wire, as Chromium
+      // counted it: up to "ready" (what the player waits for), and in all.
       const requests = phone.Requests().filter((r) => r.done);
-      const total = requests.reduce((sum, r) => sum + r.bytes, 0);
+      const sum = (list) => list.reduce((n, r) => n + r.bytes, 0);
+      const total = sum(requests), first = sum(requests.filter((r) => r.t <= readyAt));
       for (const r of requests) {
-        t.diagnostic(`  ${new URL(r.url).pathname.padEnd(24)} ${Kb(r.bytes).padStart(10)} ${r.encoding || 'identity'}`);
+        t.diagnostic(`  ${new URL(r.url).pathname.padEnd(40)} ${Kb(r.bytes).padStart(10)} ${r.encoding || 'identity'}` +
+          `${r.t > readyAt ? ' (after ready)' : ''}${r.fromServiceWorker ? ' (offline copy)' : ''}`);
       }
-      t.diagnostic(`first visit: ${Kb(total)} over ${requests.length} requests (Chromium's network events), ` +
-        `${Kb(server.stats.bytes)} sent by the server (the offline copy's checks included); ` +
-        `"ready" ${(readyMs / 1000).toFixed(2)} s after navigation (${(atReady.ms / 1000).toFixed(2)} s by the page's ` +
-        `clock, ${atReady.frames} animation frames: ${(atReady.frames / 60).toFixed(2)} s of them at 60 frames a second)`);
+      t.diagnostic(`first visit: ${Kb(first)} before "ready", ${Kb(total)} in all over ${requests.length} requests ` +
+        `(Chromium's network events), ${Kb(server.stats.bytes)} sent by the server (the offline copy's own fetches ` +
+        `and checks included); "ready" ${(readyMs / 1000).toFixed(2)} s after navigation ` +
+        `(${(atReady.ms / 1000).toFixed(2)} s by the page's clock, ${atReady.frames} animation frames: ` +
+        `${(atReady.frames / 60).toFixed(2)} s of them at 60 frames a second)`);
       assert.equal(ready[1], '1', 'a fresh profile starts at level 1');
       assert.ok(total <= kDownloadBudget, `the first visit downloads ${Kb(total)}, over ${Kb(kDownloadBudget)}`);
+      assert.ok(server.stats.bytes <= kDownloadBudget,
+        `the server sent ${Kb(server.stats.bytes)} for the first visit, over ${Kb(kDownloadBudget)}`);
 
       const errors = await phone.InstallabilityErrors();
       assert.deepEqual(errors, [], `Chromium finds the page not installable: ${JSON.stringify(errors)}`);
@@ -137,8 +158,9 @@ test('a second build uploaded over the first takes over on the next load, whole,
     try {
       // The first build as it is, and a second whose script differs, stamped by the build's own step.
       const first = path.join(scratch, 'first'), second = path.join(scratch, 'second');
+      const files = [...pageFiles, ...LaterContent(root).map((l) => l.path)];
       for (const dir of [first, second]) {
-        for (const f of pageFiles) cpSync(path.join(root, f), path.join(dir, f));
+        for (const f of files) cpSync(path.join(root, f), path.join(dir, f));
       }
       appendFileSync(path.join(second, 'index.js'), '\n// the second build\n');
       execFileSync(process.execPath, [path.join(repo, 'web/PostLink.mjs'), second], { stdio: 'pipe' });
@@ -197,9 +219,40 @@ test('a second build uploaded over the first takes over on the next load, whole,
         const seen3 = await phone.WaitForLine(line.version, { from, timeoutMs: 60000, what: 'the version offline' });
         assert.deepEqual([seen3[1], seen3[2]], [v2, v2]);
         await phone.WaitForLine(line.ready, { from, timeoutMs: 60000, what: '"curlwood: ready" offline' });
-        const fromWorker = phone.Requests().filter((r) => r.done && /index\.(js|wasm|data)/.test(r.url));
-        assert.ok(fromWorker.length >= 3 && fromWorker.every((r) => r.fromServiceWorker),
-          `offline, the script, wasm and data come from the offline copy: ${JSON.stringify(fromWorker)}`);
+        const later = LaterContent(second);
+        const laterLine = await phone.WaitForLine(line.later, { from, timeoutMs: 30000, what: 'the later content offline' });
+        assert.equal(Number(laterLine[1]), later.length, 'offline, all of the later content comes');
+        const laterUrl = new RegExp(later.map((l) => l.path.replace(/[.]/g, '\\.')).join('|'));
+        const fromWorker = phone.Requests().filter((r) => r.done && (/index\.(js|wasm|data)/.test(r.url) || laterUrl.test(r.url)));
+        assert.ok(fromWorker.length >= 3 + later.length && fromWorker.every((r) => r.fromServiceWorker),
+          `offline, the script, wasm, data and later content come from the offline copy: ${JSON.stringify(fromWorker)}`);
+      });
+    } finally {
+      rmSync(scratch, { recursive: true, force: true });
+    }
+  });
+
+test('later content that is not of the page\'s build is left out, said once, and the offline copy waits for a whole build',
+  { timeout: 120000 }, async () => {
+    assert.ok(existsSync(path.join(root, 'index.html')), `${root}/index.html is missing: build the page first (make web)`);
+    const later = LaterContent(root);
+    assert.ok(later.length > 0, 'the build fetches some content later');
+    const scratch = mkdtempSync(path.join(tmpdir(), 'curlwood-later-'));
+    try {
+      // A host halfway through an upload: the page of this build, a picture of another.
+      for (const f of [...pageFiles, ...later.map((l) => l.path)]) cpSync(path.join(root, f), path.join(scratch, f));
+      appendFileSync(path.join(scratch, later[0].path), 'another build');
+      await WithPhone(scratch, {}, async (phone, server) => {
+        await phone.Open(server.url);
+        await phone.WaitForLine(line.ready, { timeoutMs: 60000, what: '"curlwood: ready"' });
+        const got = await phone.WaitForLine(line.later, { timeoutMs: 30000, what: '"curlwood: later content ready"' });
+        assert.deepEqual([Number(got[1]), Number(got[2])], [later.length - 1, later.length], 'the odd file is left out');
+        const missing = phone.log.filter((l) => /curlwood: later content missing/.test(l.text));
+        assert.equal(missing.length, 1, `said once: ${JSON.stringify(missing)}`);
+        assert.match(missing[0].text, new RegExp(`${later[0].path.replace(/[.]/g, '\\.')} \\(not of build `));
+        assert.ok(!phone.log.some((l) => /^\[(error|pageerror)\]/.test(l.text)), 'no error: the game draws the place in colour');
+        await Sleep(1500);
+        assert.ok(!phone.Seen(line.offline), 'no offline copy of a build whose files do not match it');
       });
     } finally {
       rmSync(scratch, { recursive: true, force: true });

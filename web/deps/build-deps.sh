@@ -63,6 +63,10 @@ fi
 cmake_release=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix"
   -DCMAKE_INSTALL_LIBDIR=lib -DBUILD_SHARED_LIBS=OFF
   -DCMAKE_POLICY_DEFAULT_CMP0077=NEW)
+# Everything here is downloaded before the page plays, and only the physics
+# runs every frame: the rest is built for size, the physics for speed still.
+size_opt="-Oz -DNDEBUG"
+cmake_size=(-DCMAKE_C_FLAGS_RELEASE="$size_opt" -DCMAKE_CXX_FLAGS_RELEASE="$size_opt")
 
 cmake_build() {
   local lib=$1 tree=$2
@@ -72,6 +76,7 @@ cmake_build() {
   say "$lib: configure"
   emcmake cmake -S "$tree" -B "$bdir" "${cmake_release[@]}" "$@" >"$bdir.configure.log" 2>&1 ||
     { tail -n 40 "$bdir.configure.log" >&2; die "$lib: configure failed (log: $bdir.configure.log)"; }
+  if [ -n "${after_configure:-}" ]; then "$after_configure" "$bdir" "$tree"; fi
   say "$lib: build"
   cmake --build "$bdir" -j "$jobs" >"$bdir.build.log" 2>&1 ||
     { tail -n 40 "$bdir.build.log" >&2; die "$lib: build failed (log: $bdir.build.log)"; }
@@ -87,7 +92,7 @@ build_zlib() {
   mkdir -p "$work_root"
   cp -a "$tree" "$bdir"
   say "zlib: configure"
-  (cd "$bdir" && CFLAGS="-O2" emconfigure ./configure --static --prefix="$prefix") \
+  (cd "$bdir" && CFLAGS="$size_opt" emconfigure ./configure --static --prefix="$prefix") \
     >"$bdir.configure.log" 2>&1 ||
     { tail -n 40 "$bdir.configure.log" >&2; die "zlib: configure failed (log: $bdir.configure.log)"; }
   say "zlib: build"
@@ -101,16 +106,44 @@ build_zlib() {
 }
 
 build_libpng() {
-  cmake_build libpng1.6 "$1" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
+  cmake_build libpng1.6 "$1" "${cmake_size[@]}" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
     -DPNG_EXECUTABLES=OFF -DPNG_HARDWARE_OPTIMIZATIONS=OFF -Dld-version-script=OFF \
     -DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a"
+}
+
+# The game draws one TrueType font, unhinted and without bitmaps, from
+# memory: FreeType keeps its TrueType driver, the outline tables and the
+# anti-aliased renderer, and goes without the other font formats, the
+# hinters and bytecode interpreter, variations, colour and embedded bitmaps,
+# glyph names and compressed streams. The module list and the options are
+# the build folder's own copies, which the build reads before the tree's.
+freetype_trim() {
+  local tree=$2 config=$1/include/freetype/config
+  mkdir -p "$config"
+  printf '%s\n' '/* The modules of the browser build (web/deps/build-deps.sh). */' \
+    'FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )' \
+    'FT_USE_MODULE( FT_Module_Class, sfnt_module_class )' \
+    'FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )' >"$config/ftmodule.h"
+  local option off=(FT_CONFIG_OPTION_USE_LZW FT_CONFIG_OPTION_USE_ZLIB FT_CONFIG_OPTION_POSTSCRIPT_NAMES
+    FT_CONFIG_OPTION_ADOBE_GLYPH_LIST FT_CONFIG_OPTION_MAC_FONTS FT_CONFIG_OPTION_GUESSING_EMBEDDED_RFORK
+    FT_CONFIG_OPTION_INCREMENTAL FT_CONFIG_OPTION_SVG TT_CONFIG_OPTION_EMBEDDED_BITMAPS
+    TT_CONFIG_OPTION_COLOR_LAYERS TT_CONFIG_OPTION_POSTSCRIPT_NAMES TT_CONFIG_OPTION_BYTECODE_INTERPRETER
+    TT_CONFIG_OPTION_GX_VAR_SUPPORT TT_CONFIG_OPTION_BDF)
+  [ -f "$config/ftoption.h" ] || die "freetype: its configure made no $config/ftoption.h"
+  for option in "${off[@]}"; do
+    grep -q "^#define $option\b" "$config/ftoption.h" ||
+      die "freetype: ftoption.h has no '#define $option' to turn off"
+    sed -i "s|^#define $option\b.*|/* #undef $option (web/deps/build-deps.sh) */|" "$config/ftoption.h"
+  done
+  [ -f "$tree/include/freetype/config/ftmodule.h" ] ||
+    die "freetype: the tree has no include/freetype/config/ftmodule.h to stand in for"
 }
 
 build_freetype() {
   # No shaping, no colour bitmaps, no bzip2 or brotli fonts. Without a zlib
   # given, FreeType compiles its own copy into the archive, whose symbols
   # clash with zlib's at link time: it is pointed at the one built above.
-  cmake_build freetype "$1" -DFT_DISABLE_ZLIB=OFF -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
+  after_configure=freetype_trim cmake_build freetype "$1" "${cmake_size[@]}" -DFT_DISABLE_ZLIB=OFF -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
     -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
     -DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a"
 }

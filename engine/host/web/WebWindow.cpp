@@ -69,6 +69,7 @@ struct PageState {
     Window* window = nullptr;
     bool layoutWanted = true;
     double drawMs = 0;
+    bool drawing = true;
     Vector2 safeLow{0, 0}, safeHigh{0, 0};  ///< the insets the UI was last given
 };
 PageState gPage;
@@ -311,6 +312,10 @@ void Window::Poll() {
 
 void Window::Render() {
     if (closed_) return;
+    if (!gPage.drawing) {
+        gPage.drawMs = 0;
+        return;
+    }
     double start = emscripten_get_now();
     renderer_->RenderFrame(view_.width, view_.height);
     gPage.drawMs = emscripten_get_now() - start;
@@ -334,6 +339,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE int curlwood_touches_held() {
 
 double web::LastDrawMs() {
     return gPage.drawMs;
+}
+
+void web::SetDrawing(bool on) {
+    gPage.drawing = on;
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // Renders real frames through Mesa's software GL (offscreen or under Xvfb)
 // and checks pixels. Skipped, with the reason, where no GL 3.3 exists.
 #include "engine/app/Application.h"
+#include "engine/core/AssetPath.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/FingerMapping.h"
 #include "engine/platform/Input.h"
@@ -20,6 +21,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "tests/support/AssetFolder.h"
 #include "tests/support/TestWorld.h"
 
 #include <SDL.h>
@@ -532,6 +534,41 @@ TEST_F(RendererTest, CanvasesDrawImagesFillsAndTextOverTheScene) {
     bar->gameObject()->SetActive(false);
     Frame();
     EXPECT_TRUE(Near(At(0.25f, 0.3f), Rgb{0, 0, 255})) << "an inactive image draws nothing";
+}
+
+// The page fetches pictures the first level does not show after it starts: one
+// drawn before it came shows in its colour, and once told, the renderer reads
+// it on the next draw (a missing picture is otherwise reported only once).
+TEST_F(RendererTest, ASpriteThatArrivesLateIsDrawnOnceTheMissingOnesAreForgotten) {
+    curlwood::test::AssetFolder assets;
+    struct RootBack {
+        std::string root;
+        ~RootBack() { AssetPath::SetRoot(root); }
+    } rootBack{AssetPath::Root()};
+    AssetPath::SetRoot(assets.Root().string());
+    std::filesystem::create_directories(assets.Root() / "Game/UI/Sprite");
+    AddCamera();
+    auto* canvasObject = GameObject::Create("Canvas");
+    canvasObject->AddComponent<Canvas>();
+    auto* go = GameObject::Create("Picture", canvasObject->transform());
+    RectTransform* rt = RectTransform::Of(go);
+    rt->SetAnchorMin({0, 0});
+    rt->SetAnchorMax({1, 1});
+    rt->SetSizeDelta({0, 0});
+    rt->SetAnchoredPosition({0, 0});
+    auto* picture = go->AddComponent<Image>();
+    picture->color = Color::White();
+    picture->sprite = "Assets/Game/UI/Sprite/Late";
+
+    Frame();
+    EXPECT_TRUE(Near(At(0.5f, 0.5f), Rgb{255, 255, 255})) << "not there yet: its colour only";
+    const std::vector<uint8_t> red = {255, 0, 0, 255};
+    ASSERT_TRUE(ImageFile::WritePng((assets.Root() / "Game/UI/Sprite/Late.png").string(), 1, 1, red, nullptr));
+    Frame();
+    EXPECT_TRUE(Near(At(0.5f, 0.5f), Rgb{255, 255, 255})) << "a missing picture is not looked for every frame";
+    window->GetRenderer().ForgetMissingSprites();
+    Frame();
+    EXPECT_TRUE(Near(At(0.5f, 0.5f), Rgb{255, 0, 0})) << "arrived, and read again";
 }
 
 TEST_F(RendererTest, WindowEventsBecomeFingersFocusAndQuit) {
