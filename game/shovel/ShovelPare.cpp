@@ -43,11 +43,11 @@ constexpr float kClearLeadSeconds = 0.15f;
 constexpr float kClearMargin = 0.3f;
 /// How far ahead of the pare point the shovel looks for rolls in its way.
 constexpr float kClearSight = 7.0f;
-/// The tip: sideways, up high enough to clear the guide, and along with the
-/// shovel so it is not met while it goes.
+/// The tip: sideways, and up high enough to clear the guide.
 constexpr float kClearSideSpeed = 3.0f;
 constexpr float kClearUpSpeed = 6.5f;
-/// A roll already rising this fast is on its way (tipped the frame before).
+/// A roll already rising this fast is on its way (tipped the frame before),
+/// unless it moves back towards the shovel this fast.
 constexpr float kClearRising = 1.0f;
 }  // namespace
 
@@ -154,12 +154,18 @@ void ShovelPare::ClearThrownRollsAhead() {
         const Vector3 p = roll->transform()->Position();
         const float closing = shovelSpeed - v.z;
         const float gap = p.z - roll->radius - blade.z - front;
+        // Coming back off something ahead (a wall it could not break turns it back).
+        const bool comingBack = v.z < -kClearRising;
         // Outrunning the shovel, tipped already, behind the blade or off to the side: not in the way.
-        if (closing <= 0 || v.y > kClearRising || p.z + roll->radius < blade.z || std::fabs(p.x - blade.x) > 1.2f)
+        if (closing <= 0 || (v.y > kClearRising && !comingBack) || p.z + roll->radius < blade.z ||
+            std::fabs(p.x - blade.x) > 1.2f)
             continue;
         if (gap > closing * kClearLeadSeconds + kClearMargin) continue;
         const float side = p.x >= blade.x ? 1.0f : -1.0f;
-        body->SetVelocity(Vector3(side * kClearSideSpeed, kClearUpSpeed, std::max(v.z, shovelSpeed)));
+        // One lying ahead goes along with the shovel; one coming back stops where
+        // it is, never sent on into what turned it back (which would turn it back again).
+        const float along = comingBack ? 0.0f : std::max(v.z, shovelSpeed);
+        body->SetVelocity(Vector3(side * kClearSideSpeed, kClearUpSpeed, along));
     }
 }
 

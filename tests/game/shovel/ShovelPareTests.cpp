@@ -64,6 +64,7 @@ TEST_F(ShovelPareTest, AThrownRollInTheShovelsWayIsTippedOffTheStick) {
         {"behind the blade", 0, -2 * r - 0.5f, 0, 0, false},
         {"beside the stick", 2.0f, 0.2f, 0, 0, false},
         {"already rising off it", 0, 0.2f, 0, 3, false},
+        {"rising but turned back again", 0, 1.0f, -5, 3, true},
     };
     AddStick(-5, 40, RollSetting());
     for (const Case& c : cases) {
@@ -84,7 +85,10 @@ TEST_F(ShovelPareTest, AThrownRollInTheShovelsWayIsTippedOffTheStick) {
         if (c.tipped) {
             EXPECT_GT(v.y, 5.0f) << "up over the guide";
             EXPECT_NEAR(v.x, c.x < 0 ? -3.0f : 3.0f, 0.5f) << "off the side it lies nearer";
-            EXPECT_GE(v.z, 4.9f) << "along with the shovel, so it is not met while it goes";
+            if (c.vz < 0)
+                EXPECT_NEAR(v.z, 0, 0.2f) << "stopped, never sent on into what turned it back";
+            else
+                EXPECT_GE(v.z, 4.9f) << "along with the shovel, so it is not met while it goes";
         } else {
             EXPECT_LT(v.y, 3.1f);
             EXPECT_NEAR(v.x, 0, 0.2f);
