@@ -102,17 +102,18 @@ void ThrowAudit::Render() {
                               "(shovel at z={:.1f}, moving {:.1f} along z)",
                               r, frame, p.z, blade.z, v.z);
         }
-        // Overtaken: lying or crawling on the stick where the growing roll reaches it.
+        // Overtaken: lying or crawling where the growing roll reaches it, or
+        // hopping off too late, still lower than the growing roll's top.
         if (growing && !s.overtaken && s.wentAhead && onStickLine && v.z < shovelSpeed && p.z + r > blade.z &&
-            nearGap < growingFront) {
-            if (const Under under = StickUnder(*world, p, r); under != Under::None) {
-                s.overtaken = true;
-                ++overtaken_;
-                overtakenOnEnd_ += under == Under::EndStick;
-                engine::Log::Info("Throw audit: a roll (radius {:.2f}, moving {:.1f} along z) was run into by the "
-                                  "growing roll on the {} at frame {}, z={:.1f}",
-                                  r, v.z, under == Under::EndStick ? "end stick" : "stick", frame, p.z);
-            }
+            nearGap < growingFront && p.y - r < blade.y + 1.9f * growingFront / 1.5f) {
+            // Under it, or under where it hops: which stick it was on.
+            const Under under = StickUnder(*world, p, r + 3.0f);
+            s.overtaken = true;
+            ++overtaken_;
+            overtakenOnEnd_ += under == Under::EndStick;
+            engine::Log::Info("Throw audit: a roll (radius {:.2f}, moving {:.1f} along z) was run into by the "
+                              "growing roll {}at frame {}, z={:.1f}",
+                              r, v.z, under == Under::EndStick ? "on the end stick " : "", frame, p.z);
         }
         if (rollStarted && !s.restingAhead && engine::Magnitude(v) < 0.3f && p.z + r > blade.z &&
             nearGap < kAheadGap) {

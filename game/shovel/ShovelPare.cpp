@@ -38,14 +38,17 @@ constexpr float kRayLength = 100;
 // break) is tipped off the stick's side, over its guide, before the blade or
 // the growing roll meets it. It is tipped this long before they would touch,
 // plus a small margin, so a fast one coming back is caught as early as a
-// still one.
+// still one. One lying ahead then goes along with the shovel, so a moment's
+// lead will do; one coming back stops where it is and needs the time to leave.
 constexpr float kClearLeadSeconds = 0.15f;
+constexpr float kClearLeadBackSeconds = 0.45f;
 constexpr float kClearMargin = 0.3f;
 /// How far ahead of the pare point the shovel looks for rolls in its way.
-constexpr float kClearSight = 7.0f;
-/// The tip: sideways, and up high enough to clear the guide.
-constexpr float kClearSideSpeed = 3.0f;
-constexpr float kClearUpSpeed = 6.5f;
+constexpr float kClearSight = 9.0f;
+/// The tip: sideways, and up fast enough that a roll in the middle of the
+/// stick is over its guide before it gets there.
+constexpr float kClearSideSpeed = 2.5f;
+constexpr float kClearUpSpeed = 7.5f;
 /// A roll already rising this fast is on its way (tipped the frame before),
 /// unless it moves back towards the shovel this fast.
 constexpr float kClearRising = 1.0f;
@@ -160,8 +163,10 @@ void ShovelPare::ClearThrownRollsAhead() {
         if (closing <= 0 || (v.y > kClearRising && !comingBack) || p.z + roll->radius < blade.z ||
             std::fabs(p.x - blade.x) > 1.2f)
             continue;
-        if (gap > closing * kClearLeadSeconds + kClearMargin) continue;
-        const float side = p.x >= blade.x ? 1.0f : -1.0f;
+        if (gap > closing * (comingBack ? kClearLeadBackSeconds : kClearLeadSeconds) + kClearMargin) continue;
+        // Away from the guide it lies nearer: the whole stick's width to rise
+        // over the far one, where the near one would catch it on the way up.
+        const float side = p.x > blade.x ? -1.0f : 1.0f;
         // One lying ahead goes along with the shovel; one coming back stops where
         // it is, never sent on into what turned it back (which would turn it back again).
         const float along = comingBack ? 0.0f : std::max(v.z, shovelSpeed);

@@ -55,11 +55,12 @@ TEST_F(ShovelPareTest, AThrownRollInTheShovelsWayIsTippedOffTheStick) {
     const Case cases[] = {
         {"lying just ahead", 0.1f, 0.2f, 0, 0, true},
         {"lying to the left just ahead", -0.3f, 0.2f, 0, 0, true},
+        {"lying to the right just ahead", 0.4f, 0.2f, 0, 0, true},
         {"lying further ahead", 0, 3.0f, 0, 0, false},
         {"crawling slower than the shovel", 0, 0.4f, 2, 0, true},
         {"outrunning the shovel", 0, 0.2f, 8, 0, false},
         {"coming back off a wall", 0, 2.0f, -8, 0, true},
-        {"coming back, still far", 0, 5.0f, -8, 0, false},
+        {"coming back, still far", 0, 7.5f, -8, 0, false},
         {"overlapping the blade", 0, -1.0f, 0, 0, true},
         {"behind the blade", 0, -2 * r - 0.5f, 0, 0, false},
         {"beside the stick", 2.0f, 0.2f, 0, 0, false},
@@ -84,7 +85,7 @@ TEST_F(ShovelPareTest, AThrownRollInTheShovelsWayIsTippedOffTheStick) {
         const engine::Vector3 v = body->Velocity();
         if (c.tipped) {
             EXPECT_GT(v.y, 5.0f) << "up over the guide";
-            EXPECT_NEAR(v.x, c.x < 0 ? -3.0f : 3.0f, 0.5f) << "off the side it lies nearer";
+            EXPECT_NEAR(v.x, c.x > 0 ? -2.5f : 2.5f, 0.5f) << "away from the guide it lies nearer";
             if (c.vz < 0)
                 EXPECT_NEAR(v.z, 0, 0.2f) << "stopped, never sent on into what turned it back";
             else
