@@ -4,6 +4,7 @@
 #include "app/curlwood/Demo.h"
 #include "app/curlwood/EventShots.h"
 #include "app/curlwood/Options.h"
+#include "app/curlwood/ThrowAudit.h"
 #include "app/curlwood/ViewAudit.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
@@ -152,6 +153,7 @@ int main(int argc, char** argv) {
     }
 
     curlwood::ViewAudit* audit = o.auditView ? engine.AddModule<curlwood::ViewAudit>() : nullptr;
+    curlwood::ThrowAudit* throwAudit = o.auditThrows ? engine.AddModule<curlwood::ThrowAudit>() : nullptr;
     // A window plays through the sound card; headless runs mix on the game's
     // clock and hear nothing.
     auto* audio = engine.AddModule<engine::Audio>(!headless && !o.mute);
@@ -302,6 +304,7 @@ int main(int argc, char** argv) {
     engine::Log::Info("Ran {} frames ({:.2f} s of game time)", engine.FrameCount(), engine.TimeSinceStart());
     if (o.digest) std::printf("digest %s\n", game::GameDigest::Hex(driver).c_str());
     if (audit) audit->Report();
+    if (throwAudit) throwAudit->Report();
     if (recorder) {
         if (engine.FrameCount() == 0 || !recorder->WriteTo(o.record, engine.FrameCount(), error)) {
             engine::Log::Error("The replay {} could not be written: {}", o.record,

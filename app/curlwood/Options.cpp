@@ -71,6 +71,9 @@ std::string UsageText() {
            "  --audit-view         check each segment and terrain piece the level shows or hides\n"
            "                       against the camera's view that frame; an error names each one\n"
            "                       that was in view, and a last line sums up ('View audit: ...')\n"
+           "  --audit-throws       watch every thrown roll: one that comes back to the blade, or\n"
+           "                       lies at rest just ahead of it when the next roll starts, is\n"
+           "                       named in the log, and a last line sums up ('throw audit: ...')\n"
            "  --autoplay-break     the bot never lifts for what stands in the way, so the\n"
            "                       shovel breaks (implies --autoplay)\n"
            "  --autoplay-revive    on the retry form the bot watches the rewarded ad to revive\n"
@@ -210,6 +213,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             o.autoplayTrace = true;
         } else if (a == "--audit-view") {
             o.auditView = true;
+        } else if (a == "--audit-throws") {
+            o.auditThrows = true;
         } else if (a == "--autoplay-break") {
             o.autoplay = true;
             o.autoplayBreak = true;

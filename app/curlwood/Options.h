@@ -30,6 +30,7 @@ struct Options {
     bool autoplay = false;
     bool autoplayRhythm = false;  ///< the old clockwork bot instead of the one that plays to win
     bool auditView = false;       ///< the level's streaming checked against the camera's view
+    bool auditThrows = false;     ///< thrown rolls checked against the shovel's way
     bool autoplayTrace = false;   ///< the bot prints what it decides and why
     bool autoplayBreak = false;   ///< the bot holds on into walls and blocks
     bool autoplayRevive = false;  ///< the bot takes the retry form's rewarded revive when offered

@@ -33,6 +33,26 @@ namespace {
 /// The rays start this far above the pare point and reach this far down.
 constexpr float kRayLift = 10;
 constexpr float kRayLength = 100;
+
+// Clearing the way: a thrown roll the shovel is about to reach (lying or
+// crawling on the stick ahead, or coming back off something it could not
+// break) is tipped off the stick's side, over its guide, before the blade or
+// the growing roll meets it. It is tipped this long before they would touch,
+// plus a small margin, so a fast one coming back is caught as early as a
+// still one. One lying ahead then goes along with the shovel, so a moment's
+// lead will do; one coming back stops where it is and needs the time to leave.
+constexpr float kClearLeadSeconds = 0.15f;
+constexpr float kClearLeadBackSeconds = 0.45f;
+constexpr float kClearMargin = 0.3f;
+/// How far ahead of the pare point the shovel looks for rolls in its way.
+constexpr float kClearSight = 9.0f;
+/// The tip: sideways, and up fast enough that a roll in the middle of the
+/// stick is over its guide before it gets there.
+constexpr float kClearSideSpeed = 2.5f;
+constexpr float kClearUpSpeed = 7.5f;
+/// A roll already rising this fast is on its way (tipped the frame before),
+/// unless it moves back towards the shovel this fast.
+constexpr float kClearRising = 1.0f;
 }  // namespace
 
 ShovelPare::ShovelPare(engine::Transform* parePointTrans, std::shared_ptr<ShovelSetting> shovelSetting)
@@ -120,7 +140,51 @@ void ShovelPare::ClearDetected() {
     currentDetectedStickPattern = nullptr;
 }
 
+void ShovelPare::ClearThrownRollsAhead() {
+    engine::PhysicsWorld* physics = engine::PhysicsWorld::Current();
+    if (!physics || !parePointTrans) return;
+    float shovelSpeed = 0;
+    if (owner)
+        if (auto* movement = owner->GetComponent<ShovelMovement>(EntityComponentID::ShovelMovement))
+            shovelSpeed = movement->MoveSpeed();
+    const Vector3 blade = parePointTrans->Position();
+    // What the shovel carries in front: the blade, or the growing roll, whose
+    // axis stands half its radius ahead of the blade at the blade's tilt.
+    float front = 0;
+    if (currentRollMeshGenerator) front = 1.5f * currentRollMeshGenerator->CurrentOuterRadius();
+    engine::Collider* found[16];
+    const float half = kClearSight * 0.5f;
+    int n = physics->OverlapSphereNonAlloc(blade + Vector3(0, 1, half), half + 1, found, 16,
+                                           engine::LayerMask(engine::Layers::NormalRoll),
+                                           engine::QueryTriggerInteraction::Ignore);
+    for (int i = 0; i < n; ++i) {
+        engine::Transform* parent = found[i] ? found[i]->transform()->Parent() : nullptr;
+        Roll* roll = parent ? parent->gameObject()->GetComponent<Roll>() : nullptr;
+        engine::Rigidbody* body = roll ? roll->Rigidbody() : nullptr;
+        if (!body || body->IsKinematic()) continue;
+        Vector3 v = body->Velocity();
+        const Vector3 p = roll->transform()->Position();
+        const float closing = shovelSpeed - v.z;
+        const float gap = p.z - roll->radius - blade.z - front;
+        // Coming back off something ahead (a wall it could not break turns it back).
+        const bool comingBack = v.z < -kClearRising;
+        // Outrunning the shovel, tipped already, behind the blade or off to the side: not in the way.
+        if (closing <= 0 || (v.y > kClearRising && !comingBack) || p.z + roll->radius < blade.z ||
+            std::fabs(p.x - blade.x) > 1.2f)
+            continue;
+        if (gap > closing * (comingBack ? kClearLeadBackSeconds : kClearLeadSeconds) + kClearMargin) continue;
+        // Away from the guide it lies nearer: the whole stick's width to rise
+        // over the far one, where the near one would catch it on the way up.
+        const float side = p.x > blade.x ? -1.0f : 1.0f;
+        // One lying ahead goes along with the shovel; one coming back stops where
+        // it is, never sent on into what turned it back (which would turn it back again).
+        const float along = comingBack ? 0.0f : std::max(v.z, shovelSpeed);
+        body->SetVelocity(Vector3(side * kClearSideSpeed, kClearUpSpeed, along));
+    }
+}
+
 void ShovelPare::OnEntityUpdate(float elapseSeconds, float) {
+    ClearThrownRollsAhead();
     ShovelModel* model = CurrentShovelModel();
     if (paring) {
         // The cut waits for the blade to be down: the animation's transition is the touch-to-cut delay.

@@ -11,6 +11,10 @@
 // tangent, sits with that face's inner edge on the pare point, and the
 // groove is cut to its thickness. The shovel model sinks by the same depth.
 //
+// Thrown rolls the shovel is about to reach, lying on the stick ahead or
+// coming back off a wall, are tipped off the stick's side first, so the blade
+// never runs into one and the next roll never grows inside one.
+//
 // A growing roll belongs to this component; thrown, it is announced through
 // OnRollGenerated and belongs to whoever takes it (the roll manager).
 // Removed while the shovel is broken, the roll is disposed instead.
@@ -72,6 +76,8 @@ private:
     void OnDetectedTrunkPatternChanged(StickPattern* currentStickPattern, StickPattern* newStickPattern);
     void ClearDetected();
     void GrowCurrentRoll(float elapseSeconds);
+    /// Tips thrown rolls the shovel is about to reach off the stick's side.
+    void ClearThrownRollsAhead();
 
     engine::Transform* parePointTrans;
     engine::Ref<engine::GameObject> currentDetectedPareObject;

@@ -3,9 +3,11 @@
 // before a block on the stick or a standing wall (so the roll flies ahead
 // and smashes the wall) and down again once past. The shovel must come out
 // at the far end unbroken, every wall must have fallen to a thrown roll,
-// thrown rolls must stay on the stick while there is stick under them and
-// never linger just ahead of the blade, and the lifted blade must pass
-// over every block, never through its top.
+// thrown rolls must stay on the stick while there is stick under them
+// (unless the shovel tipped them off its side as it reached them), never
+// linger just ahead of the blade nor come back to it, and the lifted blade
+// must pass over every block, never through its top. The end segment is
+// played too: nothing thrown may lie on its golden stick in the blade's way.
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshFilter.h"
@@ -28,6 +30,7 @@
 #include "game/shovel/ShovelModel.h"
 #include "game/shovel/ShovelModelLoader.h"
 #include "game/shovel/ShovelRepair.h"
+#include "game/stick/StickPattern.h"
 #include "tests/game/level/LevelTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -44,14 +47,16 @@ using namespace game;
 
 namespace {
 
-/// What the random generator draws from: the normal and the special segments.
-std::vector<std::string> DrawnSegmentNames() {
+/// What the random generator draws from, the normal and the special
+/// segments, and the end segment every level finishes on.
+std::vector<std::string> PlayedSegmentNames() {
     std::ifstream in(std::filesystem::path(CURLWOOD_SOURCE_DIR) /
                      "assets/Game/Setting/LevelSegmentNames.asset");
     nlohmann::json names = nlohmann::json::parse(in);
     std::vector<std::string> out = names.at("normalSegmentNameList").get<std::vector<std::string>>();
     for (const std::string& n : names.at("specialSegmentNameList").get<std::vector<std::string>>())
         out.push_back(n);
+    out.push_back("End");
     return out;
 }
 
@@ -69,6 +74,15 @@ void DrawnBoxes(engine::Transform* t, int layer, bool under, std::vector<engine:
             out.push_back(mf->mesh()->GetBounds().Transformed(t->LocalToWorldMatrix()));
     }
     for (engine::Transform* c : t->Children()) DrawnBoxes(c, layer, under, out);
+}
+
+/// Local z where the segment's last stick ends (the end segment's deck lies beyond it).
+float StickEnd(LevelSegment& segment) {
+    float end = 0;
+    for (LevelSegmentElement* e : segment.elemnts)
+        if (auto* stick = dynamic_cast<StickPattern*>(e))
+            end = std::max(end, stick->transform()->LocalPosition().z + stick->PatternLength());
+    return end;
 }
 
 bool Overlap(float a0, float a1, float b0, float b1) {
@@ -104,10 +118,12 @@ protected:
         return rolls;
     }
     /// A thrown roll off the stick (sideways or through it) before its far
-    /// end, where rolling off is fine; null when all are on it.
-    Roll* RollOffTheStick(float stickEnd) {
+    /// end, where rolling off is fine, and away from the shovel, which tips
+    /// the rolls in its way off the side; null when all are on it.
+    Roll* RollOffTheStick(float stickEnd, float shovelZ) {
         for (Roll* roll : Rolls()) {
             engine::Vector3 p = roll->transform()->Position();
+            if (p.z - roll->radius - shovelZ < 8.0f) continue;
             if (p.z < stickEnd - 1.5f && (std::fabs(p.x) >= 1.0f || p.y < -0.5f)) return roll;
         }
         return nullptr;
@@ -180,8 +196,62 @@ TEST_F(SegmentPlayTest, TheRepairKnocksAwayTheBlockOrWallThatBrokeTheShovel) {
     }
 }
 
+// A roll too small to break a wall bounces off it, back towards the shovel.
+// It must not come back to the blade: the shovel tips it off the stick first.
+TEST_F(SegmentPlayTest, ARollBouncingOffAWallNeverComesBackToTheBlade) {
+    auto* segment =
+        dynamic_cast<LevelSegment*>(Show("LevelSegment/WoodStick_Wall", EntityGroupName::LevelSegment));
+    ASSERT_NE(segment, nullptr);
+    LevelStreaming::PlaceAt(*segment, 0);
+    BlockWall* wall = nullptr;
+    for (LevelSegmentElement* e : segment->elemnts)
+        if (auto* w = dynamic_cast<BlockWall*>(e)) wall = w;
+    ASSERT_NE(wall, nullptr);
+    const float wallZ = wall->transform()->Position().z;
+    auto* shovel = dynamic_cast<ShovelEntity*>(Show("ShovelLogic", EntityGroupName::Shovel));
+    ASSERT_NE(shovel, nullptr);
+    shovel->CachedTransform()->SetPositionAndRotation({0, 0, wallZ - 10}, engine::IdentityRotation());
+    ShovelComponentFactory::AddTestSceneComponents(shovel);
+    for (int i = 0; i < 10 && !ShovelModelLoader::ModelOf(shovel); ++i) StepFrames(1);
+    world->SyncTransforms();
+    events->Clear();
+
+    // A short press: a young roll, far below the wall's smallest breaking radius.
+    Touch(true);
+    StepFrames(24);
+    Touch(false);
+    StepFrames(1);
+    std::vector<Roll*> thrown = Rolls();
+    ASSERT_EQ(thrown.size(), 1u);
+    Roll* roll = thrown[0];
+    ASSERT_LT(roll->radius, wall->breakableRollMinRadius);
+    bool wentAhead = false, reachedWall = false;
+    int cameBack = 0;
+    for (int frame = 0; frame < 120 && shovel->CachedTransform()->Position().z < wallZ - 1.5f; ++frame) {
+        StepFrames(1);
+        const engine::Vector3 p = roll->transform()->Position();
+        const float nearGap = p.z - roll->radius - shovel->CachedTransform()->Position().z;
+        const float vz = roll->Rigidbody()->Velocity().z;
+        wentAhead = wentAhead || nearGap > 1.0f;
+        reachedWall = reachedWall || p.z + roll->radius > wallZ - 1.0f;
+        if (wentAhead && nearGap < 1.0f && vz < -1.0f && std::fabs(p.x) < 1.2f && p.y > -0.5f) ++cameBack;
+    }
+    EXPECT_TRUE(reachedWall) << "the roll should have reached the wall";
+    EXPECT_EQ(events->Count("OnBlockBroken"), 0) << "too small to break it";
+    EXPECT_EQ(cameBack, 0) << "the bounced roll came back to the blade";
+    StepFrames(60);  // the shovel goes on into the wall: that is the next roll's job
+    const engine::Vector3 p = roll->transform()->Position();
+    EXPECT_TRUE(std::fabs(p.x) > 1.2f || p.y < -0.5f) << "tipped off the stick, at x " << p.x << " y " << p.y;
+
+    Touch(false);
+    EntityUtility::HideEntity(shovel->GetEntity());
+    EntityUtility::HideEntity(segment->GetEntity());
+    for (Roll* r : Rolls()) engine::Object::Destroy(r->gameObject());
+    StepFrames(2);
+}
+
 TEST_F(SegmentPlayTest, EverySegmentIsPassedAndEveryWallFallsToAThrownRoll) {
-    for (const std::string& name : DrawnSegmentNames()) {
+    for (const std::string& name : PlayedSegmentNames()) {
         SCOPED_TRACE(name);
         auto* segment =
             dynamic_cast<LevelSegment*>(Show("LevelSegment/" + name, EntityGroupName::LevelSegment));
@@ -199,6 +269,7 @@ TEST_F(SegmentPlayTest, EverySegmentIsPassedAndEveryWallFallsToAThrownRoll) {
         events->Clear();
 
         const float length = segment->SegmentLength();
+        const float stickEnd = StickEnd(*segment);
         bool down = false;
         int frame = 0, offAt = -1;
         engine::Vector3 offPosition;
@@ -208,6 +279,11 @@ TEST_F(SegmentPlayTest, EverySegmentIsPassedAndEveryWallFallsToAThrownRoll) {
         int inTheWay = 0;
         float inTheWayAt = 0;
         std::map<Roll*, int> thrownAt;
+        // A thrown roll that was once clear ahead and came back to the blade
+        // (bounced off a wall it could not break).
+        std::map<Roll*, bool> wentAhead;
+        int cameBack = 0;
+        float cameBackAt = 0;
         engine::Transform* blade = nullptr;
         if (ShovelModel* model = ShovelModelLoader::ModelOf(shovel))
             if (model->ViewRootObject()) blade = model->ViewRootObject()->transform()->Find("Tool/Head/Blade");
@@ -232,8 +308,15 @@ TEST_F(SegmentPlayTest, EverySegmentIsPassedAndEveryWallFallsToAThrownRoll) {
                 const engine::Vector3 p = roll->transform()->Position();
                 const float ahead = p.z - shovel->CachedTransform()->Position().z;
                 if (frame - seen > 60 && ahead > -0.5f && ahead < 3.0f && std::fabs(p.x) < 1.0f && p.y > -0.5f &&
-                    p.z < length - 3.0f && !inTheWay++)
+                    p.z < stickEnd - 3.0f && !inTheWay++)
                     inTheWayAt = p.z;
+                const float nearGap = ahead - roll->radius;
+                bool& clear = wentAhead[roll];
+                clear = clear || nearGap > 1.0f;
+                if (clear && nearGap < 1.0f && p.z + roll->radius > shovel->CachedTransform()->Position().z - 0.5f &&
+                    roll->Rigidbody() && roll->Rigidbody()->Velocity().z < -1.0f && std::fabs(p.x) < 1.2f &&
+                    p.y > -0.5f && !cameBack++)
+                    cameBackAt = p.z;
             }
             if (!down) {
                 std::vector<engine::Bounds> bladeBox, blocks;
@@ -246,7 +329,7 @@ TEST_F(SegmentPlayTest, EverySegmentIsPassedAndEveryWallFallsToAThrownRoll) {
                             clearance = std::min(clearance, b.Min().y - k.Max().y);
             }
             if (shovel->ContainComponent(EntityComponentID::ShovelBroken)) break;
-            if (Roll* off = RollOffTheStick(length); off && offAt < 0) {
+            if (Roll* off = RollOffTheStick(stickEnd, shovel->CachedTransform()->Position().z); off && offAt < 0) {
                 offAt = frame;
                 offPosition = off->transform()->Position();
             }
@@ -259,6 +342,7 @@ TEST_F(SegmentPlayTest, EverySegmentIsPassedAndEveryWallFallsToAThrownRoll) {
         EXPECT_GT(clearance, 0.0f) << "the lifted blade went through the top of a block by " << -clearance;
         EXPECT_EQ(inTheWay, 0) << "a thrown roll was still just ahead of the blade a second after its throw, at z "
                                << inTheWayAt;
+        EXPECT_EQ(cameBack, 0) << "a thrown roll came back to the blade, at z " << cameBackAt;
         if (down) Touch(false);
         StepFrames(2);
         EXPECT_GE(events->Count("OnBlockBroken"), walls);

@@ -41,6 +41,64 @@ protected:
     ShovelPare* pare = nullptr;
 };
 
+// A thrown roll the shovel is about to reach is tipped off the stick's side
+// (up over the guide, sideways, along with the shovel); one it will not reach
+// yet, one outrunning it, one behind it or beside the stick is left alone.
+TEST_F(ShovelPareTest, AThrownRollInTheShovelsWayIsTippedOffTheStick) {
+    struct Case {
+        const char* what;
+        float x, gap, vz;  ///< across, from the blade to the roll's near side, along the level
+        float vy;
+        bool tipped;
+    };
+    const float r = 0.8f;
+    const Case cases[] = {
+        {"lying just ahead", 0.1f, 0.2f, 0, 0, true},
+        {"lying to the left just ahead", -0.3f, 0.2f, 0, 0, true},
+        {"lying to the right just ahead", 0.4f, 0.2f, 0, 0, true},
+        {"lying further ahead", 0, 3.0f, 0, 0, false},
+        {"crawling slower than the shovel", 0, 0.4f, 2, 0, true},
+        {"outrunning the shovel", 0, 0.2f, 8, 0, false},
+        {"coming back off a wall", 0, 2.0f, -8, 0, true},
+        {"coming back, still far", 0, 7.5f, -8, 0, false},
+        {"overlapping the blade", 0, -1.0f, 0, 0, true},
+        {"behind the blade", 0, -2 * r - 0.5f, 0, 0, false},
+        {"beside the stick", 2.0f, 0.2f, 0, 0, false},
+        {"already rising off it", 0, 0.2f, 0, 3, false},
+        {"rising but turned back again", 0, 1.0f, -5, 3, true},
+    };
+    AddStick(-5, 40, RollSetting());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const float blade = shovel->CachedTransform()->Position().z;
+        engine::GameObject* root = engine::GameObject::Create("Roll");
+        root->SetLayer(engine::Layers::NormalRoll);
+        root->transform()->SetPosition(engine::Vector3(c.x, r + 0.05f, blade + c.gap + r));
+        auto* body = root->AddComponent<engine::Rigidbody>();
+        engine::GameObject* hull = engine::GameObject::Create("Outside", root->transform());
+        hull->SetLayer(engine::Layers::NormalRoll);
+        hull->AddComponent<engine::BoxCollider>()->SetSize(engine::Vector3(1, 2 * r, 2 * r));
+        Roll* roll = root->AddComponent<Roll>();
+        roll->radius = r;
+        body->SetVelocity(engine::Vector3(0, c.vy, c.vz));
+        StepFrames(1);
+        const engine::Vector3 v = body->Velocity();
+        if (c.tipped) {
+            EXPECT_GT(v.y, 5.0f) << "up over the guide";
+            EXPECT_NEAR(v.x, c.x > 0 ? -2.5f : 2.5f, 0.5f) << "away from the guide it lies nearer";
+            if (c.vz < 0)
+                EXPECT_NEAR(v.z, 0, 0.2f) << "stopped, never sent on into what turned it back";
+            else
+                EXPECT_GE(v.z, 4.9f) << "along with the shovel, so it is not met while it goes";
+        } else {
+            EXPECT_LT(v.y, 3.1f);
+            EXPECT_NEAR(v.x, 0, 0.2f);
+        }
+        engine::Object::Destroy(root);
+        StepFrames(1);
+    }
+}
+
 TEST_F(ShovelPareTest, PatternChangesKeepOrThrowTheRoll) {
     // Stick A runs from -1 to 3; B follows after `gap`. The shovel starts at 0
     // and passes 3 after 0.6 s.

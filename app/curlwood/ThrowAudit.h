@@ -1,0 +1,57 @@
+// --audit-throws: watches every thrown roll against the shovel, as the player
+// sees them. Two things spoil a throw: a roll that comes back, moving towards
+// the shovel, to within reach of the blade (bounced off a wall it could not
+// break), and a roll lying at rest on the stick just ahead of the blade when
+// the next roll starts growing there, or one the growing roll runs into
+// because it crawls slower than the shovel (the two overlap on screen). Each one is
+// named in the log; at the end one line sums up ("throw audit: ...").
+#pragma once
+
+#include "engine/core/Engine.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+class GameObject;
+}
+namespace game {
+class RollMeshGenerator;
+}
+
+namespace curlwood {
+
+class ThrowAudit : public engine::EngineModule {
+public:
+    /// A roll at rest counts as in the way when the gap between the blade and
+    /// its near side is below this, world units.
+    static constexpr float kAheadGap = 3.0f;
+
+    void Render() override;
+    void Shutdown() override;
+
+    /// The summing-up line, once; on stdout ("throw audit: ...").
+    void Report();
+
+    int Thrown() const { return thrown_; }
+    int CameBack() const { return cameBack_; }
+    int RestingAhead() const { return restingAhead_; }
+    int Overtaken() const { return overtaken_; }
+
+private:
+    struct Seen {
+        uint64_t frame = 0;   ///< when it was first seen thrown
+        bool cameBack = false;
+        bool restingAhead = false;
+        bool overtaken = false;
+        bool wentAhead = false;  ///< was once clear ahead of the blade
+    };
+    std::unordered_map<const engine::GameObject*, Seen> seen_;
+    std::vector<engine::GameObject*> roots_;
+    const game::RollMeshGenerator* growing_ = nullptr;
+    int thrown_ = 0, cameBack_ = 0, restingAhead_ = 0, restingAheadOnEnd_ = 0, overtaken_ = 0, overtakenOnEnd_ = 0;
+    bool reported_ = false;
+};
+
+}  // namespace curlwood
