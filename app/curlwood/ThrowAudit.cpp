@@ -50,7 +50,7 @@ void ThrowAudit::Render() {
     game::ShovelEntity* shovel = game::CommonUtility::GetCurrentShovelEntity();
     if (!engine || !world || !shovel || !shovel->Available() || !shovel->CachedTransform()) {
         seen_.clear();
-        growing_ = nullptr;
+        growing_.Reset();
         return;
     }
     const engine::Vector3 blade = shovel->CachedTransform()->Position();
@@ -60,12 +60,12 @@ void ThrowAudit::Render() {
     const game::RollMeshGenerator* growing = nullptr;
     if (auto* pare = shovel->GetComponent<game::ShovelPare>(game::EntityComponentID::ShovelPare))
         growing = pare->CurrentRollMeshGenerator();
-    if (!game::RollMeshGenerator::IsAlive(growing)) growing = nullptr;
     // The growing roll sits ahead of the blade, its axis half its radius ahead
     // (the blade's tilt): its front is about one and a half radii ahead.
     const float growingFront = growing ? 1.5f * growing->CurrentOuterRadius() : 0.0f;
     const float shovelSpeed = shovel->ShovelSetting() ? shovel->ShovelSetting()->MoveSpeed() : 5.0f;
-    const bool rollStarted = growing && growing != growing_;
+    // By handle: a builder freed and the next made may share an address.
+    const bool rollStarted = growing && growing != growing_.Get();
     growing_ = growing;
 
     roots_.clear();

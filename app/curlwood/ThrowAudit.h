@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/core/Engine.h"
+#include "engine/core/Handle.h"
 
 #include <cstdint>
 #include <unordered_map>
@@ -49,7 +50,7 @@ private:
     };
     std::unordered_map<const engine::GameObject*, Seen> seen_;
     std::vector<engine::GameObject*> roots_;
-    const game::RollMeshGenerator* growing_ = nullptr;
+    engine::Handle<const game::RollMeshGenerator> growing_;
     int thrown_ = 0, cameBack_ = 0, restingAhead_ = 0, restingAheadOnEnd_ = 0, overtaken_ = 0, overtakenOnEnd_ = 0;
     bool reported_ = false;
 };
