@@ -19,17 +19,11 @@ float InfinityWoodStickLevelGeneratorSystem::SegmentsEndPositionZ() const {
 }
 
 void InfinityWoodStickLevelGeneratorSystem::RequestSegment(const std::string& name, bool streamed) {
-    std::erase_if(segmentLoads, [](const EntityLoad& load) { return !load.Pending(); });
-    requestPath.assign("LevelSegment/").append(name);
-    // `this` is safe: the loads are cancelled when the system is removed or freed.
-    segmentLoads.push_back(EntityUtility::ShowEntity(requestPath, EntityGroupName::LevelSegment,
-                                                     [this, name, streamed](framework::Entity* entity) {
-                                                         // Anything but a segment leaves the initial routine
-                                                         // waiting.
-                                                         if (OnSegmentShown(entity, name, streamed) &&
-                                                             !streamed)
-                                                             ++initialSegmentsPlaced;
-                                                     }));
+    // `this` is safe: the requests are cancelled when the system is removed or freed.
+    segmentRequests.Request(name, [this, name, streamed](framework::Entity* entity) {
+        // Anything but a segment leaves the initial routine waiting.
+        if (OnSegmentShown(entity, name, streamed) && !streamed) ++initialSegmentsPlaced;
+    });
 }
 
 bool InfinityWoodStickLevelGeneratorSystem::OnSegmentShown(framework::Entity* entity, const std::string& name,
@@ -109,7 +103,7 @@ void InfinityWoodStickLevelGeneratorSystem::OnUpdate(float) {
 
 void InfinityWoodStickLevelGeneratorSystem::OnRemove() {
     SystemBase::OnRemove();
-    segmentLoads.clear();  // what has not arrived never will
+    segmentRequests.Clear();
     for (auto& ref : allSegmentList)
         if (LevelSegment* s = ref.Get()) EntityUtility::HideEntity(s->Entity());
     allSegmentList.clear();

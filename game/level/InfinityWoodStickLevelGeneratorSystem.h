@@ -11,6 +11,7 @@
 #include "game/core/SystemID.h"
 #include "game/entities/EntitySystem.h"
 #include "game/level/LevelSegment.h"
+#include "game/level/LevelStreaming.h"
 
 #include <functional>
 #include <memory>
@@ -55,9 +56,6 @@ public:
 
 private:
     void RequestSegment(const std::string& name, bool streamed);
-    /// "LevelSegment/<name>" of the last request: its room is kept, so a
-    /// request makes no string.
-    std::string requestPath;
     /// Places and records a level segment; false (nothing placed) for anything else.
     bool OnSegmentShown(framework::Entity* entity, const std::string& name, bool streamed);
     engine::Routine InitialRoutine(std::function<void()> onComplete);
@@ -65,7 +63,7 @@ private:
     /// Initial segments placed so far: the initial routine waits for it to move.
     int initialSegmentsPlaced = 0;
     /// The segment shows not answered yet; dropping them cancels them.
-    std::vector<EntityLoad> segmentLoads;
+    SegmentRequests segmentRequests;
 };
 
 }  // namespace game

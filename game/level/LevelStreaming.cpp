@@ -4,6 +4,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "framework/entity/EntityLogicBase.h"
+#include "game/entities/EntityGroupName.h"
 #include "game/entities/EntityUtility.h"
 
 namespace game {
@@ -54,6 +55,12 @@ bool LevelStreaming::AppendShownSegment(framework::Entity* entity, const std::st
     engine::Log::Info("Segment shown: {} at z={}", name, z);
     Notify(*segment, name, true);
     return true;
+}
+
+void SegmentRequests::Request(std::string_view name, EntitySystem::ShowCallback onShown, bool inFolder) {
+    std::erase_if(loads, [](const EntityLoad& load) { return !load.Pending(); });
+    path.assign(inFolder ? "LevelSegment/" : "").append(name);
+    loads.push_back(EntityUtility::ShowEntity(path, EntityGroupName::LevelSegment, std::move(onShown)));
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/Object.h"
+#include "game/entities/EntitySystem.h"
 #include "game/level/LevelSegment.h"
 
 #include <functional>
@@ -40,6 +41,21 @@ struct LevelStreaming {
     /// ever hide it otherwise). True when a segment was placed.
     static bool AppendShownSegment(framework::Entity* entity, const std::string& name,
                                    std::vector<engine::Ref<LevelSegment>>& chain, float emptyZ);
+};
+
+/// A generator's segment requests still in flight. Dropping them (Clear, or
+/// the generator going) cancels them, so a callback may use its generator.
+/// The request's path is built in one kept buffer, so a request makes no string.
+class SegmentRequests {
+public:
+    /// Shows "LevelSegment/<name>" (or `name` itself when `inFolder` is false).
+    void Request(std::string_view name, EntitySystem::ShowCallback onShown, bool inFolder = true);
+    /// What has not arrived never will.
+    void Clear() { loads.clear(); }
+
+private:
+    std::vector<EntityLoad> loads;
+    std::string path;
 };
 
 }  // namespace game

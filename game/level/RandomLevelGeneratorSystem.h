@@ -18,6 +18,7 @@
 #include "game/core/SystemID.h"
 #include "game/entities/EntitySystem.h"
 #include "game/level/LevelSegment.h"
+#include "game/level/LevelStreaming.h"
 
 #include <functional>
 #include <memory>
@@ -66,9 +67,6 @@ public:
 private:
     /// Shows "LevelSegment/<name>"; an initial one counts in initialSegmentsPlaced once placed.
     void RequestSegment(const std::string& name, bool streamed);
-    /// "LevelSegment/<name>" of the last request: its room is kept, so a
-    /// request makes no string.
-    std::string requestPath;
     /// Places and records a level segment; false (nothing placed) for anything else.
     bool OnSegmentShown(framework::Entity* entity, const std::string& name, bool streamed);
     engine::Routine InitialRoutine(std::function<void()> onComplete);
@@ -76,7 +74,7 @@ private:
     /// Initial segments placed so far: the initial routine waits for it to move.
     int initialSegmentsPlaced = 0;
     /// The segment shows not answered yet; dropping them cancels them.
-    std::vector<EntityLoad> segmentLoads;
+    SegmentRequests segmentRequests;
 };
 
 }  // namespace game

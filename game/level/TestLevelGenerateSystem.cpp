@@ -13,16 +13,16 @@ namespace game {
 void TestLevelGenerateSystem::OnRemove() {
     SystemBase::OnRemove();
     // What has not arrived never will; what arrived stays until the scene goes.
-    segmentLoads.clear();
+    segmentRequests.Clear();
 }
 
 void TestLevelGenerateSystem::LoadInitTrunks() {
-    std::erase_if(segmentLoads, [](const EntityLoad& load) { return !load.Pending(); });
     for (int i = 0; i < kSegmentCount; ++i) {
         const char* name = i % 2 == 1 ? testSegmentName : normalSegmentName;
         // `this` is safe: the loads are cancelled when the system is removed or freed.
-        segmentLoads.push_back(EntityUtility::ShowEntity(
-            name, EntityGroupName::LevelSegment, [this, name](framework::Entity* entity) {
+        segmentRequests.Request(
+            name,
+            [this, name](framework::Entity* entity) {
                 auto* segment = entity ? dynamic_cast<LevelSegment*>(entity->Logic()) : nullptr;
                 if (!segment) {
                     engine::Log::Error("Test segment '{}' is not a level segment; it is left out", name);
@@ -34,7 +34,8 @@ void TestLevelGenerateSystem::LoadInitTrunks() {
                 levelSegmentList.emplace_back(segment);
                 engine::Log::Info("Segment shown: {} at z={}", LevelStreaming::ShortName(entity),
                                   segment->CachedTransform()->Position().z);
-            }));
+            },
+            false);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "game/core/SystemID.h"
 #include "game/entities/EntitySystem.h"
 #include "game/level/LevelSegment.h"
+#include "game/level/LevelStreaming.h"
 
 #include <memory>
 #include <vector>
@@ -45,8 +46,8 @@ public:
 
 private:
     std::vector<engine::Ref<LevelSegment>> levelSegmentList;
-    /// The segment shows not answered yet; dropping them cancels them.
-    std::vector<EntityLoad> segmentLoads;
+    /// The segment shows not answered yet.
+    SegmentRequests segmentRequests;
 };
 
 }  // namespace game
