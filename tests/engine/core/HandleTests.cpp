@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <vector>
 
