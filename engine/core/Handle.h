@@ -9,7 +9,7 @@
 // the same address or in the same slot for the object it meant. A pool that
 // hands a kept object out as a new one renews its slot: same index, next
 // generation, so handles to the object's last life read null as if it had
-// been freed, while the pool points its own handles at the new generation.
+// been freed, while the pool takes new handles to it for itself.
 //
 // Owning is a different question and stays with owning pointers
 // (unique_ptr, shared_ptr for shared assets, the engine's own object lists).
@@ -84,12 +84,6 @@ public:
     void Reset() {
         ptr_ = nullptr;
         id_ = {};
-    }
-    /// Takes the object's current generation. Only for the code that just
-    /// renewed the object's slot and so knows it lives (a pool re-pointing
-    /// its own handles); on a freed object this would read freed memory.
-    void Repoint() {
-        if (ptr_) id_ = ptr_->LifeSlot().Id();
     }
 
 private:

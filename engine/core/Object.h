@@ -32,7 +32,7 @@ public:
     /// For pools handing a kept game object out as a new one: it, its
     /// components and its children, all the way down, start a new handle
     /// generation, so every Ref taken to them before reads null. The pool then
-    /// re-points its own Refs (Handle::Repoint). Allocates nothing.
+    /// takes its own Refs again from the objects it kept. Allocates nothing.
     static void RenewHandles(GameObject* obj);
 
     /// True from Destroy() on, until the object is freed at the end of the frame.

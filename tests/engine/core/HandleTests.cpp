@@ -117,7 +117,7 @@ TEST_F(RefTest, AnEngineObjectsRefReadsNullOnceFreed) {
 // A pool handing a kept object out as a new one renews it: on the same slot,
 // every handle to its last life reads null, the object and its components
 // and descendants all the way down, while the objects themselves stay and
-// fresh handles (or a re-pointed one) see them. The table does not grow.
+// fresh handles see them. The table does not grow.
 TEST_F(RefTest, RenewedObjectsEndEveryEarlierHandle) {
     auto* root = GameObject::Create("root");
     auto* child = GameObject::Create("child");
@@ -137,18 +137,15 @@ TEST_F(RefTest, RenewedObjectsEndEveryEarlierHandle) {
                  {"an object outside the tree", outside, false}};
     std::vector<Ref<Object>> before;
     for (const Case& c : cases) before.emplace_back(c.obj);
-    Ref<Behaviour> repointed = component;
     size_t capacity = HandleSlots::Capacity();
 
     Object::RenewHandles(root);
-    repointed.Repoint();
 
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
         EXPECT_EQ(before[i].Get(), cases[i].renewed ? nullptr : cases[i].obj);
         EXPECT_EQ(Ref<Object>(cases[i].obj).Get(), cases[i].obj);
     }
-    EXPECT_EQ(repointed.Get(), component);
     EXPECT_EQ(HandleSlots::Capacity(), capacity);
     Object::RenewHandles(nullptr);  // nothing to renew
 
