@@ -59,6 +59,16 @@ void HandleSlots::Release(HandleId id) {
     table.freeIndices[table.freeCount++] = id.index;
 }
 
+HandleId HandleSlots::Renew(HandleId id) {
+    if (!Alive(id)) return Acquire();
+    uint32_t& generation = table.generations[id.index];
+    if (generation == std::numeric_limits<uint32_t>::max()) {
+        Release(id);  // retires the index
+        return Acquire();
+    }
+    return {id.index, ++generation};
+}
+
 bool HandleSlots::Alive(HandleId id) {
     return id.generation != 0 && id.index < table.size && table.generations[id.index] == id.generation;
 }

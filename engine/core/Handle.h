@@ -6,7 +6,10 @@
 // bumps the slot's generation, so every Handle to it reads null from then on,
 // and the index goes back to a free list for the next owner, which gets the
 // new generation. A stale handle can therefore never mistake a newcomer at
-// the same address or in the same slot for the object it meant.
+// the same address or in the same slot for the object it meant. A pool that
+// hands a kept object out as a new one renews its slot: same index, next
+// generation, so handles to the object's last life read null as if it had
+// been freed, while the pool takes new handles to it for itself.
 //
 // Owning is a different question and stays with owning pointers
 // (unique_ptr, shared_ptr for shared assets, the engine's own object lists).
@@ -34,6 +37,9 @@ public:
     /// Ends `id`'s generation; its index is reused by a later Acquire.
     static void Release(HandleId id);
     static bool Alive(HandleId id);
+    /// Ends `id`'s generation and starts the next one on the same index
+    /// (a fresh slot if the index's generations are used up).
+    static HandleId Renew(HandleId id);
     /// Slots ever made (tests: reuse keeps it flat).
     static size_t Capacity();
 };
@@ -48,6 +54,8 @@ public:
     ~HandleSlot() { HandleSlots::Release(id_); }
 
     HandleId Id() const { return id_; }
+    /// Every handle taken so far reads null; new ones see the owner again.
+    void Renew() { id_ = HandleSlots::Renew(id_); }
 
 private:
     HandleId id_;

@@ -30,6 +30,13 @@ void Object::Recycle(GameObject* obj) {
         Log::Error("Recycle called with no engine running");
 }
 
+void Object::RenewHandles(GameObject* obj) {
+    if (!obj) return;
+    obj->life_.Renew();
+    for (const auto& c : obj->Components()) c->life_.Renew();
+    for (Transform* child : obj->transform()->Children()) RenewHandles(child->gameObject());
+}
+
 void Object::DestroyImmediate(Object* obj) {
     if (!obj) return;
     obj->recycling_ = false;  // destroyed, not kept

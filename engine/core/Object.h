@@ -29,6 +29,11 @@ public:
     /// tear them down, so what they leave (physics records) goes the same way.
     /// A Destroy before then wins.
     static void Recycle(GameObject* obj);
+    /// For pools handing a kept game object out as a new one: it, its
+    /// components and its children, all the way down, start a new handle
+    /// generation, so every Ref taken to them before reads null. The pool then
+    /// takes its own Refs again from the objects it kept. Allocates nothing.
+    static void RenewHandles(GameObject* obj);
 
     /// True from Destroy() on, until the object is freed at the end of the frame.
     bool IsDestroying() const { return destroying_; }

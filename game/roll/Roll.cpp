@@ -6,6 +6,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/roll/RollParts.h"
 
+#include <iterator>
+
 namespace game {
 
 Roll::Roll() = default;
@@ -20,6 +22,28 @@ bool RollParts::Intact() const {
                                       static_cast<const SubMeshGenerator*>(terminal.get())})
         if (!g->RootObject() || !g->Mesh()) return false;
     return outsideCollider && sideCollider && body && roll;
+}
+
+void RollParts::RenewHandles() {
+    SubMeshGenerator* generators[] = {outside.get(), inside.get(), side.get(), terminal.get()};
+    SubMeshGenerator::Held held[std::size(generators)];
+    for (size_t i = 0; i < std::size(generators); ++i) held[i] = generators[i]->HeldObjects();
+    engine::GameObject* go = root.Get();
+    engine::MeshCollider* outsideWas = outsideCollider.Get();
+    engine::MeshCollider* sideWas = sideCollider.Get();
+    engine::Rigidbody* bodyWas = body.Get();
+    Roll* rollWas = roll.Get();
+    engine::Rigidbody* rollBodyWas = rollWas ? rollWas->rigidbody.Get() : nullptr;
+
+    engine::Object::RenewHandles(go);
+
+    for (size_t i = 0; i < std::size(generators); ++i) generators[i]->HoldAgain(held[i]);
+    root = go;
+    outsideCollider = outsideWas;
+    sideCollider = sideWas;
+    body = bodyWas;
+    roll = rollWas;
+    if (rollWas) rollWas->rigidbody = rollBodyWas;
 }
 
 engine::Rigidbody* Roll::Rigidbody() const {

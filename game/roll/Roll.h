@@ -32,6 +32,7 @@ public:
 
 private:
     friend class RollMeshGenerator;
+    friend struct RollParts;
     /// Looks the body up now (the throw-out step does it right after adding).
     void FindRigidbody();
     engine::Ref<engine::Rigidbody> rigidbody;

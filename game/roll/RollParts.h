@@ -40,6 +40,11 @@ struct RollParts {
 
     /// Whether every object and component the parts name is still there.
     bool Intact() const;
+    /// Starts a new handle generation on every object and component of the
+    /// roll, so what anyone kept of the roll it was reads null, and points
+    /// the parts' own handles (and those the roll's pieces keep to each
+    /// other) at the new one. Only on intact parts.
+    void RenewHandles();
 };
 
 }  // namespace game

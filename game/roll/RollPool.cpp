@@ -55,6 +55,12 @@ std::unique_ptr<RollParts> RollPool::Take() {
         }
         std::unique_ptr<RollParts> taken = std::move(parts[i]);
         parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(i));
+        // From here on these objects are a new roll: a handle anyone kept to
+        // the retired one (an event record, a camera's focus, a list of rolls)
+        // must not read this one. Renewed here rather than at the frame's
+        // end, when the roll is put away: while it waits, the pool's own
+        // handles are what tell it whether the scene has destroyed the roll.
+        taken->RenewHandles();
         // A growing roll has no colliders, body or behaviour yet.
         taken->outsideCollider->SetEnabled(false);
         taken->sideCollider->SetEnabled(false);

@@ -124,6 +124,16 @@ void SubMeshGenerator::Dispose() {
     meshRenderer.Reset();
 }
 
+SubMeshGenerator::Held SubMeshGenerator::HeldObjects() const {
+    return {rootObject.Get(), meshFilter.Get(), meshRenderer.Get()};
+}
+
+void SubMeshGenerator::HoldAgain(const Held& held) {
+    rootObject = held.root;
+    meshFilter = held.filter;
+    meshRenderer = held.renderer;
+}
+
 void SubMeshGenerator::Reuse(std::shared_ptr<engine::Material> mat) {
     ClearMeshInfo();
     boundsMin = boundsMax = engine::Vector3(0, 0, 0);

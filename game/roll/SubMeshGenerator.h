@@ -78,6 +78,16 @@ public:
     /// to resume from, showing `material`.
     void Reuse(std::shared_ptr<engine::Material> material);
 
+    /// What it holds handles to, read before the roll pool renews those
+    /// objects' generations and handed back after (RollParts::RenewHandles).
+    struct Held {
+        engine::GameObject* root = nullptr;
+        engine::MeshFilter* filter = nullptr;
+        engine::MeshRenderer* renderer = nullptr;
+    };
+    Held HeldObjects() const;
+    void HoldAgain(const Held& held);
+
 protected:
     void ClearMeshInfo();
     // Inline: these run for every vertex and quad of every rebuild.

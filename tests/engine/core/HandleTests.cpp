@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <vector>
 
 using namespace engine;
 
@@ -110,4 +112,64 @@ TEST_F(RefTest, AnEngineObjectsRefReadsNullOnceFreed) {
     size_t capacity = HandleSlots::Capacity();
     for (int i = 0; i < 100; ++i) Object::DestroyImmediate(GameObject::Create("b"));
     EXPECT_EQ(HandleSlots::Capacity(), capacity);
+}
+
+// A pool handing a kept object out as a new one renews it: on the same slot,
+// every handle to its last life reads null, the object and its components
+// and descendants all the way down, while the objects themselves stay and
+// fresh handles see them. The table does not grow.
+TEST_F(RefTest, RenewedObjectsEndEveryEarlierHandle) {
+    auto* root = GameObject::Create("root");
+    auto* child = GameObject::Create("child");
+    auto* grandchild = GameObject::Create("grandchild");
+    child->transform()->SetParent(root->transform());
+    grandchild->transform()->SetParent(child->transform());
+    auto* component = grandchild->AddComponent<Behaviour>();
+    auto* outside = GameObject::Create("outside");
+    struct Case {
+        const char* name;
+        Object* obj;
+        bool renewed;
+    } cases[] = {{"root", root, true},
+                 {"child", child, true},
+                 {"grandchild", grandchild, true},
+                 {"a component down the tree", component, true},
+                 {"an object outside the tree", outside, false}};
+    std::vector<Ref<Object>> before;
+    for (const Case& c : cases) before.emplace_back(c.obj);
+    size_t capacity = HandleSlots::Capacity();
+
+    Object::RenewHandles(root);
+
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(before[i].Get(), cases[i].renewed ? nullptr : cases[i].obj);
+        EXPECT_EQ(Ref<Object>(cases[i].obj).Get(), cases[i].obj);
+    }
+    EXPECT_EQ(HandleSlots::Capacity(), capacity);
+    Object::RenewHandles(nullptr);  // nothing to renew
+
+    // A renewed object is freed as any other: the new generation ends too.
+    Ref<GameObject> fresh = grandchild;
+    Object::Destroy(root);
+    StepFrames(1);
+    EXPECT_FALSE(fresh);
+}
+
+TEST(HandleTest, RenewKeepsTheIndexAndEndsTheGeneration) {
+    Owner owner;
+    Handle<Owner> old(&owner);
+    HandleId before = owner.life.Id();
+    owner.life.Renew();
+    HandleId after = owner.life.Id();
+    EXPECT_EQ(after.index, before.index);
+    EXPECT_NE(after.generation, before.generation);
+    EXPECT_FALSE(old);
+    EXPECT_FALSE(HandleSlots::Alive(before));
+    EXPECT_EQ(Handle<Owner>(&owner).Get(), &owner);
+    // A dead id renews into a fresh slot rather than bringing it back.
+    HandleId revived = HandleSlots::Renew(before);
+    EXPECT_NE(revived, before);
+    EXPECT_TRUE(HandleSlots::Alive(revived));
+    HandleSlots::Release(revived);
 }
