@@ -46,6 +46,11 @@ constexpr float kClearLeadBackSeconds = 0.45f;
 constexpr float kClearMargin = 0.3f;
 /// How far ahead of the pare point the shovel looks for rolls in its way.
 constexpr float kClearSight = 9.0f;
+// On the golden end stick the end roll grows to the stick's end, and thrown
+// rolls that crawl there slower than the shovel would be seen crawling just
+// ahead of it all the way: there every one on the stick's line goes at once,
+// as far as the end stick reaches, with no lead to wait for.
+constexpr float kClearSightEndStick = 32.0f;
 /// The tip: sideways, and up fast enough that a roll in the middle of the
 /// stick is over its guide before it gets there.
 constexpr float kClearSideSpeed = 2.5f;
@@ -152,11 +157,23 @@ void ShovelPare::ClearThrownRollsAhead() {
     // axis stands half its radius ahead of the blade at the blade's tilt.
     float front = 0;
     if (currentRollMeshGenerator) front = 1.5f * currentRollMeshGenerator->CurrentOuterRadius();
+    const RollGenerateSetting* growing =
+        currentRollMeshGenerator ? currentRollMeshGenerator->GenerateSetting().get() : nullptr;
+    const bool onEndStick = growing && growing->isEndRoll;
     engine::Collider* found[16];
-    const float half = kClearSight * 0.5f;
-    int n = physics->OverlapSphereNonAlloc(blade + Vector3(0, 1, half), half + 1, found, 16,
+    int n = 0;
+    if (onEndStick) {
+        // The stick's line, from the blade to past the end stick's end (bounds
+        // only: the side test below keeps to the line).
+        n = physics->OverlapBoundsNonAlloc(blade + Vector3(-2.5f, -1, -1), blade + Vector3(2.5f, 5, kClearSightEndStick),
+                                           found, 16, engine::LayerMask(engine::Layers::NormalRoll),
+                                           engine::QueryTriggerInteraction::Ignore);
+    } else {
+        const float half = kClearSight * 0.5f;
+        n = physics->OverlapSphereNonAlloc(blade + Vector3(0, 1, half), half + 1, found, 16,
                                            engine::LayerMask(engine::Layers::NormalRoll),
                                            engine::QueryTriggerInteraction::Ignore);
+    }
     for (int i = 0; i < n; ++i) {
         engine::Transform* parent = found[i] ? found[i]->transform()->Parent() : nullptr;
         Roll* roll = parent ? parent->gameObject()->GetComponent<Roll>() : nullptr;
@@ -172,7 +189,9 @@ void ShovelPare::ClearThrownRollsAhead() {
         if (closing <= 0 || (v.y > kClearRising && !comingBack) || p.z + roll->radius < blade.z ||
             std::fabs(p.x - blade.x) > 1.2f)
             continue;
-        if (gap > closing * (comingBack ? kClearLeadBackSeconds : kClearLeadSeconds) + kClearMargin) continue;
+        if (!onEndStick &&
+            gap > closing * (comingBack ? kClearLeadBackSeconds : kClearLeadSeconds) + kClearMargin)
+            continue;
         // Away from the guide it lies nearer: the whole stick's width to rise
         // over the far one, where the near one would catch it on the way up.
         const float side = p.x > blade.x ? -1.0f : 1.0f;
