@@ -39,9 +39,11 @@ constexpr float kRayLength = 100;
 // break) is tipped off the stick's side, over its guide, before the blade or
 // the growing roll meets it. It is tipped this long before they would touch,
 // plus a small margin, so a fast one coming back is caught as early as a
-// still one. One lying ahead then goes along with the shovel, so a moment's
-// lead will do; one coming back stops where it is and needs the time to leave.
-constexpr float kClearLeadSeconds = 0.15f;
+// still one. One lying ahead then goes along with the shovel, unless what
+// stopped it (a crate it crawled into) holds it there as it rises, so it gets
+// the time a big roll needs to rise over the growing one; one coming back
+// stops where it is and needs a little longer to leave.
+constexpr float kClearLeadSeconds = 0.35f;
 constexpr float kClearLeadBackSeconds = 0.45f;
 constexpr float kClearMargin = 0.3f;
 /// How far ahead of the pare point the shovel looks for rolls in its way.

@@ -3,9 +3,9 @@
 # through by the bot with --audit-throws. No roll may come back to the blade
 # after its throw (bounced off a wall it could not break), none may lie at
 # rest on the stick just ahead of the blade when the next roll starts there,
-# the end stick included, and hardly any (1 in 50 at most) may be run into by
-# the growing roll, none on the golden end stick, where none may crawl ahead of
-# the growing end roll either. Every run must pass its level.
+# the end stick included, and hardly any (1 in 200 at most) may be run into
+# by the growing roll, none on the golden end stick, where none may crawl
+# ahead of the growing end roll either. Every run must pass its level.
 # THROW_AUDIT_SEEDS="1 2" picks the seeds; KEEP=1 keeps the logs.
 set -u
 bin="$1/curlwood"
@@ -49,12 +49,13 @@ echo "throw audit over levels 1-30, seeds $seeds: $thrown rolls thrown, $back ca
 check "rolls were thrown at all ($thrown)" '[ "$thrown" -gt 300 ]'
 check "no roll came back to the blade ($back)" '[ "$back" -le "${THROW_AUDIT_ALLOW_BACK:-0}" ]'
 check "no roll lay at rest just ahead of the blade ($ahead)" '[ "$ahead" -le "${THROW_AUDIT_ALLOW_AHEAD:-0}" ]'
-# A tipped roll can still be caught low by the growing one when something
-# ahead (a crate, the far guide) stops it on its way off: rare, not none.
 # On the golden end stick the shovel clears every roll as the end roll starts:
 # none is caught there, and none is seen crawling ahead of the end roll.
 check "no roll was run into on the end stick ($intoEnd)" '[ "$intoEnd" -eq 0 ]'
 check "no roll crawled ahead of the growing end roll ($endAhead)" '[ "$endAhead" -eq 0 ]'
+# A tipped roll can still be caught low by the growing one when something
+# ahead (a crate, the far guide) stops it on its way off: rare (none over
+# seeds 1-8 today), not impossible.
 check "hardly a roll was run into by the growing one ($into of $thrown)" \
-  '[ $((into * 50)) -le "$thrown" ] || [ "$into" -le "${THROW_AUDIT_ALLOW_INTO:-0}" ]'
+  '[ $((into * 200)) -le "$thrown" ] || [ "$into" -le "${THROW_AUDIT_ALLOW_INTO:-0}" ]'
 exit $fail
