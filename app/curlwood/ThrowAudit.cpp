@@ -117,16 +117,17 @@ void ThrowAudit::Render() {
                               "growing roll {}at frame {}, z={:.1f}",
                               r, v.z, under == Under::EndStick ? "on the end stick " : "", frame, p.z);
         }
-        // On the end stick's line ahead of the growing end roll, slower than the
-        // shovel, for more than a moment: seen crawling in front of it.
-        const bool crawlingOnEnd = endRollGrowing && !s.aheadOfEndRoll && onStickLine && v.z < shovelSpeed &&
-                                   v.y < 1.0f && p.z + r > blade.z && StickUnder(*world, p, r) == Under::EndStick;
-        if (!crawlingOnEnd) s.crawlingSince = 0;
-        else if (s.crawlingSince == 0) s.crawlingSince = frame;
-        if (crawlingOnEnd && frame - s.crawlingSince >= kCrawlFrames) {
+        // On the end stick's line ahead of the growing end roll for more than a
+        // moment, not hopping off: seen in front of it, crawling until they
+        // meet or running on to lie before the bonus boxes.
+        const bool onEndAhead = endRollGrowing && !s.aheadOfEndRoll && onStickLine && v.y < 1.0f &&
+                                   p.z + r > blade.z && StickUnder(*world, p, r) == Under::EndStick;
+        if (!onEndAhead) s.aheadSince = 0;
+        else if (s.aheadSince == 0) s.aheadSince = frame;
+        if (onEndAhead && frame - s.aheadSince >= kAheadOfEndRollFrames) {
             s.aheadOfEndRoll = true;
             ++aheadOfEndRoll_;
-            engine::Log::Info("Throw audit: a roll (radius {:.2f}, moving {:.1f} along z) crawled on the end stick "
+            engine::Log::Info("Throw audit: a roll (radius {:.2f}, moving {:.1f} along z) stayed on the end stick "
                               "{:.1f} ahead of the growing end roll at frame {}, z={:.1f}",
                               r, v.z, nearGap, frame, p.z);
         }
@@ -153,7 +154,7 @@ void ThrowAudit::Report() {
     if (reported_) return;
     reported_ = true;
     std::printf("throw audit: %d thrown, %d came back to the blade, %d at rest ahead of it (%d on the end stick), "
-                "%d run into by the growing roll (%d on the end stick), %d crawled on the end stick ahead of the "
+                "%d run into by the growing roll (%d on the end stick), %d stayed on the end stick ahead of the "
                 "growing end roll\n",
                 thrown_, cameBack_, restingAhead_, restingAheadOnEnd_, overtaken_, overtakenOnEnd_, aheadOfEndRoll_);
     std::fflush(stdout);

@@ -5,7 +5,7 @@
 // the next roll starts growing there, or one the growing roll runs into
 // because it crawls slower than the shovel (the two overlap on screen). At the
 // end, a roll still on the golden end stick's line ahead of the blade while the
-// end roll grows is one the player watches crawl in front of it. Each one is
+// end roll grows is one the player watches in front of it. Each one is
 // named in the log; at the end one line sums up ("throw audit: ...").
 #pragma once
 
@@ -30,10 +30,10 @@ public:
     /// A roll at rest counts as in the way when the gap between the blade and
     /// its near side is below this, world units.
     static constexpr float kAheadGap = 3.0f;
-    /// Crawling ahead of the growing end roll counts once it lasts this many
+    /// Staying ahead of the growing end roll counts once it lasts this many
     /// frames (a fifth of a second at 60 Hz): a roll tipped off as the end roll
     /// starts is gone before the player takes it in.
-    static constexpr uint64_t kCrawlFrames = 12;
+    static constexpr uint64_t kAheadOfEndRollFrames = 12;
 
     void Render() override;
     void Shutdown() override;
@@ -55,7 +55,7 @@ private:
         bool overtaken = false;
         bool wentAhead = false;  ///< was once clear ahead of the blade
         bool aheadOfEndRoll = false;
-        uint64_t crawlingSince = 0;  ///< frame it began crawling ahead of the end roll, 0 when not
+        uint64_t aheadSince = 0;  ///< frame it came to be ahead of the end roll, 0 when not
     };
     std::unordered_map<const engine::GameObject*, Seen> seen_;
     std::vector<engine::GameObject*> roots_;

@@ -50,8 +50,9 @@ constexpr float kClearMargin = 0.3f;
 constexpr float kClearSight = 9.0f;
 // On the golden end stick the end roll grows to the stick's end, and thrown
 // rolls that crawl there slower than the shovel would be seen crawling just
-// ahead of it all the way: there every one on the stick's line goes at once,
-// as far as the end stick reaches, with no lead to wait for.
+// ahead of it all the way, or, the last one thrown, run on to lie on the deck
+// before the bonus boxes: there every one on the stick's line goes at once,
+// as far as the end stick reaches, fast or slow, with no lead to wait for.
 constexpr float kClearSightEndStick = 32.0f;
 /// The tip: sideways, and up fast enough that a roll in the middle of the
 /// stick is over its guide before it gets there.
@@ -187,8 +188,9 @@ void ShovelPare::ClearThrownRollsAhead() {
         const float gap = p.z - roll->radius - blade.z - front;
         // Coming back off something ahead (a wall it could not break turns it back).
         const bool comingBack = v.z < -kClearRising;
-        // Outrunning the shovel, tipped already, behind the blade or off to the side: not in the way.
-        if (closing <= 0 || (v.y > kClearRising && !comingBack) || p.z + roll->radius < blade.z ||
+        // Outrunning the shovel (but on the end stick), tipped already, behind the blade or off to the side:
+        // not in the way.
+        if ((closing <= 0 && !onEndStick) || (v.y > kClearRising && !comingBack) || p.z + roll->radius < blade.z ||
             std::fabs(p.x - blade.x) > 1.2f)
             continue;
         if (!onEndStick &&

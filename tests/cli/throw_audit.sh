@@ -4,8 +4,8 @@
 # after its throw (bounced off a wall it could not break), none may lie at
 # rest on the stick just ahead of the blade when the next roll starts there,
 # the end stick included, and hardly any (1 in 200 at most) may be run into
-# by the growing roll, none on the golden end stick, where none may crawl
-# ahead of the growing end roll either. Every run must pass its level.
+# by the growing roll, none on the golden end stick, where none may stay on
+# the stick's line ahead of the growing end roll either. Every run must pass its level.
 # THROW_AUDIT_SEEDS="1 2" picks the seeds; KEEP=1 keeps the logs.
 set -u
 bin="$1/curlwood"
@@ -32,7 +32,7 @@ for level in $(seq 1 30); do
         check "level $level seed $seed exits 0" 'grep -qx "rc=0" "$out"'
         check "level $level seed $seed passes" 'grep -qx "event OnLevelPassed" "$out"'
         # throw audit: T thrown, B came back to the blade, A at rest ahead of it (E on the end stick),
-        #   I run into by the growing roll (J on the end stick), K on the end stick ahead of the growing end roll
+        #   I run into by the growing roll (J on the end stick), K stayed on the end stick ahead of the growing end roll
         read -r t b a e i j k <<<"$(sed -E 's/[^0-9]+/ /g' <<<"$line")"
         thrown=$((thrown + ${t:-0})) back=$((back + ${b:-0})) ahead=$((ahead + ${a:-0})) onEnd=$((onEnd + ${e:-0}))
         into=$((into + ${i:-0})) intoEnd=$((intoEnd + ${j:-0})) endAhead=$((endAhead + ${k:-0}))
@@ -45,14 +45,14 @@ done
 echo "throw audit over levels 1-30, seeds $seeds: $thrown rolls thrown, $back came back to the blade," \
      "$ahead lay at rest within 3 units ahead of it when the next roll started ($onEnd on the end stick)," \
      "$into were run into by the growing roll ($intoEnd on the end stick)," \
-     "$endAhead crawled on the end stick ahead of the growing end roll"
+     "$endAhead stayed on the end stick ahead of the growing end roll"
 check "rolls were thrown at all ($thrown)" '[ "$thrown" -gt 300 ]'
 check "no roll came back to the blade ($back)" '[ "$back" -le "${THROW_AUDIT_ALLOW_BACK:-0}" ]'
 check "no roll lay at rest just ahead of the blade ($ahead)" '[ "$ahead" -le "${THROW_AUDIT_ALLOW_AHEAD:-0}" ]'
 # On the golden end stick the shovel clears every roll as the end roll starts:
-# none is caught there, and none is seen crawling ahead of the end roll.
+# none is caught there, and none stays on its line ahead of the end roll.
 check "no roll was run into on the end stick ($intoEnd)" '[ "$intoEnd" -eq 0 ]'
-check "no roll crawled ahead of the growing end roll ($endAhead)" '[ "$endAhead" -eq 0 ]'
+check "no roll stayed on the end stick ahead of the growing end roll ($endAhead)" '[ "$endAhead" -eq 0 ]'
 # A tipped roll can still be caught low by the growing one when something
 # ahead (a crate, the far guide) stops it on its way off: rare (none over
 # seeds 1-8 today), not impossible.
