@@ -67,6 +67,8 @@ void ThrowAudit::Render() {
     // By handle: a builder freed and the next made may share an address.
     const bool rollStarted = growing && growing != growing_.Get();
     growing_ = growing;
+    const bool endRollGrowing =
+        growing && growing->GenerateSetting() && growing->GenerateSetting()->IsEndRoll();
 
     roots_.clear();
     engine->GetRootObjects(roots_);
@@ -115,6 +117,20 @@ void ThrowAudit::Render() {
                               "growing roll {}at frame {}, z={:.1f}",
                               r, v.z, under == Under::EndStick ? "on the end stick " : "", frame, p.z);
         }
+        // On the end stick's line ahead of the growing end roll for more than a
+        // moment, not hopping off: seen in front of it, crawling until they
+        // meet or running on to lie before the bonus boxes.
+        const bool onEndAhead = endRollGrowing && !s.aheadOfEndRoll && onStickLine && v.y < 1.0f &&
+                                   p.z + r > blade.z && StickUnder(*world, p, r) == Under::EndStick;
+        if (!onEndAhead) s.aheadSince = 0;
+        else if (s.aheadSince == 0) s.aheadSince = frame;
+        if (onEndAhead && frame - s.aheadSince >= kAheadOfEndRollFrames) {
+            s.aheadOfEndRoll = true;
+            ++aheadOfEndRoll_;
+            engine::Log::Info("Throw audit: a roll (radius {:.2f}, moving {:.1f} along z) stayed on the end stick "
+                              "{:.1f} ahead of the growing end roll at frame {}, z={:.1f}",
+                              r, v.z, nearGap, frame, p.z);
+        }
         if (rollStarted && !s.restingAhead && engine::Magnitude(v) < 0.3f && p.z + r > blade.z &&
             nearGap < kAheadGap) {
             const Under under = StickUnder(*world, p, r);
@@ -138,8 +154,9 @@ void ThrowAudit::Report() {
     if (reported_) return;
     reported_ = true;
     std::printf("throw audit: %d thrown, %d came back to the blade, %d at rest ahead of it (%d on the end stick), "
-                "%d run into by the growing roll (%d on the end stick)\n",
-                thrown_, cameBack_, restingAhead_, restingAheadOnEnd_, overtaken_, overtakenOnEnd_);
+                "%d run into by the growing roll (%d on the end stick), %d stayed on the end stick ahead of the "
+                "growing end roll\n",
+                thrown_, cameBack_, restingAhead_, restingAheadOnEnd_, overtaken_, overtakenOnEnd_, aheadOfEndRoll_);
     std::fflush(stdout);
 }
 

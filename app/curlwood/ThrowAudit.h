@@ -3,7 +3,9 @@
 // the shovel, to within reach of the blade (bounced off a wall it could not
 // break), and a roll lying at rest on the stick just ahead of the blade when
 // the next roll starts growing there, or one the growing roll runs into
-// because it crawls slower than the shovel (the two overlap on screen). Each one is
+// because it crawls slower than the shovel (the two overlap on screen). At the
+// end, a roll still on the golden end stick's line ahead of the blade while the
+// end roll grows is one the player watches in front of it. Each one is
 // named in the log; at the end one line sums up ("throw audit: ...").
 #pragma once
 
@@ -28,6 +30,10 @@ public:
     /// A roll at rest counts as in the way when the gap between the blade and
     /// its near side is below this, world units.
     static constexpr float kAheadGap = 3.0f;
+    /// Staying ahead of the growing end roll counts once it lasts this many
+    /// frames (a fifth of a second at 60 Hz): a roll tipped off as the end roll
+    /// starts is gone before the player takes it in.
+    static constexpr uint64_t kAheadOfEndRollFrames = 12;
 
     void Render() override;
     void Shutdown() override;
@@ -39,6 +45,7 @@ public:
     int CameBack() const { return cameBack_; }
     int RestingAhead() const { return restingAhead_; }
     int Overtaken() const { return overtaken_; }
+    int AheadOfEndRoll() const { return aheadOfEndRoll_; }
 
 private:
     struct Seen {
@@ -47,11 +54,14 @@ private:
         bool restingAhead = false;
         bool overtaken = false;
         bool wentAhead = false;  ///< was once clear ahead of the blade
+        bool aheadOfEndRoll = false;
+        uint64_t aheadSince = 0;  ///< frame it came to be ahead of the end roll, 0 when not
     };
     std::unordered_map<const engine::GameObject*, Seen> seen_;
     std::vector<engine::GameObject*> roots_;
     engine::Handle<const game::RollMeshGenerator> growing_;
-    int thrown_ = 0, cameBack_ = 0, restingAhead_ = 0, restingAheadOnEnd_ = 0, overtaken_ = 0, overtakenOnEnd_ = 0;
+    int thrown_ = 0, cameBack_ = 0, restingAhead_ = 0, restingAheadOnEnd_ = 0, overtaken_ = 0, overtakenOnEnd_ = 0,
+        aheadOfEndRoll_ = 0;
     bool reported_ = false;
 };
 

@@ -39,13 +39,21 @@ constexpr float kRayLength = 100;
 // break) is tipped off the stick's side, over its guide, before the blade or
 // the growing roll meets it. It is tipped this long before they would touch,
 // plus a small margin, so a fast one coming back is caught as early as a
-// still one. One lying ahead then goes along with the shovel, so a moment's
-// lead will do; one coming back stops where it is and needs the time to leave.
-constexpr float kClearLeadSeconds = 0.15f;
+// still one. One lying ahead then goes along with the shovel, unless what
+// stopped it (a crate it crawled into) holds it there as it rises, so it gets
+// the time a big roll needs to rise over the growing one; one coming back
+// stops where it is and needs a little longer to leave.
+constexpr float kClearLeadSeconds = 0.35f;
 constexpr float kClearLeadBackSeconds = 0.45f;
 constexpr float kClearMargin = 0.3f;
 /// How far ahead of the pare point the shovel looks for rolls in its way.
 constexpr float kClearSight = 9.0f;
+// On the golden end stick the end roll grows to the stick's end, and thrown
+// rolls that crawl there slower than the shovel would be seen crawling just
+// ahead of it all the way, or, the last one thrown, run on to lie on the deck
+// before the bonus boxes: there every one on the stick's line goes at once,
+// as far as the end stick reaches, fast or slow, with no lead to wait for.
+constexpr float kClearSightEndStick = 32.0f;
 /// The tip: sideways, and up fast enough that a roll in the middle of the
 /// stick is over its guide before it gets there.
 constexpr float kClearSideSpeed = 2.5f;
@@ -152,11 +160,23 @@ void ShovelPare::ClearThrownRollsAhead() {
     // axis stands half its radius ahead of the blade at the blade's tilt.
     float front = 0;
     if (currentRollMeshGenerator) front = 1.5f * currentRollMeshGenerator->CurrentOuterRadius();
+    const RollGenerateSetting* growing =
+        currentRollMeshGenerator ? currentRollMeshGenerator->GenerateSetting().get() : nullptr;
+    const bool onEndStick = growing && growing->isEndRoll;
     engine::Collider* found[16];
-    const float half = kClearSight * 0.5f;
-    int n = physics->OverlapSphereNonAlloc(blade + Vector3(0, 1, half), half + 1, found, 16,
+    int n = 0;
+    if (onEndStick) {
+        // The stick's line, from the blade to past the end stick's end (bounds
+        // only: the side test below keeps to the line).
+        n = physics->OverlapBoundsNonAlloc(blade + Vector3(-2.5f, -1, -1), blade + Vector3(2.5f, 5, kClearSightEndStick),
+                                           found, 16, engine::LayerMask(engine::Layers::NormalRoll),
+                                           engine::QueryTriggerInteraction::Ignore);
+    } else {
+        const float half = kClearSight * 0.5f;
+        n = physics->OverlapSphereNonAlloc(blade + Vector3(0, 1, half), half + 1, found, 16,
                                            engine::LayerMask(engine::Layers::NormalRoll),
                                            engine::QueryTriggerInteraction::Ignore);
+    }
     for (int i = 0; i < n; ++i) {
         engine::Transform* parent = found[i] ? found[i]->transform()->Parent() : nullptr;
         Roll* roll = parent ? parent->gameObject()->GetComponent<Roll>() : nullptr;
@@ -168,11 +188,14 @@ void ShovelPare::ClearThrownRollsAhead() {
         const float gap = p.z - roll->radius - blade.z - front;
         // Coming back off something ahead (a wall it could not break turns it back).
         const bool comingBack = v.z < -kClearRising;
-        // Outrunning the shovel, tipped already, behind the blade or off to the side: not in the way.
-        if (closing <= 0 || (v.y > kClearRising && !comingBack) || p.z + roll->radius < blade.z ||
+        // Outrunning the shovel (but on the end stick), tipped already, behind the blade or off to the side:
+        // not in the way.
+        if ((closing <= 0 && !onEndStick) || (v.y > kClearRising && !comingBack) || p.z + roll->radius < blade.z ||
             std::fabs(p.x - blade.x) > 1.2f)
             continue;
-        if (gap > closing * (comingBack ? kClearLeadBackSeconds : kClearLeadSeconds) + kClearMargin) continue;
+        if (!onEndStick &&
+            gap > closing * (comingBack ? kClearLeadBackSeconds : kClearLeadSeconds) + kClearMargin)
+            continue;
         // Away from the guide it lies nearer: the whole stick's width to rise
         // over the far one, where the near one would catch it on the way up.
         const float side = p.x > blade.x ? -1.0f : 1.0f;

@@ -99,6 +99,61 @@ TEST_F(ShovelPareTest, AThrownRollInTheShovelsWayIsTippedOffTheStick) {
     }
 }
 
+// On the golden end stick, with the end roll growing, every thrown roll on the
+// stick's line ahead goes at once, however far ahead and however fast, so none
+// is seen in front of the end roll; one behind, beside or rising is left alone.
+TEST_F(ShovelPareTest, OnTheEndStickEveryRollOnItsLineAheadIsTippedAtOnce) {
+    struct Case {
+        const char* what;
+        float x, gap, vz, vy;
+        bool tipped;
+    };
+    const float r = 0.8f;
+    const Case cases[] = {
+        {"lying further ahead", 0, 3.0f, 0, 0, true},
+        {"crawling far ahead", 0.3f, 20.0f, 3, 0, true},
+        {"the last one thrown, outrunning the shovel", 0, 2.0f, 11, 0, true},
+        {"beyond the end stick's reach", 0, 40.0f, 3, 0, false},
+        {"behind the blade", 0, -2 * r - 0.5f, 0, 0, false},
+        {"beside the stick", 2.0f, 3.0f, 3, 0, false},
+        {"already rising off it", 0, 3.0f, 5, 3, false},
+    };
+    auto endSetting = RollSetting();
+    endSetting->isEndRoll = true;
+    AddStick(-5, 80, endSetting);
+    pare->StartPare();
+    StepFrames(2);
+    ASSERT_NE(pare->CurrentRollMeshGenerator(), nullptr);
+    ASSERT_TRUE(pare->CurrentRollGenerateSetting()->IsEndRoll());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const float blade = shovel->CachedTransform()->Position().z;
+        engine::GameObject* root = engine::GameObject::Create("Roll");
+        root->SetLayer(engine::Layers::NormalRoll);
+        root->transform()->SetPosition(engine::Vector3(c.x, r + 0.05f, blade + c.gap + r));
+        auto* body = root->AddComponent<engine::Rigidbody>();
+        engine::GameObject* hull = engine::GameObject::Create("Outside", root->transform());
+        hull->SetLayer(engine::Layers::NormalRoll);
+        hull->AddComponent<engine::BoxCollider>()->SetSize(engine::Vector3(1, 2 * r, 2 * r));
+        Roll* roll = root->AddComponent<Roll>();
+        roll->radius = r;
+        body->SetVelocity(engine::Vector3(0, c.vy, c.vz));
+        StepFrames(1);
+        const engine::Vector3 v = body->Velocity();
+        if (c.tipped) {
+            EXPECT_GT(v.y, 5.0f) << "up over the guide";
+            EXPECT_NEAR(std::fabs(v.x), 2.5f, 0.5f) << "off the side";
+            EXPECT_GE(v.z, 4.9f) << "along with the shovel or faster";
+        } else {
+            EXPECT_LT(v.y, 3.1f);
+            EXPECT_NEAR(v.x, 0, 0.2f);
+        }
+        engine::Object::Destroy(root);
+        StepFrames(1);
+    }
+    pare->StopPare(false, true);
+}
+
 TEST_F(ShovelPareTest, PatternChangesKeepOrThrowTheRoll) {
     // Stick A runs from -1 to 3; B follows after `gap`. The shovel starts at 0
     // and passes 3 after 0.6 s.
