@@ -37,6 +37,21 @@ protected:
     static const GrooveMesh* Floor(StickPattern* pattern) {
         return pattern->GrooveGenerator() ? pattern->GrooveGenerator()->CurrentParingGrooveMesh() : nullptr;
     }
+    /// A thrown roll of radius `r` lying `gap` ahead of the blade at `x` across
+    /// the stick, moving at `velocity`: its body.
+    engine::Rigidbody* PlaceThrownRoll(float x, float gap, float r, engine::Vector3 velocity) {
+        const float blade = shovel->CachedTransform()->Position().z;
+        engine::GameObject* root = engine::GameObject::Create("Roll");
+        root->SetLayer(engine::Layers::NormalRoll);
+        root->transform()->SetPosition(engine::Vector3(x, r + 0.05f, blade + gap + r));
+        auto* body = root->AddComponent<engine::Rigidbody>();
+        engine::GameObject* hull = engine::GameObject::Create("Outside", root->transform());
+        hull->SetLayer(engine::Layers::NormalRoll);
+        hull->AddComponent<engine::BoxCollider>()->SetSize(engine::Vector3(1, 2 * r, 2 * r));
+        root->AddComponent<Roll>()->radius = r;
+        body->SetVelocity(velocity);
+        return body;
+    }
     ShovelEntity* shovel = nullptr;
     ShovelPare* pare = nullptr;
 };
@@ -70,17 +85,8 @@ TEST_F(ShovelPareTest, AThrownRollInTheShovelsWayIsTippedOffTheStick) {
     AddStick(-5, 40, RollSetting());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const float blade = shovel->CachedTransform()->Position().z;
-        engine::GameObject* root = engine::GameObject::Create("Roll");
-        root->SetLayer(engine::Layers::NormalRoll);
-        root->transform()->SetPosition(engine::Vector3(c.x, r + 0.05f, blade + c.gap + r));
-        auto* body = root->AddComponent<engine::Rigidbody>();
-        engine::GameObject* hull = engine::GameObject::Create("Outside", root->transform());
-        hull->SetLayer(engine::Layers::NormalRoll);
-        hull->AddComponent<engine::BoxCollider>()->SetSize(engine::Vector3(1, 2 * r, 2 * r));
-        Roll* roll = root->AddComponent<Roll>();
-        roll->radius = r;
-        body->SetVelocity(engine::Vector3(0, c.vy, c.vz));
+        engine::Rigidbody* body = PlaceThrownRoll(c.x, c.gap, r, engine::Vector3(0, c.vy, c.vz));
+        engine::GameObject* root = body->gameObject();
         StepFrames(1);
         const engine::Vector3 v = body->Velocity();
         if (c.tipped) {
@@ -127,17 +133,8 @@ TEST_F(ShovelPareTest, OnTheEndStickEveryRollOnItsLineAheadIsTippedAtOnce) {
     ASSERT_TRUE(pare->CurrentRollGenerateSetting()->IsEndRoll());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const float blade = shovel->CachedTransform()->Position().z;
-        engine::GameObject* root = engine::GameObject::Create("Roll");
-        root->SetLayer(engine::Layers::NormalRoll);
-        root->transform()->SetPosition(engine::Vector3(c.x, r + 0.05f, blade + c.gap + r));
-        auto* body = root->AddComponent<engine::Rigidbody>();
-        engine::GameObject* hull = engine::GameObject::Create("Outside", root->transform());
-        hull->SetLayer(engine::Layers::NormalRoll);
-        hull->AddComponent<engine::BoxCollider>()->SetSize(engine::Vector3(1, 2 * r, 2 * r));
-        Roll* roll = root->AddComponent<Roll>();
-        roll->radius = r;
-        body->SetVelocity(engine::Vector3(0, c.vy, c.vz));
+        engine::Rigidbody* body = PlaceThrownRoll(c.x, c.gap, r, engine::Vector3(0, c.vy, c.vz));
+        engine::GameObject* root = body->gameObject();
         StepFrames(1);
         const engine::Vector3 v = body->Velocity();
         if (c.tipped) {
