@@ -12,6 +12,7 @@
 #include "game/entities/EntityGroupName.h"
 #include "game/entities/EntityUtility.h"
 #include "game/flow/StartupScene.h"
+#include "game/level/LevelStreaming.h"
 #include "game/shovel/ShovelEntity.h"
 #include "game/shovel/ShovelInvincible.h"
 
@@ -36,32 +37,6 @@ namespace {
 /// More instances of one segment than can be in sight at once (120 ahead,
 /// 40 behind, the shortest segment about 24 long).
 constexpr int kInstancesPerSegment = 8;
-
-/// Makes every segment template's and the terrain's instances once, far
-/// below the level, and hides them again: what streams in later reuses them.
-void PrewarmSegments(engine::Engine& engine) {
-    const game::LevelSegmentNames* names = game::SettingUtility::LevelSegmentNames();
-    if (!names) return;
-    std::vector<std::string> all = names->normalSegmentNameList;
-    all.insert(all.end(), names->specialSegmentNameList.begin(), names->specialSegmentNameList.end());
-    all.insert(all.end(), names->endSegmentNameList.begin(), names->endSegmentNameList.end());
-    auto arrived = std::make_shared<int>(0);
-    int asked = 0;
-    auto hide = [arrived](framework::Entity* entity) {
-        ++*arrived;
-        if (!entity) return;
-        entity->transform()->SetPosition({0, -10000, 0});
-        game::EntityUtility::HideEntity(entity);
-    };
-    for (const std::string& name : all)
-        for (int i = 0; i < kInstancesPerSegment; ++i, ++asked)
-            game::EntityUtility::ShowEntity("LevelSegment/" + name, game::EntityGroupName::LevelSegment, hide)
-                .Detach();
-    // The terrain pieces likewise (a few are in sight at once).
-    for (int i = 0; i < kInstancesPerSegment; ++i, ++asked)
-        game::EntityUtility::ShowEntity("Terrain", game::EntityGroupName::SceneBackGround, hide).Detach();
-    for (int i = 0; i < 600 && *arrived < asked; ++i) engine.Step();
-}
 
 }  // namespace
 
@@ -97,7 +72,8 @@ bool LevelBench::Start(const char*& error) {
         engine.Step();
         shovel_ = game::CommonUtility::GetCurrentShovelEntity();
     }
-    PrewarmSegments(engine);
+    // Every segment and terrain piece met once, so what streams in later reuses them.
+    game::LevelStreaming::PrewarmPieces(kInstancesPerSegment, [&engine] { engine.Step(); });
     for (int i = 0; i < 1200 && !game::CommonUtility::IsGameStarted(); ++i) {
         // Touches before the game is ready are ignored; keep touching until the run starts.
         Press(true);

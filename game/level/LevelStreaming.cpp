@@ -4,6 +4,8 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "framework/entity/EntityLogicBase.h"
+#include "game/data/LevelSegmentNames.h"
+#include "game/data/SettingUtility.h"
 #include "game/entities/EntityGroupName.h"
 #include "game/entities/EntityUtility.h"
 
@@ -55,6 +57,28 @@ bool LevelStreaming::AppendShownSegment(framework::Entity* entity, const std::st
     engine::Log::Info("Segment shown: {} at z={}", name, z);
     Notify(*segment, name, true);
     return true;
+}
+
+LevelStreaming::Prewarmed LevelStreaming::PrewarmPieces(int instances, const std::function<void()>& step) {
+    auto result = std::make_shared<Prewarmed>();
+    const LevelSegmentNames* names = SettingUtility::LevelSegmentNames();
+    if (!names) return *result;
+    std::vector<std::string> all = names->normalSegmentNameList;
+    all.insert(all.end(), names->specialSegmentNameList.begin(), names->specialSegmentNameList.end());
+    all.insert(all.end(), names->endSegmentNameList.begin(), names->endSegmentNameList.end());
+    auto hide = [result](framework::Entity* entity) {
+        ++result->arrived;
+        if (!entity) return;
+        entity->transform()->SetPosition({0, -10000, 0});
+        EntityUtility::HideEntity(entity);
+    };
+    for (const std::string& name : all)
+        for (int i = 0; i < instances; ++i, ++result->asked)
+            EntityUtility::ShowEntity("LevelSegment/" + name, EntityGroupName::LevelSegment, hide).Detach();
+    for (int i = 0; i < instances; ++i, ++result->asked)
+        EntityUtility::ShowEntity("Terrain", EntityGroupName::SceneBackGround, hide).Detach();
+    for (int i = 0; i < 600 && result->arrived < result->asked; ++i) step();
+    return *result;
 }
 
 void SegmentRequests::Request(std::string_view name, EntitySystem::ShowCallback onShown, bool inFolder) {

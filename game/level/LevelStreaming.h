@@ -41,6 +41,16 @@ struct LevelStreaming {
     /// ever hide it otherwise). True when a segment was placed.
     static bool AppendShownSegment(framework::Entity* entity, const std::string& name,
                                    std::vector<engine::Ref<LevelSegment>>& chain, float emptyZ);
+
+    /// Makes `instances` of every segment template the levels may stream and
+    /// of the terrain, far below the level, and hides them again, as a long
+    /// run has met them all: what streams in later reuses them. `step` runs
+    /// one frame; it is run until all have arrived (600 frames at most).
+    struct Prewarmed {
+        int asked = 0;
+        int arrived = 0;
+    };
+    static Prewarmed PrewarmPieces(int instances, const std::function<void()>& step);
 };
 
 /// A generator's segment requests still in flight. Dropping them (Clear, or

@@ -12,6 +12,7 @@
 #include "game/data/ShovelSetting.h"
 #include "game/entities/EntityGroupName.h"
 #include "game/entities/EntityUtility.h"
+#include "game/level/LevelStreaming.h"
 #include "game/level/GeneratedRollManageSystem.h"
 #include "game/core/SystemEntry.h"
 #include "game/roll/RollMeshGenerator.h"
@@ -100,27 +101,10 @@ protected:
     /// all: what streams in later reuses them (a first instantiation may
     /// allocate; reuse may not).
     void PrewarmSegments() {
-        const game::LevelSegmentNames* names = game::SettingUtility::LevelSegmentNames();
-        ASSERT_NE(names, nullptr);
-        std::vector<std::string> all = names->normalSegmentNameList;
-        all.insert(all.end(), names->specialSegmentNameList.begin(), names->specialSegmentNameList.end());
-        all.insert(all.end(), names->endSegmentNameList.begin(), names->endSegmentNameList.end());
-        auto arrived = std::make_shared<int>(0);
-        int asked = 0;
-        auto hide = [arrived](framework::Entity* entity) {
-            ++*arrived;
-            if (!entity) return;
-            entity->transform()->SetPosition({0, -10000, 0});
-            game::EntityUtility::HideEntity(entity);
-        };
-        for (const std::string& name : all)
-            for (int i = 0; i < 8; ++i, ++asked)  // more than can be in sight at once
-                game::EntityUtility::ShowEntity("LevelSegment/" + name, game::EntityGroupName::LevelSegment, hide)
-                    .Detach();
-        for (int i = 0; i < 8; ++i, ++asked)  // the terrain pieces too
-            game::EntityUtility::ShowEntity("Terrain", game::EntityGroupName::SceneBackGround, hide).Detach();
-        for (int i = 0; i < 600 && *arrived < asked; ++i) StepFrames(1);
-        EXPECT_EQ(*arrived, asked);
+        const game::LevelStreaming::Prewarmed p =
+            game::LevelStreaming::PrewarmPieces(8, [this] { StepFrames(1); });  // more than can be in sight
+        ASSERT_GT(p.asked, 0) << "no segment names";
+        EXPECT_EQ(p.arrived, p.asked);
     }
     /// Touches until the run starts, then holds the finger down for good
     /// (the bot's rhythm instead when `hold` is false: see Rhythm).
