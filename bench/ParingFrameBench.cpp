@@ -57,11 +57,13 @@ void BM_ParingFrame(benchmark::State& state) {
         ++frames;
         if (pare && pare->Paring() && pare->CurrentRollMeshGenerator()) ++paringFrames;
     }
+    // Read before the counters below are written: the first one allocates.
+    const uint64_t allocated = allocations.Count();
     curlwood::bench::AllocCounter::SetTrace(false);
     double n = frames ? static_cast<double>(frames) : 1;
     double us = seconds / n * 1e6;
     state.counters["us_per_frame"] = us;
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations.Count()) / n;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocated) / n;
     state.counters["budget_ratio"] = us / LevelBench::kBudgetMicroseconds;
     state.counters["paring_ratio"] = static_cast<double>(paringFrames) / n;
 }

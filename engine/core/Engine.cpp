@@ -206,7 +206,10 @@ void Engine::RecycleGameObject(GameObject* go) {
 
 void Engine::DestroyMarked() {
     while (!pendingDestroy_.empty()) {
-        // Both lists keep their room from frame to frame.
+        // Both lists keep their room from frame to frame; they take turns,
+        // so each gets the other's room (a frame marking as many as the most
+        // so far then finds room whichever list it marks in).
+        if (destroyBatch_.capacity() < pendingDestroy_.capacity()) destroyBatch_.reserve(pendingDestroy_.capacity());
         destroyBatch_.swap(pendingDestroy_);
         // An entry may already be gone with an ancestor destroyed before it.
         for (auto& ref : destroyBatch_)

@@ -148,7 +148,9 @@ void ProcedureGame::TryStartGame() {
     SystemEntry::AddSystem(std::make_shared<ScoreSystem>());
     SystemEntry::AddSystem(std::make_shared<LevelProgressSystem>());
     SystemEntry::AddSystem(std::make_shared<EndGameSystem>());
-    SystemEntry::AddSystem(std::make_shared<GeneratedRollManageSystem>());
+    auto rolls = std::make_shared<GeneratedRollManageSystem>();
+    rolls->Pool().Adopt(levelRolls);
+    SystemEntry::AddSystem(rolls);
     if (auto* ev = Framework::Event()) ev->Fire(this, OnGameStartedEventArgs::Create());
     if (ShovelEntity* shovel = CurrentShovelEntity())
         ShovelComponentFactory::AddGameStartedComponents(shovel);
@@ -294,6 +296,7 @@ engine::Routine ProcedureGame::StartUp(std::shared_ptr<StartUpState> s) {
         s->level, [s] { s->levelSegmentsLoadComplete = true; }, [s] { s->levelSceneLoadComplete = true; });
     auto levelLoaded = watch.Stage(7, "level", LevelLoads(s));
     co_await WaitUntil(levelLoaded);
+    GeneratedRollManageSystem::PrepareLevelRolls(levelRolls, s->level);
 
     // 8. Cover the switch from the loading form.
     SetLoadingProgress(*s, 1.0f);
@@ -332,6 +335,7 @@ engine::Routine ProcedureGame::Reload(std::shared_ptr<ReloadState> s) {
         s->level, [s] { s->levelSegmentsLoadComplete = true; }, [s] { s->levelSceneLoadComplete = true; });
     auto levelLoaded = watch.Stage(2, "level", LevelLoads(s));
     co_await WaitUntil(levelLoaded);
+    GeneratedRollManageSystem::PrepareLevelRolls(levelRolls, s->level);
 
     // 3. Ready; from level 3 on the run starts without a touch.
     UIUtility::HideBlackMask(0.2f);

@@ -17,6 +17,7 @@
 #include "framework/procedure/ProcedureBase.h"
 #include "game/core/GameEventArgs.h"
 #include "game/entities/EntitySystem.h"
+#include "game/roll/RollPool.h"
 
 #include <functional>
 #include <memory>
@@ -92,6 +93,9 @@ private:
     // yet, or start it a second time when the reload starts it itself.
     bool isReady = false;
     int playLevel = 0;
+    // Spare rolls made while the level loads, handed to the roll keeper when
+    // the run starts (it owns them from then on and destroys them with the run).
+    RollPool levelRolls;
     framework::Subscription touchDownSubscription;
 };
 

@@ -8,9 +8,16 @@
 #include "game/core/CommonUtility.h"
 #include "game/core/Framework.h"
 #include "game/core/GameEventArgs.h"
+#include "game/data/GameSetting.h"
+#include "game/data/LevelDistanceTable.h"
+#include "game/data/SettingUtility.h"
 #include "game/data/ShovelSetting.h"
+#include "game/stick/StickPattern.h"
 #include "game/roll/Roll.h"
 #include "game/shovel/ShovelEntity.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 #include <algorithm>
 
@@ -26,6 +33,46 @@ void DestroyRoll(Roll* roll) {
 
 void GeneratedRollManageSystem::RetireRoll(Roll* roll) {
     if (!rollPool.Retire(roll)) DestroyRoll(roll);
+}
+
+namespace {
+/// The roll setting of the level's stick (the first pattern that grows an
+/// ordinary roll); null when the level has none yet.
+std::shared_ptr<RollGenerateSetting> LevelRollSetting() {
+    engine::Engine* engine = engine::Engine::Instance();
+    if (!engine) return nullptr;
+    for (const auto& owned : engine->Objects()) {
+        if (owned->IsDestroying()) continue;
+        for (const auto& c : owned->Components()) {
+            auto* pattern = dynamic_cast<StickPattern*>(c.get());
+            if (pattern && pattern->RollGenerateSetting() && !pattern->RollGenerateSetting()->isEndRoll)
+                return pattern->RollGenerateSetting();
+        }
+    }
+    return nullptr;
+}
+}  // namespace
+
+void GeneratedRollManageSystem::PrepareLevelRolls(RollPool& pool, int level) {
+    std::shared_ptr<RollGenerateSetting> setting = LevelRollSetting();
+    if (!setting) return;
+    float speed = 5;
+    if (ShovelEntity* shovel = CommonUtility::GetCurrentShovelEntity())
+        if (const auto& s = shovel->ShovelSetting()) speed = s->MoveSpeed();
+    float ahead = 100;
+    if (const GameSetting* game = SettingUtility::GameSetting()) ahead = game->SegmentShowDistance();
+    float frame = engine::Time::DeltaTime();
+    if (!(frame > 0)) frame = 1.0f / 60.0f;
+    const float longest = LevelDistanceTable::GetCompleteDistance(level) + std::max(ahead, 0.0f);
+    const int roomFaces =
+        static_cast<int>(static_cast<float>(RollPool::FacesForDistance(*setting, longest, speed, frame)) * kRoomMargin);
+    const std::size_t before = pool.Count();
+    pool.Prepare(setting, kLongSpareRolls, RollPool::DegreeForDistance(*setting, kLongSpareDistance, speed, frame),
+                 roomFaces);
+    pool.Prepare(setting, kSpareRolls, RollPool::DegreeForDistance(*setting, kShortSpareDistance, speed, frame),
+                 roomFaces);
+    engine::Log::Info("Level {}: {} spare rolls made; room for a roll of {} cross-sections ({} KB)", level,
+                      pool.Count() - before, pool.Room().FaceRoom(), pool.Room().Bytes() / 1024);
 }
 
 void GeneratedRollManageSystem::OnAdd() {

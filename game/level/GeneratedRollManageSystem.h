@@ -65,6 +65,25 @@ public:
     /// Retired rolls waiting to be reused; current while the system is registered.
     RollPool& Pool() { return rollPool; }
 
+    /// Spare rolls made while a level loads, for its first throws: a level
+    /// with a roll thrown every half second has some 24 in play at once
+    /// (rolls retire once behind the view).
+    static constexpr int kSpareRolls = 24;
+    /// Of them, the ones with room for a long roll (their meshes' storage and
+    /// colliders' copies): a roll held for six seconds. They go first (the
+    /// pool hands out the roomiest), which covers a level played with long
+    /// holds; the rest have room for the short rolls of quick throws.
+    static constexpr int kLongSpareRolls = 6;
+    static constexpr float kLongSpareDistance = 30;
+    static constexpr float kShortSpareDistance = 5;
+    /// Extra room for the growing roll over the longest it can grow.
+    static constexpr float kRoomMargin = 1.1f;
+    /// Fills `pool` while level `level` loads: the spares, and room for the
+    /// longest roll the level can grow (its whole distance and the stick laid
+    /// ahead of it pared in one go), with the level's stick roll setting.
+    /// Logs what it made and what it took.
+    static void PrepareLevelRolls(RollPool& pool, int level);
+
     /// Thrown rolls in throw order; an entry reads null once its roll is destroyed.
     const std::vector<engine::Ref<Roll>>& AllGeneratedRollList() const { return allGeneratedRollList; }
 

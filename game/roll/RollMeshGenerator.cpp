@@ -10,6 +10,7 @@
 #include "game/core/Framework.h"
 #include "game/core/GameEventArgs.h"
 #include "game/roll/Roll.h"
+#include "game/roll/RollPool.h"
 #include "tween/Shortcuts.h"
 
 #include <algorithm>
@@ -56,6 +57,12 @@ void RollMeshGenerator::operator delete(void* p, std::size_t size) noexcept {
 }
 
 RollMeshGenerator::RollMeshGenerator(engine::Transform* root, std::shared_ptr<RollGenerateSetting> setting)
+    : RollMeshGenerator(Spare{}, root, std::move(setting)) {
+    BorrowRoom();
+    AnnounceStart();
+}
+
+RollMeshGenerator::RollMeshGenerator(Spare, engine::Transform* root, std::shared_ptr<RollGenerateSetting> setting)
     : meshRoot(root ? root->gameObject() : nullptr), generateSetting(std::move(setting)) {
     if (!generateSetting) {
         engine::Log::Error("RollMeshGenerator: no roll setting given, using the defaults");
@@ -65,7 +72,16 @@ RollMeshGenerator::RollMeshGenerator(engine::Transform* root, std::shared_ptr<Ro
     currentInnerRadius = 0;
     generatedDegree = 0;
     currentThickness = generateSetting->minThickness;
+    CreateSurfaces();
+    parts = std::make_unique<RollParts>();
+}
 
+std::unique_ptr<RollMeshGenerator> RollMeshGenerator::MakeSpare(engine::Transform* root,
+                                                                std::shared_ptr<RollGenerateSetting> setting) {
+    return std::unique_ptr<RollMeshGenerator>(new RollMeshGenerator(Spare{}, root, std::move(setting)));
+}
+
+void RollMeshGenerator::CreateSurfaces() {
     const RollGenerateSetting& s = *generateSetting;
     outsideSubMeshGenerator =
         std::make_unique<OutsideSubMeshGenerator>(CreateChildObject("outside mesh"), s.rollOutsideMaterial);
@@ -75,8 +91,6 @@ RollMeshGenerator::RollMeshGenerator(engine::Transform* root, std::shared_ptr<Ro
         std::make_unique<SideSubMeshGenerator>(CreateChildObject("side mesh"), s.rollSideMaterial);
     terminalSectionSubMeshGenerator = std::make_unique<TerminalSectionSubMeshGenerator>(
         CreateChildObject("terminal face mesh"), s.rollTerminalFaceMaterial);
-    parts = std::make_unique<RollParts>();
-    AnnounceStart();
 }
 
 RollMeshGenerator::RollMeshGenerator(std::unique_ptr<RollParts> reused, std::shared_ptr<RollGenerateSetting> setting)
@@ -111,7 +125,52 @@ RollMeshGenerator::RollMeshGenerator(std::unique_ptr<RollParts> reused, std::sha
     if (insideSubMeshGenerator) insideSubMeshGenerator->Reuse(s.rollInsideMaterial);
     if (sideSubMeshGenerator) sideSubMeshGenerator->Reuse(s.rollSideMaterial);
     if (terminalSectionSubMeshGenerator) terminalSectionSubMeshGenerator->Reuse(s.rollTerminalFaceMaterial);
+    BorrowRoom();
     AnnounceStart();
+}
+
+void RollMeshGenerator::BorrowRoom() {
+    RollPool* pool = RollPool::Current();
+    RollRoom* room = pool ? pool->LendRoom() : nullptr;
+    if (!room) return;
+    if (!outsideSubMeshGenerator || !insideSubMeshGenerator || !sideSubMeshGenerator) {
+        pool->RoomReturned();
+        return;
+    }
+    // The roll's own lists wait in the room until it gives the room back.
+    crossSectionFaceList.swap(room->faces);
+    crossSectionFaceList.clear();
+    SubMeshGenerator* strips[RollRoom::kStrips] = {outsideSubMeshGenerator.get(), insideSubMeshGenerator.get(),
+                                                   sideSubMeshGenerator.get()};
+    for (int i = 0; i < RollRoom::kStrips; ++i) {
+        strips[i]->TradeLists(room->lists[i]);
+        strips[i]->LendMeshStorage(room->storage[i]);
+    }
+    lastBuild.valid = false;
+    roomLender = pool;
+}
+
+void RollMeshGenerator::ReturnRoom(bool keepMeshes) {
+    RollPool* pool = roomLender;
+    if (!pool) return;
+    roomLender = nullptr;
+    // A pool that went meanwhile (the run was torn down) took its room with it.
+    RollRoom* room = pool == RollPool::Current() ? pool->LentRoom() : nullptr;
+    if (!room) return;
+    crossSectionFaceList.swap(room->faces);
+    room->faces.clear();
+    SubMeshGenerator* strips[RollRoom::kStrips] = {outsideSubMeshGenerator.get(), insideSubMeshGenerator.get(),
+                                                   sideSubMeshGenerator.get()};
+    for (int i = 0; i < RollRoom::kStrips; ++i) {
+        if (!strips[i]) continue;
+        strips[i]->TradeLists(room->lists[i]);
+        room->lists[i].Clear();
+        // A roll longer than its own storage holds keeps the room's: the
+        // room is then short of it until the next roll's first build.
+        strips[i]->ReclaimMeshStorage(room->storage[i], keepMeshes);
+    }
+    lastBuild.valid = false;
+    pool->RoomReturned();
 }
 
 void RollMeshGenerator::AnnounceStart() {
@@ -121,6 +180,7 @@ void RollMeshGenerator::AnnounceStart() {
 }
 
 RollMeshGenerator::~RollMeshGenerator() {
+    ReturnRoom(true);
     // A thrown roll keeps what it is made of, for the roll pool to take back.
     Roll* roll = parts ? parts->roll.Get() : nullptr;
     if (!roll || !isColliderGenerated || disposed || !meshRoot) return;
@@ -357,6 +417,8 @@ Roll* RollMeshGenerator::GenerateThrowOutRoll() {
     int layer = generateSetting->isEndRoll ? engine::Layers::EndRoll : engine::Layers::NormalRoll;
     std::vector<engine::Vector3>& hull = parts->hull;
     CollectHullPoints(hull);
+    // Grown: the room goes back for the next roll before the colliders take the meshes.
+    ReturnRoom(true);
     parts->outsideCollider =
         AddConvexCollider(*outsideSubMeshGenerator, parts->outsideCollider.Get(), layer, hull);
     parts->sideCollider = AddConvexCollider(*sideSubMeshGenerator, parts->sideCollider.Get(), layer, hull);
@@ -388,6 +450,7 @@ Roll* RollMeshGenerator::GenerateThrowOutRoll() {
     roll->FindRigidbody();
     roll->radius = currentInnerRadius + currentThickness;
     parts->roll = roll;
+    parts->faceRoom = std::max(parts->faceRoom, validFaceCount);
 
     root->SetLayer(layer);
     return roll;
@@ -395,6 +458,7 @@ Roll* RollMeshGenerator::GenerateThrowOutRoll() {
 
 void RollMeshGenerator::Dispose() {
     if (disposed) return;
+    ReturnRoom(false);
     disposed = true;
     if (outsideSubMeshGenerator) outsideSubMeshGenerator->Dispose();
     if (insideSubMeshGenerator) insideSubMeshGenerator->Dispose();

@@ -45,6 +45,7 @@ class Transform;
 namespace game {
 
 class Roll;
+class RollPool;
 
 class RollMeshGenerator {
 public:
@@ -62,6 +63,10 @@ public:
     /// meshes and lists are made ready as new ones would be, so the roll grows
     /// and is thrown exactly as one made afresh.
     RollMeshGenerator(std::unique_ptr<RollParts> parts, std::shared_ptr<RollGenerateSetting> generateSetting);
+    /// A spare for the roll pool: made as a roll would be, but announced to
+    /// nobody and growing in lists of its own (see RollPool::Prepare).
+    static std::unique_ptr<RollMeshGenerator> MakeSpare(engine::Transform* meshRoot,
+                                                        std::shared_ptr<RollGenerateSetting> generateSetting);
     virtual ~RollMeshGenerator();
     RollMeshGenerator(const RollMeshGenerator&) = delete;
     RollMeshGenerator& operator=(const RollMeshGenerator&) = delete;
@@ -109,6 +114,8 @@ public:
     float GeneratedDegree() const { return generatedDegree; }
     float CurrentRollLength() const { return currentRollLength; }
     engine::Vector3 CurrentSectionDirection() const { return currentSectionDirection; }
+    /// Whether the roll grows in a room lent by the roll pool.
+    bool GrowsInLentRoom() const { return roomLender != nullptr; }
     /// Faces placed by the last regeneration (the list may hold more, stale).
     int ValidFaceCount() const { return validFaceCount; }
     /// Faces the last regeneration kept from the one before (0: from scratch).
@@ -141,6 +148,15 @@ private:
                                             const std::vector<engine::Vector3>& hull);
     /// Fires OnRollStartGenerate (when the framework is up).
     void AnnounceStart();
+    struct Spare {};
+    RollMeshGenerator(Spare, engine::Transform* meshRoot, std::shared_ptr<RollGenerateSetting> generateSetting);
+    /// Makes the root's four surface objects and their builders.
+    void CreateSurfaces();
+    /// Grows in the current roll pool's room, when it has one to lend.
+    void BorrowRoom();
+    /// Gives the room back, the meshes moving into their own storage again
+    /// (`keepMeshes`) or emptied (a roll that goes away).
+    void ReturnRoom(bool keepMeshes);
 
     engine::Ref<engine::GameObject> meshRoot;
     std::shared_ptr<RollGenerateSetting> generateSetting;
@@ -160,6 +176,8 @@ private:
     int validFaceCount = 0;
     bool disposed = false;
     bool alwaysFullRebuild = false;
+    /// The pool whose room this roll grows in; null when it grows in its own lists.
+    RollPool* roomLender = nullptr;
     int lastKeptFaceCount = 0;
     /// The hull list and, on reused parts, the thrown roll's components; the
     /// rest of the parts are the members above until the throw hands them on.

@@ -37,6 +37,9 @@ struct RollParts {
     engine::Ref<engine::MeshCollider> sideCollider;
     engine::Ref<engine::Rigidbody> body;
     engine::Ref<Roll> roll;
+    /// Cross-sections of the longest roll thrown on these parts: their
+    /// meshes' storage and colliders' copies have room for one that long.
+    int faceRoom = 0;
 
     /// Whether every object and component the parts name is still there.
     bool Intact() const;

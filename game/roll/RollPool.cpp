@@ -3,14 +3,51 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/roll/Roll.h"
+#include "game/roll/RollMeshGenerator.h"
 #include "tween/Tweens.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace game {
 
 namespace {
 RollPool* current = nullptr;
+/// Where spares are made: far below the level, each well apart from the others.
+constexpr float kSpareDepth = -1000.0f;
+constexpr float kSpareSpacing = 50.0f;
+
+/// Grows a roll the way the paring does, frame by frame, to `distance`
+/// units; `faces` gets the cross-sections the last frame placed.
+float GrowOver(const RollGenerateSetting& s, float distance, float speed, float frameSeconds, int& faces) {
+    faces = 0;
+    const float step = speed * frameSeconds;
+    if (!(step > 0) || !(distance > 0) || !(s.meshFragmentDegree > 0)) return 0;
+    float degree = 0, inner = 0, thickness = s.minThickness;
+    for (float moved = 0; moved < distance; moved += step) {
+        const float outer = inner + thickness;
+        degree += outer > 0 ? std::min(step / (outer * RollMeshGenerator::kTwoPi) * 360, 360.0f) : 360.0f;
+        thickness = std::clamp(degree * s.thicknessIncreasePerRound / 360.0f, s.minThickness, s.maxThickness);
+        inner = ((degree * s.radiusIncreaseValueIncreasePerRound) / 360.0f + s.radiusIncreasePerRound) * degree / 360.0f;
+    }
+    faces = static_cast<int>(std::ceil(degree / s.meshFragmentDegree)) + 1;
+    return degree;
+}
+}  // namespace
+
+int RollPool::FacesForDistance(const RollGenerateSetting& setting, float distance, float speed, float frameSeconds) {
+    int faces = 0;
+    GrowOver(setting, distance, speed, frameSeconds, faces);
+    return faces;
+}
+
+float RollPool::DegreeForDistance(const RollGenerateSetting& setting, float distance, float speed, float frameSeconds) {
+    int faces = 0;
+    return GrowOver(setting, distance, speed, frameSeconds, faces);
 }
 
 RollPool::~RollPool() {
@@ -43,6 +80,11 @@ bool RollPool::Retire(Roll* roll) {
 }
 
 std::unique_ptr<RollParts> RollPool::Take() {
+    // The one with the most room: a level with few rolls in play at a time
+    // throws long ones, and the many rolls of quick throws are short, so the
+    // rolls with room for long ones go first.
+    bool found = false;
+    std::size_t best = 0;
     for (std::size_t i = parts.size(); i-- > 0;) {
         RollParts& p = *parts[i];
         engine::GameObject* go = p.root.Get();
@@ -51,8 +93,16 @@ std::unique_ptr<RollParts> RollPool::Take() {
             // Destroyed with the scene, or a piece of it was.
             if (go) engine::Object::Destroy(go);
             parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(i));
+            if (found) --best;  // it stood after this one
             continue;
         }
+        if (!found || p.faceRoom > parts[best]->faceRoom) best = i;
+        found = true;
+    }
+    if (!found) return nullptr;
+    {
+        const std::size_t i = best;
+        engine::GameObject* go = parts[i]->root.Get();
         std::unique_ptr<RollParts> taken = std::move(parts[i]);
         parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(i));
         // From here on these objects are a new roll: a handle anyone kept to
@@ -69,7 +119,64 @@ std::unique_ptr<RollParts> RollPool::Take() {
         go->SetActive(true);
         return taken;
     }
-    return nullptr;
+}
+
+RollRoom* RollPool::LendRoom() {
+    if (room.lent || room.FaceRoom() <= 0) return nullptr;
+    room.lent = true;
+    return &room;
+}
+
+void RollPool::Prepare(const std::shared_ptr<RollGenerateSetting>& setting, int spares, float spareDegree,
+                       int roomFaces) {
+    if (!room.lent && roomFaces > room.FaceRoom()) room.Reserve(roomFaces);
+    const std::size_t target = std::min(static_cast<std::size_t>(std::max(spares, 0)), kSize);
+    if (parts.size() >= target) return;
+    std::vector<Roll*> made;
+    made.reserve(target - parts.size());
+    for (std::size_t i = parts.size(); i < target; ++i) {
+        engine::GameObject* root = engine::GameObject::Create("Roll");
+        root->transform()->SetPositionAndRotation(engine::Vector3(kSpareSpacing * static_cast<float>(i), kSpareDepth, 0),
+                                                  engine::IdentityRotation());
+        std::unique_ptr<RollMeshGenerator> builder = RollMeshGenerator::MakeSpare(root->transform(), setting);
+        builder->GenerateDegreeDelta(std::max(spareDegree, 0.0f));
+        Roll* roll = builder->GenerateThrowOutRoll();
+        builder.reset();  // hands the parts to the roll
+        if (!roll || !roll->parts) {
+            engine::Object::Destroy(root);
+            break;
+        }
+        made.push_back(roll);
+    }
+    // What the world builds for a thrown roll (its shapes and body) is built
+    // now and kept when the spares leave it, as for a roll retired in play.
+    if (engine::PhysicsWorld* physics = engine::PhysicsWorld::Current()) physics->SyncTransforms();
+    const bool growsInRoom = room.FaceRoom() > 0;
+    for (Roll* roll : made) {
+        if (growsInRoom) {
+            // A roll grows in the room: the spare keeps only what a thrown
+            // roll holds on to (its meshes' storage, its colliders' copies).
+            RollParts& p = *roll->parts;
+            std::vector<CrossSectionFace>().swap(p.faces);
+            p.outside->ReleaseLists();
+            p.inside->ReleaseLists();
+            p.side->ReleaseLists();
+        }
+        if (!Retire(roll)) engine::Object::Destroy(roll->gameObject());
+    }
+}
+
+void RollPool::Adopt(RollPool& other) {
+    if (&other == this) return;
+    if (parts.capacity() < kSize) parts.reserve(kSize);
+    for (auto& p : other.parts) {
+        if (parts.size() < kSize)
+            parts.push_back(std::move(p));
+        else if (engine::GameObject* go = p->root.Get())
+            engine::Object::Destroy(go);
+    }
+    other.parts.clear();
+    if (!room.lent && !other.room.lent && other.room.FaceRoom() > room.FaceRoom()) std::swap(room, other.room);
 }
 
 void RollPool::Clear() {

@@ -4,7 +4,9 @@
 // none wait.
 #pragma once
 
+#include "game/data/RollGenerateSetting.h"
 #include "game/roll/RollParts.h"
+#include "game/roll/RollRoom.h"
 
 #include <cstddef>
 #include <memory>
@@ -40,12 +42,39 @@ public:
     /// A retired roll's parts for the next roll: its root active again at its
     /// last pose, its colliders, body and Roll disabled. Null when none waits.
     std::unique_ptr<RollParts> Take();
-    /// Destroys every pooled roll.
+    /// Destroys every pooled roll (the room stays).
     void Clear();
     std::size_t Count() const { return parts.size(); }
 
+    /// Makes spare rolls until `spares` wait (at most kSize), each through the
+    /// steps a real roll takes: grown to `spareDegree` with `setting`, thrown
+    /// (its colliders, body and Roll made), its physics records built, and
+    /// retired, far below the level, so the first rolls of a level make no
+    /// objects, components or records. Gives the room space for a roll of
+    /// `roomFaces` cross-sections. For a loading frame: it allocates, and the
+    /// spares become takeable after the frame's end.
+    void Prepare(const std::shared_ptr<RollGenerateSetting>& setting, int spares, float spareDegree, int roomFaces);
+    /// Takes over every roll pooled in `other` and its room when that is the larger.
+    void Adopt(RollPool& other);
+
+    /// The room the growing roll builds in (see RollRoom); null when it is
+    /// lent already or has no space.
+    RollRoom* LendRoom();
+    /// The room while it is lent.
+    RollRoom* LentRoom() { return room.lent ? &room : nullptr; }
+    void RoomReturned() { room.lent = false; }
+    const RollRoom& Room() const { return room; }
+
+    /// Cross-sections of a roll grown over `distance` units of stick with
+    /// `setting`, the shovel moving `speed` units a second at `frameSeconds`
+    /// a frame: what its lists must have room for.
+    static int FacesForDistance(const RollGenerateSetting& setting, float distance, float speed, float frameSeconds);
+    /// The angle a roll reaches over `distance` units of stick (the same way).
+    static float DegreeForDistance(const RollGenerateSetting& setting, float distance, float speed, float frameSeconds);
+
 private:
     std::vector<std::unique_ptr<RollParts>> parts;
+    RollRoom room;
 };
 
 }  // namespace game

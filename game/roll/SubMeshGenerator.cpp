@@ -147,6 +147,54 @@ void SubMeshGenerator::Reuse(std::shared_ptr<engine::Material> mat) {
     }
 }
 
+void SubMeshGenerator::TradeLists(MeshLists& lists) {
+    verticesList.swap(lists.vertices);
+    normalList.swap(lists.normals);
+    uvList.swap(lists.uvs);
+    triangleList.swap(lists.triangles);
+    // What was built is gone: the next build starts from scratch.
+    resumePoint.face = -1;
+}
+
+void SubMeshGenerator::ReleaseLists() {
+    MeshLists none;
+    TradeLists(none);
+}
+
+void SubMeshGenerator::LendMeshStorage(MeshLists& lent) {
+    if (!mesh) return;
+    // The mesh hands its (empty) contents over and keeps the given lists as
+    // its storage; nothing was uploaded from them, so no build resumes.
+    mesh->SwapOut(lent.vertices, lent.normals, lent.uvs, lent.triangles);
+    lent.Clear();
+    uploadedVersion = 0;
+    resumePoint.face = -1;
+}
+
+bool SubMeshGenerator::ReclaimMeshStorage(MeshLists& lent, bool keepContents) {
+    if (!mesh) return false;
+    if (!keepContents) {
+        mesh->SwapOut(lent.vertices, lent.normals, lent.uvs, lent.triangles);
+        lent.Clear();
+        uploadedVersion = 0;
+        return true;
+    }
+    const size_t v = static_cast<size_t>(mesh->VertexCount());
+    if (mesh->Normals().size() != v || mesh->Uvs().size() != v || !lent.HasRoomFor(v, mesh->Triangles().size()))
+        return false;
+    // The same contents in storage of their own: room kept, nothing allocated.
+    lent.vertices.assign(mesh->Vertices().begin(), mesh->Vertices().end());
+    lent.normals.assign(mesh->Normals().begin(), mesh->Normals().end());
+    lent.uvs.assign(mesh->Uvs().begin(), mesh->Uvs().end());
+    lent.triangles.assign(mesh->Triangles().begin(), mesh->Triangles().end());
+    const engine::Bounds bounds = mesh->GetBounds();
+    mesh->SwapInTrusted(lent.vertices, lent.normals, lent.uvs, lent.triangles, bounds);
+    lent.Clear();
+    uploadedVersion = mesh->Version();
+    resumePoint.face = -1;
+    return true;
+}
+
 // ---------------------------------------------------------------- outside
 
 OutsideSubMeshGenerator::OutsideSubMeshGenerator(engine::GameObject* root,

@@ -16,6 +16,7 @@
 #include "engine/core/Object.h"
 #include "engine/render/Mesh.h"
 #include "game/roll/CrossSectionFace.h"
+#include "game/roll/RollRoom.h"
 
 #include <cstdint>
 #include <memory>
@@ -77,6 +78,23 @@ public:
     /// generator would be: lists and mesh empty (their room kept), nothing
     /// to resume from, showing `material`.
     void Reuse(std::shared_ptr<engine::Material> material);
+
+    /// Trades the builder's four lists for `lists` (lending a room and giving
+    /// it back alike); nothing is copied.
+    void TradeLists(MeshLists& lists);
+    /// Gives the list room back (a pooled roll that borrows a room to grow in
+    /// needs none of its own).
+    void ReleaseLists();
+    /// At a roll's start, while the mesh is empty: the mesh takes `storage`
+    /// to hold what it is given, and its own (empty) storage comes back in
+    /// `storage`.
+    void LendMeshStorage(MeshLists& storage);
+    /// Takes back the storage lent to the mesh into `storage`. With
+    /// `keepContents` the mesh goes on showing what it holds, moved into
+    /// `storage` (copied, room kept) when that has room for it; without room
+    /// the mesh keeps the lent storage and false is returned. Without
+    /// `keepContents` (a roll that is going away) the mesh is emptied.
+    bool ReclaimMeshStorage(MeshLists& storage, bool keepContents);
 
     /// What it holds handles to, read before the roll pool renews those
     /// objects' generations and handed back after (RollParts::RenewHandles).
