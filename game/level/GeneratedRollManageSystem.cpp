@@ -77,6 +77,8 @@ void GeneratedRollManageSystem::PrepareLevelRolls(RollPool& pool, int level) {
 
 void GeneratedRollManageSystem::OnAdd() {
     rollPool.MakeCurrent();
+    // Room for as many rolls in play as the pool keeps, so a throw never grows it.
+    allGeneratedRollList.reserve(RollPool::kSize);
     auto* ev = Framework::Event();
     if (!ev || rollGeneratedSubscription) return;
     rollGeneratedSubscription = ev->Subscribe<&GeneratedRollManageSystem::OnRollGenerated>(this);

@@ -165,8 +165,6 @@ void RollMeshGenerator::ReturnRoom(bool keepMeshes) {
         if (!strips[i]) continue;
         strips[i]->TradeLists(room->lists[i]);
         room->lists[i].Clear();
-        // A roll longer than its own storage holds keeps the room's: the
-        // room is then short of it until the next roll's first build.
         strips[i]->ReclaimMeshStorage(room->storage[i], keepMeshes);
     }
     lastBuild.valid = false;

@@ -34,7 +34,7 @@ struct MeshLists {
 /// the pool keeps this room, sized before play, and lends it to each new roll
 /// (RollMeshGenerator): the roll's own lists wait here meanwhile, and at the
 /// throw the room comes back and the thrown roll's meshes move into their
-/// own storage again (when it holds them, see SubMeshGenerator::ReclaimMeshStorage).
+/// own storage again (see SubMeshGenerator::ReclaimMeshStorage).
 struct RollRoom {
     static constexpr int kStrips = 3;  ///< outside, inside, side
     std::vector<CrossSectionFace> faces;

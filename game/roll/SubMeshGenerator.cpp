@@ -180,9 +180,12 @@ bool SubMeshGenerator::ReclaimMeshStorage(MeshLists& lent, bool keepContents) {
         return true;
     }
     const size_t v = static_cast<size_t>(mesh->VertexCount());
-    if (mesh->Normals().size() != v || mesh->Uvs().size() != v || !lent.HasRoomFor(v, mesh->Triangles().size()))
-        return false;
-    // The same contents in storage of their own: room kept, nothing allocated.
+    if (mesh->Normals().size() != v || mesh->Uvs().size() != v) return false;
+    // The same contents in storage of their own, so the room goes back
+    // whole. Storage that cannot hold them grows to just their size (the
+    // one allocation a roll longer than its own storage makes, at its throw).
+    const bool hadRoom = lent.HasRoomFor(v, mesh->Triangles().size());
+    if (!hadRoom) lent.Reserve(v, mesh->Triangles().size());
     lent.vertices.assign(mesh->Vertices().begin(), mesh->Vertices().end());
     lent.normals.assign(mesh->Normals().begin(), mesh->Normals().end());
     lent.uvs.assign(mesh->Uvs().begin(), mesh->Uvs().end());
@@ -192,7 +195,7 @@ bool SubMeshGenerator::ReclaimMeshStorage(MeshLists& lent, bool keepContents) {
     lent.Clear();
     uploadedVersion = mesh->Version();
     resumePoint.face = -1;
-    return true;
+    return hadRoom;
 }
 
 // ---------------------------------------------------------------- outside

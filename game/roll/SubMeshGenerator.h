@@ -91,9 +91,8 @@ public:
     void LendMeshStorage(MeshLists& storage);
     /// Takes back the storage lent to the mesh into `storage`. With
     /// `keepContents` the mesh goes on showing what it holds, moved into
-    /// `storage` (copied, room kept) when that has room for it; without room
-    /// the mesh keeps the lent storage and false is returned. Without
-    /// `keepContents` (a roll that is going away) the mesh is emptied.
+    /// `storage` (copied; false when `storage` had to grow for it). Without
+    /// (a roll that is going away) the mesh is emptied.
     bool ReclaimMeshStorage(MeshLists& storage, bool keepContents);
 
     /// What it holds handles to, read before the roll pool renews those

@@ -163,9 +163,9 @@ size_t RollCapacity(const game::ShovelPare& pare) {
 
 // Paring frames of the real game allocate nothing once warm, the frames in
 // which a segment or the terrain is shown or hidden and the blade meets a
-// pattern included. The one exception is a frame in which the roll outgrows
-// its lists (they double): the roll here grows for the whole test, longer
-// than any roll of a played level, so those are counted, not hidden.
+// pattern included. The roll here grows for the whole test, longer than any
+// roll of a played level: it grows in the room the level made for its
+// longest roll, so its lists never have to grow.
 TEST_F(ParingFrameAllocationTest, WarmParingFramesAllocateNothing) {
     CURLWOOD_SKIP_WITHOUT_ALLOCATION_COUNT();
     game::ShovelEntity* shovel = StartParing();
@@ -183,12 +183,8 @@ TEST_F(ParingFrameAllocationTest, WarmParingFramesAllocateNothing) {
         size_t capacity = RollCapacity(*pare);
         long count = curlwood::test::AllocationCount();
         StepFrames(1);
-        long made = curlwood::test::AllocationCount() - count;
-        if (RollCapacity(*pare) != capacity) {
-            ++growthFrames;
-            continue;
-        }
-        allocations += made;
+        allocations += curlwood::test::AllocationCount() - count;
+        if (RollCapacity(*pare) != capacity) ++growthFrames;
         if (Marks(*pare) == before)
             ++quietFrames;
         else
@@ -201,13 +197,12 @@ TEST_F(ParingFrameAllocationTest, WarmParingFramesAllocateNothing) {
     }
     EXPECT_EQ(allocations, 0) << "in " << quietFrames << " frames and " << eventFrames
                               << " streaming or new-pattern frames";
-    // They were paring frames with a growing roll, the level streamed, and
-    // the lists' doubling is the rare exception.
+    // They were paring frames with a growing roll and the level streamed.
     EXPECT_GT(paringFrames, 800);
     EXPECT_TRUE(grew);
     EXPECT_GT(eventFrames, 0);
     EXPECT_GT(quietFrames, 800);
-    EXPECT_LT(growthFrames, 20);
+    EXPECT_EQ(growthFrames, 0) << "the roll's lists grew";
     EXPECT_GT(shovel->CachedTransform()->Position().z, z + 60);
     EXPECT_FALSE(shovel->ContainComponent(game::EntityComponentID::ShovelBroken));
 }
@@ -230,7 +225,7 @@ TEST_F(ParingFrameAllocationTest, WarmThrowingFramesAllocateNothing) {
     auto* ev = game::Framework::Event();
     gThrown = 0;
     ev->Subscribe(game::GameEventID::OnRollGenerated, framework::EventHandler::Bind<&CountThrow>());
-    for (int i = 0; i < 1800; ++i) RhythmFrame();  // warm: 60 throws, the pool filled
+    for (int i = 0; i < 1800; ++i) RhythmFrame();  // warm: 60 throws, grooves and contact lists grown
     const int thrownBefore = gThrown;
     size_t pooledMax = 0;
     long worst = 0, allocations = 0;
@@ -247,6 +242,82 @@ TEST_F(ParingFrameAllocationTest, WarmThrowingFramesAllocateNothing) {
     EXPECT_GE(gThrown - thrownBefore, 29);
     EXPECT_GT(pooledMax, 0u) << "no roll was retired into the pool";
     EXPECT_FALSE(shovel->ContainComponent(game::EntityComponentID::ShovelBroken));
+}
+
+}  // namespace
+
+namespace {
+
+int RollObjects() {
+    int n = 0;
+    for (const auto& owned : engine::Engine::Instance()->Objects())
+        if (owned->Name() == "Roll" && !owned->IsDestroying()) ++n;
+    return n;
+}
+
+// From the level's start the rolls grow on the spares the level made while
+// it loaded, in the room it made for the growing roll: the first throws make
+// no roll (objects, components, meshes, physics records) and no roll's lists
+// grow. (Other first-time work of a level's first seconds, such as the
+// groove meshes of the first patterns pared, is not the rolls' and is
+// counted by the warm tests above.)
+TEST_F(ParingFrameAllocationTest, TheFirstThrowsOfALevelGrowOnItsSparesInTheLevelsRoom) {
+    game::ShovelEntity* shovel = StartParing(false);
+    ASSERT_NE(shovel, nullptr) << "the run did not start";
+    auto* pare = shovel->GetComponent<game::ShovelPare>(game::EntityComponentID::ShovelPare);
+    ASSERT_NE(pare, nullptr);
+    auto* rolls = game::SystemEntry::GetSystem<game::GeneratedRollManageSystem>(
+        game::SystemID::GeneratedRollManageSystem);
+    ASSERT_NE(rolls, nullptr);
+    EXPECT_EQ(rolls->Pool().Count(), static_cast<size_t>(game::GeneratedRollManageSystem::kSpareRolls));
+    const int made = RollObjects();
+    EXPECT_EQ(made, game::GeneratedRollManageSystem::kSpareRolls);
+    auto* ev = game::Framework::Event();
+    gThrown = 0;
+    ev->Subscribe(game::GameEventID::OnRollGenerated, framework::EventHandler::Bind<&CountThrow>());
+    int growingFrames = 0, inOwnLists = 0, grewLists = 0;
+    game::RollMeshGenerator* last = nullptr;
+    size_t capacity = 0;
+    for (int i = 0; i < 600; ++i) {
+        RhythmFrame();
+        game::RollMeshGenerator* roll = pare->CurrentRollMeshGenerator();
+        if (!roll) continue;
+        ++growingFrames;
+        if (!roll->GrowsInLentRoom()) ++inOwnLists;
+        if (roll == last && RollCapacity(*pare) != capacity) ++grewLists;
+        last = roll;
+        capacity = RollCapacity(*pare);
+    }
+    ev->Unsubscribe(game::GameEventID::OnRollGenerated, framework::EventHandler::Bind<&CountThrow>());
+    EXPECT_GE(gThrown, 19);
+    EXPECT_GT(growingFrames, 400);
+    EXPECT_EQ(RollObjects(), made) << "a roll was made in play";
+    EXPECT_EQ(inOwnLists, 0);
+    EXPECT_EQ(grewLists, 0);
+}
+
+// A restart takes the run's rolls with it, spares included, and the reload
+// makes the level's spares again: no roll of the first run is left, and
+// there are as many spares as before, not twice as many.
+TEST_F(ParingFrameAllocationTest, ARestartDestroysTheRunsRollsAndTheReloadMakesNewSpares) {
+    game::ShovelEntity* shovel = StartParing(false);
+    ASSERT_NE(shovel, nullptr) << "the run did not start";
+    for (int i = 0; i < 300; ++i) RhythmFrame();  // rolls thrown, some still in play
+    std::vector<engine::Ref<engine::GameObject>> before;
+    for (const auto& owned : engine::Engine::Instance()->Objects())
+        if (owned->Name() == "Roll" && !owned->IsDestroying()) before.emplace_back(owned.get());
+    ASSERT_GE(before.size(), static_cast<size_t>(game::GeneratedRollManageSystem::kSpareRolls));
+    game::CommonUtility::RestartGame();
+    for (int i = 0; i < 1200 && !game::CommonUtility::IsGameStarted(); ++i) StepFrames(1);
+    ASSERT_TRUE(game::CommonUtility::IsGameStarted()) << "the reload did not start the run";
+    StepFrames(1);
+    for (const auto& r : before) EXPECT_EQ(r.Get(), nullptr);
+    EXPECT_EQ(RollObjects(), game::GeneratedRollManageSystem::kSpareRolls);
+    auto* rolls = game::SystemEntry::GetSystem<game::GeneratedRollManageSystem>(
+        game::SystemID::GeneratedRollManageSystem);
+    ASSERT_NE(rolls, nullptr);
+    EXPECT_EQ(rolls->Pool().Count(), static_cast<size_t>(game::GeneratedRollManageSystem::kSpareRolls));
+    EXPECT_GT(rolls->Pool().Room().FaceRoom(), 0);
 }
 
 }  // namespace

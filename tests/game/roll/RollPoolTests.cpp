@@ -13,7 +13,10 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/roll/Roll.h"
 #include "game/roll/RollMeshGenerator.h"
+#include "game/level/GeneratedRollManageSystem.h"
 #include "game/roll/RollParts.h"
+#include "game/roll/SubMeshGenerator.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/GameWorld.h"
 
 #include <gtest/gtest.h>
@@ -148,4 +151,176 @@ TEST_F(RollPoolTest, AReusedRollGrowsIsThrownAndCollides) {
         EXPECT_GT(y, 0.2f);  // and rests on its hulls
         EXPECT_NE(std::find(hits->bodies.begin(), hits->bodies.end(), body), hits->bodies.end());
     }
+}
+
+namespace {
+
+/// The three strip meshes of a roll, as lists to compare.
+struct StripContents {
+    std::vector<Vector3> vertices, normals;
+    std::vector<engine::Vector2> uvs;
+    std::vector<int32_t> triangles;
+    bool operator==(const StripContents&) const = default;
+};
+std::vector<StripContents> Contents(const RollMeshGenerator& g) {
+    std::vector<StripContents> out;
+    for (const SubMeshGenerator* s : {static_cast<const SubMeshGenerator*>(g.Outside()),
+                                      static_cast<const SubMeshGenerator*>(g.Inside()),
+                                      static_cast<const SubMeshGenerator*>(g.Side())}) {
+        const engine::Mesh& m = *s->Mesh();
+        out.push_back({{m.Vertices().begin(), m.Vertices().end()},
+                       {m.Normals().begin(), m.Normals().end()},
+                       {m.Uvs().begin(), m.Uvs().end()},
+                       {m.Triangles().begin(), m.Triangles().end()}});
+    }
+    return out;
+}
+
+/// What a roll grown to `degree` in steps of `step` degrees looks like when
+/// built from scratch every time in its own lists.
+std::vector<StripContents> Reference(const std::shared_ptr<RollGenerateSetting>& setting, float degree, float step) {
+    engine::GameObject* root = engine::GameObject::Create("reference");
+    RollMeshGenerator g(root->transform(), setting);
+    g.SetAlwaysFullRebuild(true);
+    for (float d = 0; d < degree; d += step) g.GenerateDegreeDelta(std::min(step, degree - d));
+    std::vector<StripContents> out = Contents(g);
+    g.Dispose();
+    engine::Object::Destroy(root);
+    return out;
+}
+
+}  // namespace
+
+// Spares are rolls made the way a thrown roll is and retired at once: intact,
+// out of the world with their physics records kept, takeable after the
+// frame's end with their colliders, body and Roll off; filling again only
+// tops the pool up.
+TEST_F(RollPoolTest, SparesWaitIntactOutOfTheWorldAndATopUpMakesOnlyWhatIsMissing) {
+    auto* physics = engine::PhysicsWorld::Current();
+    const int bodies = physics->BodyCount();
+    pool.Prepare(setting, 3, 540, 2000);
+    EXPECT_EQ(pool.Count(), 3u);
+    EXPECT_GE(pool.Room().FaceRoom(), 2000);
+    EXPECT_FALSE(pool.Room().lent);
+    EXPECT_EQ(pool.Take(), nullptr);  // not before the frame's end
+    StepFrames(1);
+    EXPECT_EQ(physics->BodyCount(), bodies);
+    EXPECT_GE(physics->ParkedColliderCount(), 6);  // two hulls each, kept for their throw
+    pool.Prepare(setting, 4, 540, 2000);
+    EXPECT_EQ(pool.Count(), 4u);
+    StepFrames(1);
+    std::vector<std::unique_ptr<RollParts>> taken;
+    while (auto p = pool.Take()) taken.push_back(std::move(p));
+    ASSERT_EQ(taken.size(), 4u);
+    for (auto& p : taken) {
+        EXPECT_TRUE(p->Intact());
+        EXPECT_TRUE(p->root->ActiveSelf());
+        EXPECT_FALSE(p->outsideCollider->Enabled());
+        EXPECT_FALSE(p->sideCollider->Enabled());
+        EXPECT_FALSE(p->body->Enabled());
+        EXPECT_FALSE(p->roll->Enabled());
+        EXPECT_GT(p->faceRoom, 0);
+    }
+    for (auto& p : taken) engine::Object::Destroy(p->root.Get());
+}
+
+// A roll grows in the room the pool lends it (on a spare or on new objects)
+// with the very meshes it would have in its own lists, allocating nothing as
+// it grows; at the throw the room goes back whole and the thrown roll keeps
+// its meshes in its own storage, grown for them at the throw when it was too
+// small (new objects, a spare made shorter).
+TEST_F(RollPoolTest, ARollGrowsInTheLentRoomAsInItsOwnListsAndGivesTheRoomBackAtItsThrow) {
+    pool.MakeCurrent();
+    pool.Prepare(setting, 2, 1440, 4000);
+    StepFrames(1);
+    const int room = pool.Room().FaceRoom();
+    struct Case {
+        const char* name;
+        bool onSpare;
+        float degree;
+        bool fitsItsStorage;  ///< the throw allocates nothing
+    } cases[] = {{"a spare, shorter than its storage", true, 1080, true},
+                 {"new objects", false, 720, false},
+                 {"a spare, longer than its storage", true, 2880, false},
+                 {"a spare after that", true, 1080, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<RollMeshGenerator> g;
+        if (c.onSpare) {
+            std::unique_ptr<RollParts> parts = pool.Take();
+            ASSERT_NE(parts, nullptr);
+            g = std::make_unique<RollMeshGenerator>(std::move(parts), setting);
+        } else {
+            g = std::make_unique<RollMeshGenerator>(engine::GameObject::Create("Roll")->transform(), setting);
+        }
+        EXPECT_TRUE(g->GrowsInLentRoom());
+        EXPECT_TRUE(pool.Room().lent);
+        g->GenerateDegreeDelta(0);
+        const long before = curlwood::test::AllocationCount();
+        for (float d = 0; d < c.degree; d += 12) g->GenerateDegreeDelta(std::min(12.0f, c.degree - d));
+        if (curlwood::test::AllocationCountingActive()) {
+            EXPECT_EQ(curlwood::test::AllocationCount() - before, 0);
+        }
+        const std::vector<StripContents> want = Reference(setting, c.degree, 12);
+        EXPECT_TRUE(Contents(*g) == want);
+        const long beforeThrow = curlwood::test::AllocationCount();
+        Roll* roll = g->GenerateThrowOutRoll();
+        ASSERT_NE(roll, nullptr);
+        if (c.fitsItsStorage && curlwood::test::AllocationCountingActive()) {
+            EXPECT_EQ(curlwood::test::AllocationCount() - beforeThrow, 0);
+        }
+        EXPECT_FALSE(pool.Room().lent);
+        EXPECT_TRUE(Contents(*g) == want) << "the thrown roll's meshes changed";
+        EXPECT_EQ(pool.Room().FaceRoom(), room) << "the room came back whole";
+        g.reset();
+        ASSERT_TRUE(pool.Retire(roll));
+        StepFrames(1);
+    }
+}
+
+// A roll disposed while it grows (the shovel broke) gives the room back too.
+TEST_F(RollPoolTest, ADisposedRollGivesTheRoomBack) {
+    pool.MakeCurrent();
+    pool.Prepare(setting, 1, 360, 3000);
+    StepFrames(1);
+    const int room = pool.Room().FaceRoom();
+    auto g = std::make_unique<RollMeshGenerator>(pool.Take(), setting);
+    ASSERT_TRUE(g->GrowsInLentRoom());
+    g->GenerateDegreeDelta(2000);
+    engine::GameObject* root = g->MeshRoot()->gameObject();
+    g->Dispose();
+    EXPECT_FALSE(pool.Room().lent);
+    EXPECT_EQ(pool.Room().FaceRoom(), room);
+    g.reset();
+    engine::Object::Destroy(root);
+}
+
+// Spares belong to the scene they were made in and to the keeper that took
+// them: a scene change or the keeper's removal (a restart) destroys them, and
+// the pool then hands out nothing stale.
+TEST_F(RollPoolTest, SparesGoWithTheSceneAndWithTheRollKeeper) {
+    pool.Prepare(setting, 3, 360, 500);
+    StepFrames(1);
+    engine->DestroySceneObjects();
+    StepFrames(1);
+    EXPECT_EQ(pool.Take(), nullptr);
+    EXPECT_EQ(pool.Count(), 0u);
+
+    GeneratedRollManageSystem keeper;
+    RollPool level;
+    level.Prepare(setting, 3, 360, 500);
+    keeper.Pool().Adopt(level);
+    EXPECT_EQ(level.Count(), 0u);
+    EXPECT_EQ(keeper.Pool().Count(), 3u);
+    EXPECT_GE(keeper.Pool().Room().FaceRoom(), 500);
+    StepFrames(1);
+    keeper.OnAdd();
+    EXPECT_EQ(RollPool::Current(), &keeper.Pool());
+    keeper.OnRemove();
+    StepFrames(1);
+    EXPECT_EQ(keeper.Pool().Count(), 0u);
+    int left = 0;
+    for (const auto& owned : engine->Objects())
+        if (owned->Name() == "Roll") ++left;
+    EXPECT_EQ(left, 0);
 }
