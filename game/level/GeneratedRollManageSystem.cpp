@@ -1,6 +1,8 @@
 #include "game/level/GeneratedRollManageSystem.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
@@ -12,12 +14,9 @@
 #include "game/data/LevelDistanceTable.h"
 #include "game/data/SettingUtility.h"
 #include "game/data/ShovelSetting.h"
-#include "game/stick/StickPattern.h"
 #include "game/roll/Roll.h"
 #include "game/shovel/ShovelEntity.h"
-
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "game/stick/StickPattern.h"
 
 #include <algorithm>
 
@@ -77,7 +76,7 @@ void GeneratedRollManageSystem::PrepareLevelRolls(RollPool& pool, int level) {
 
 void GeneratedRollManageSystem::OnAdd() {
     rollPool.MakeCurrent();
-    // Room for as many rolls in play as the pool keeps, so a throw never grows it.
+    // Room for more rolls in play at once than a level has, so a throw does not grow it.
     allGeneratedRollList.reserve(RollPool::kSize);
     auto* ev = Framework::Event();
     if (!ev || rollGeneratedSubscription) return;

@@ -2,8 +2,8 @@
 #include "game/roll/RollPool.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/physics/MeshCollider.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/roll/Roll.h"
@@ -100,29 +100,28 @@ std::unique_ptr<RollParts> RollPool::Take() {
         found = true;
     }
     if (!found) return nullptr;
-    {
-        const std::size_t i = best;
-        engine::GameObject* go = parts[i]->root.Get();
-        std::unique_ptr<RollParts> taken = std::move(parts[i]);
-        parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(i));
-        // From here on these objects are a new roll: a handle anyone kept to
-        // the retired one (an event record, a camera's focus, a list of rolls)
-        // must not read this one. Renewed here rather than at the frame's
-        // end, when the roll is put away: while it waits, the pool's own
-        // handles are what tell it whether the scene has destroyed the roll.
-        taken->RenewHandles();
-        // A growing roll has no colliders, body or behaviour yet.
-        taken->outsideCollider->SetEnabled(false);
-        taken->sideCollider->SetEnabled(false);
-        taken->body->SetEnabled(false);
-        taken->roll->SetEnabled(false);
-        go->SetActive(true);
-        return taken;
-    }
+    engine::GameObject* go = parts[best]->root.Get();
+    std::unique_ptr<RollParts> taken = std::move(parts[best]);
+    parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(best));
+    // From here on these objects are a new roll: a handle anyone kept to
+    // the retired one (an event record, a camera's focus, a list of rolls)
+    // must not read this one. Renewed here rather than at the frame's
+    // end, when the roll is put away: while it waits, the pool's own
+    // handles are what tell it whether the scene has destroyed the roll.
+    taken->RenewHandles();
+    // A growing roll has no colliders, body or behaviour yet.
+    taken->outsideCollider->SetEnabled(false);
+    taken->sideCollider->SetEnabled(false);
+    taken->body->SetEnabled(false);
+    taken->roll->SetEnabled(false);
+    go->SetActive(true);
+    return taken;
 }
 
 RollRoom* RollPool::LendRoom() {
-    if (room.lent || room.FaceRoom() <= 0) return nullptr;
+    // A room short of some storage (a mesh that went before it could give
+    // its storage back) is still lent: that list grows once on the way.
+    if (room.lent || room.faces.capacity() == 0) return nullptr;
     room.lent = true;
     return &room;
 }
