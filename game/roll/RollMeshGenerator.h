@@ -21,6 +21,10 @@
 // colliders from the outside and side meshes, a rigid body, a Roll) that the
 // roll manager takes over. Disposing instead destroys the four child
 // objects and their meshes (the shovel broke while the roll was growing).
+//
+// With a roll pool current, the roll grows in the room the pool lends (its
+// lists sized while the level loaded for the longest roll the level allows)
+// and gives it back at the throw or disposal.
 #pragma once
 
 #include "engine/core/GameObject.h"

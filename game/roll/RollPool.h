@@ -1,7 +1,9 @@
 // Retired rolls waiting to be grown on again (see RollParts). The roll keeper
 // owns the pool and makes it current while it is registered; the shovel's
 // next roll takes its parts from the current pool, or makes new ones when
-// none wait.
+// none wait. While a level loads, spares are made for its first rolls and
+// the pool is given the room its one growing roll builds in (RollRoom), so
+// no frame of play makes a roll or grows one's lists.
 #pragma once
 
 #include "game/data/RollGenerateSetting.h"
