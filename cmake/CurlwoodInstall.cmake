@@ -56,8 +56,8 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${dist}/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/curlwood)
 
 # The Debian package: curlwood_<version>_amd64.deb, its library dependencies
-# read off the binary by dpkg-shlibdeps; the font and GL driver it opens at
-# run time are named by hand.
+# read off the binary by dpkg-shlibdeps; the font, the GL driver and SDL,
+# which it opens at run time, are named by hand.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME curlwood)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -72,7 +72,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libgl1, libegl1")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libgl1, libegl1, libsdl2-2.0-0 (>= 2.0.12)")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE

@@ -152,6 +152,7 @@ int main(int argc, char** argv) {
     config.timeoutSeconds = o.WorkerTimeout();
     config.progressBar = o.progress && isatty(STDOUT_FILENO);
     config.record = WorkerFarm::Offers(config.worker, "--record", config.out / ".work");
+    config.quickExit = WorkerFarm::Offers(config.worker, "--quick-exit", config.out / ".work");
     if (!config.record)
         std::printf("note: '%s' cannot record replays (no --record); failed runs keep none\n",
                     config.worker.c_str());

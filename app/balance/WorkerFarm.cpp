@@ -202,6 +202,8 @@ std::vector<std::string> WorkerFarm::Arguments(const FarmConfig& c, const RunJob
         args.push_back("--record");
         args.push_back(record.string());
     }
+    // The run's folder is thrown away once its summary is read: taking the scene apart is wasted.
+    if (c.quickExit) args.push_back("--quick-exit");
     return args;
 }
 

@@ -27,6 +27,7 @@ struct FarmConfig {
     std::string worker;         ///< the game program (or a stand-in)
     std::string assets;         ///< passed on as --assets when not empty
     bool record = false;        ///< the worker takes --record: keep the failed runs' replays
+    bool quickExit = false;     ///< the worker takes --quick-exit: no teardown once the result is out
     std::filesystem::path out;  ///< report folder; replays in out/replays, worker logs in out/logs
     int jobs = 1;
     int framesLimit = 36000;

@@ -15,6 +15,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/core/AssetPath.h"
 #include "engine/ui/Canvas.h"
+#include "framework/core/FrameworkComponent.h"
 #include "game/data/ContentOverrides.h"
 #include "game/data/DataFolder.h"
 #include "game/flow/ContentWatch.h"
@@ -26,6 +27,7 @@
 #include "game/replay/ReplayPlayer.h"
 #include "game/replay/ReplayRecorder.h"
 #include "game/replay/ReplaySave.h"
+#include "game/services/ReportEventComponent.h"
 #include "sdk/ads/AdFaultMode.h"
 
 #include <cstdio>
@@ -40,9 +42,11 @@ namespace {
 // The data folder a replay plays in when none is given: made fresh, removed at exit.
 struct ThrowAwayFolder {
     std::filesystem::path path;
-    ~ThrowAwayFolder() {
+    ~ThrowAwayFolder() { Remove(); }
+    void Remove() {
         std::error_code ec;
         if (!path.empty()) std::filesystem::remove_all(path, ec);
+        path.clear();
     }
     bool Make(std::string& error) {
         std::error_code ec;
@@ -323,5 +327,17 @@ int main(int argc, char** argv) {
         }
     }
     // A run that the game itself ended as failed (start-up that cannot finish) says so.
-    return code != 0 ? code : engine.ExitCode();
+    code = code != 0 ? code : engine.ExitCode();
+    if (o.quickExit && headless) {
+        // What the run writes is written: the replay and summary above, the save and
+        // the reports as the game went, and here the one record the game keeps for
+        // its end, the play time. Taking the scene apart object by object, the
+        // physics world and the exit handlers would only cost a balance worker time.
+        if (auto* report = framework::FrameworkEntry::GetComponent<game::ReportEventComponent>())
+            report->SaveData();
+        engine::Log::Flush();
+        replayFolder.Remove();
+        std::_Exit(code);
+    }
+    return code;
 }

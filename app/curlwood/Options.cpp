@@ -86,6 +86,9 @@ std::string UsageText() {
            "                       and wall seconds\n"
            "  --until-result       end the run as soon as the level is passed or failed (a break\n"
            "                       that is not revived); --frames still bounds it\n"
+           "  --quick-exit         once the run is over and its replay and summary are written,\n"
+           "                       end the process without taking the scene apart (the balance\n"
+           "                       report's workers); a window still closes as usual\n"
            "  --test-scene         the shovel on a fixed stretch of test segments (no forms,\n"
            "                       settings or saved game); a run is under way from the start\n"
            "  --record FILE        write the run's inputs, seed, step, level, starting save and ad\n"
@@ -255,6 +258,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             o.summary = v;
         } else if (a == "--until-result") {
             o.untilResult = true;
+        } else if (a == "--quick-exit") {
+            o.quickExit = true;
         } else if (a == "--record") {
             const char* v = need(i, "--record");
             if (!v) return std::nullopt;

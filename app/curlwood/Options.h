@@ -40,6 +40,7 @@ struct Options {
     int level = 0;             ///< > 0: play this level instead of the saved one
     std::string summary;       ///< JSON summary of the run written here at exit
     bool untilResult = false;  ///< exit once the level is passed or failed
+    bool quickExit = false;    ///< a headless run ends without tearing the scene down
     std::string record;        ///< write the run's inputs to this replay file
     std::string replay;        ///< play this replay file instead of a player
     bool digest = false;       ///< print "digest <hex>" of the game state at exit

@@ -8,6 +8,7 @@
 #endif
 
 #include <algorithm>
+#include <cstdio>
 
 namespace engine {
 
@@ -76,6 +77,14 @@ void Log::Write(LogLevel level, std::string_view message) {
         echo = echo || c->echo_;
     }
     if (echo && level >= s.consoleLevel) Console(level, message);
+}
+
+void Log::Flush() {
+#if !defined(__EMSCRIPTEN__)
+    if (State().console) State().console->flush();
+#endif
+    std::fflush(stdout);
+    std::fflush(stderr);
 }
 
 LogCapture::LogCapture(bool echoToConsole) : echo_(echoToConsole) {

@@ -22,6 +22,9 @@ struct LogRecord {
 class Log {
 public:
     static void Write(LogLevel level, std::string_view message);
+    /// Everything written so far reaches the terminal or file: for a process
+    /// about to end without its exit handlers.
+    static void Flush();
 
     template <typename... Args>
     static void Debug(fmt::format_string<Args...> f, Args&&... args) {

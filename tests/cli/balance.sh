@@ -42,6 +42,19 @@ check "the page loads no script" '! grep -q "<script" "$html"'
 check "the speed is printed" 'grep -q "x real time in total, .*x per core" <<<"$out"'
 check "no worker folders are left" '[ ! -e "$tmp/real/.work" ]'
 
+# The workers end quickly; the same game taking its scene apart at exit reports the same rows.
+slow="$tmp/slow-worker.sh"
+cat >"$slow" <<SH
+#!/usr/bin/env bash
+args=()
+for a in "\$@"; do if [ "\$a" = --quick-exit ]; then touch "$tmp/slow-was-told"; else args+=("\$a"); fi; done
+exec "$build/curlwood" "\${args[@]}"
+SH
+chmod +x "$slow"
+"$tool" --levels 1-2 --runs 2 --jobs 2 --out "$tmp/slow" --worker "$slow" >"$tmp/slow.log" 2>&1
+check "a worker that offers --quick-exit is given it" '[ -e "$tmp/slow-was-told" ]'
+check "a run that tears its scene down reports the same rows" 'cmp -s "$csv" "$tmp/slow/balance.csv"'
+
 # --- A stand-in worker: level 1 passes, 2 hangs, 3 crashes, 4 exits without a summary.
 fake="$tmp/fake-worker.sh"
 cat >"$fake" <<'SH'

@@ -11,6 +11,13 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 run=(--headless --frames 600 --fixed-dt 0.0166667 --trace-events)
 
+# A headless run needs no window, sound card or pad: SDL and the fifty libraries
+# behind it stay unopened.
+mkdir "$tmp/nosdl"
+LD_DEBUG=files LD_DEBUG_OUTPUT="$tmp/nosdl/ld" "$bin" --headless --frames 60 --data-dir "$tmp/nosdl" >/dev/null 2>&1
+check "a headless run plays" '[ $? -eq 0 ]'
+check "and never opens SDL" '! cat "$tmp"/nosdl/ld.* | grep -q "file=libSDL2"'
+
 # A fresh data folder.
 mkdir "$tmp/fresh"
 out=$("$bin" "${run[@]}" --data-dir "$tmp/fresh" 2>"$tmp/fresh.log"); rc=$?

@@ -37,6 +37,32 @@ check "a recorded failed run replays to the same digest" \
 check "and to the same summary" \
   'python3 -c "import json,sys; a,b=(json.load(open(f)) for f in sys.argv[1:]); [x.pop(\"wall_seconds\") for x in (a,b)]; exit(a!=b)" "$tmp/rec.json" "$tmp/replayed.json"'
 
+# --quick-exit skips the teardown, not what the run writes: the same digest, replay
+# bytes, summary and save as a run that takes its scene apart.
+for way in clean quick; do
+  extra=(); [ $way = quick ] && extra=(--quick-exit)
+  mkdir -p "$tmp/$way"
+  "$bin" --headless --fixed-dt 0.0166667 --data-dir "$tmp/$way/data" --summary "$tmp/$way/s.json" \
+    --record "$tmp/$way/rec.txt" --autoplay-revive --level 2 --seed 4 --frames 36000 --until-result --digest \
+    "${extra[@]}" >"$tmp/$way/log" 2>&1
+  echo $? >"$tmp/$way/rc"
+done
+check "a quick exit exits 0" '[ "$(cat "$tmp/quick/rc")" = 0 ] && [ "$(cat "$tmp/clean/rc")" = 0 ]'
+check "with the same digest" \
+  '[ -n "$(grep "^digest " "$tmp/quick/log")" ] && [ "$(grep "^digest " "$tmp/clean/log")" = "$(grep "^digest " "$tmp/quick/log")" ]'
+check "the same replay, byte for byte" 'cmp -s "$tmp/clean/rec.txt" "$tmp/quick/rec.txt"'
+check "the same summary, whole" \
+  'python3 -c "import json,sys; a,b=(json.load(open(f)) for f in sys.argv[1:]); [x.pop(\"wall_seconds\") for x in (a,b)]; exit(a!=b or not a[\"passed\"])" "$tmp/clean/s.json" "$tmp/quick/s.json"'
+check "the same save and report data" \
+  'cmp -s "$tmp/clean/data/save.config" "$tmp/quick/data/save.config" && cmp -s "$tmp/clean/data/reportData.dat" "$tmp/quick/data/reportData.dat"'
+check "the log to its last line" '[ "$(tail -1 "$tmp/quick/log")" = "$(tail -1 "$tmp/clean/log" | sed "s#/clean/#/quick/#")" ]'
+# A replay played with no --data-dir still leaves no throw-away folder behind.
+mkdir "$tmp/tmpdir"
+TMPDIR="$tmp/tmpdir" "$bin" --headless --replay "$tmp/quick/rec.txt" --quick-exit --digest >"$tmp/quick/replayed.log" 2>&1
+check "the quick replay plays to the same digest" \
+  '[ "$(grep "^digest " "$tmp/quick/log")" = "$(grep "^digest " "$tmp/quick/replayed.log")" ]'
+check "and removes its data folder" '[ -z "$(ls -A "$tmp/tmpdir")" ]'
+
 run revive --autoplay-break --autoplay-revive --level 3 --frames 3600 --until-result
 check "a revive taken is counted" '[ "$(field revive revives)" -ge 1 ] && [ "$(field revive breaks)" -ge 1 ]'
 
