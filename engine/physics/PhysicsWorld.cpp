@@ -197,7 +197,7 @@ bool PairKeyLess(uint64_t a0, uint64_t a1, uint64_t b0, uint64_t b1) {
 
 struct PhysicsWorld::Impl {
     PhysicsWorld& owner;
-    btDefaultCollisionConfiguration config{detail::TwinAwareConfigurationInfo()};
+    detail::TwinAwareConfiguration config;
     detail::TwinAwareDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

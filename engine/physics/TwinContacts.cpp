@@ -257,26 +257,26 @@ struct TwinAwareCreateFunc : btCollisionAlgorithmCreateFunc {
 
 }  // namespace
 
-btDefaultCollisionConstructionInfo TwinAwareConfigurationInfo() {
+namespace {
+btDefaultCollisionConstructionInfo WithRoomForTwins() {
     btDefaultCollisionConstructionInfo info;
     info.m_customCollisionAlgorithmMaxElementSize = static_cast<int>(sizeof(TwinAwareAlgorithm));
     return info;
 }
+}  // namespace
+
+TwinAwareConfiguration::TwinAwareConfiguration() : btDefaultCollisionConfiguration(WithRoomForTwins()) {}
 
 struct TwinParts {
     TwinState state;
     TwinAwareCreateFunc createFunc;
 };
 
-TwinAwareDispatcher::TwinAwareDispatcher(btDefaultCollisionConfiguration* config)
+TwinAwareDispatcher::TwinAwareDispatcher(TwinAwareConfiguration* config)
     : btCollisionDispatcher(config), parts_(std::make_unique<TwinParts>()) {
     TwinState& s = parts_->state;
-    s.plain = config->getCollisionAlgorithmCreateFunc(CONVEX_HULL_SHAPE_PROXYTYPE, CONVEX_HULL_SHAPE_PROXYTYPE);
-    auto* convex = dynamic_cast<btConvexConvexAlgorithm::CreateFunc*>(s.plain);
-    if (!convex) {
-        s.plain = nullptr;  // not Bullet's convex test: leave every pair as it is
-        return;
-    }
+    s.plain = config->ConvexConvex();
+    auto* convex = static_cast<btConvexConvexAlgorithm::CreateFunc*>(s.plain);
     s.depthSolver = convex->m_pdSolver;
     s.perturbationIterations = convex->m_numPerturbationIterations;
     s.perturbationThreshold = convex->m_minimumPointsPerturbationThreshold;
@@ -288,7 +288,6 @@ TwinAwareDispatcher::~TwinAwareDispatcher() = default;
 
 void TwinAwareDispatcher::SetSharing(bool share) {
     TwinState& s = parts_->state;
-    if (!s.plain) return;
     s.sharing = share;
     btCollisionConfiguration* config = getCollisionConfiguration();
     for (int a = 0; a < MAX_BROADPHASE_COLLISION_TYPES; ++a)
@@ -300,7 +299,7 @@ void TwinAwareDispatcher::SetSharing(bool share) {
 }
 
 bool TwinAwareDispatcher::Sharing() const {
-    return parts_->state.plain && parts_->state.sharing;
+    return parts_->state.sharing;
 }
 
 uint64_t TwinAwareDispatcher::SharedTests() const {

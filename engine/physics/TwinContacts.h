@@ -25,12 +25,18 @@ namespace engine::detail {
 
 struct TwinParts;
 
-/// A collision configuration with room in its algorithm pool for the twin-aware test.
-btDefaultCollisionConstructionInfo TwinAwareConfigurationInfo();
+/// Bullet's default collision configuration, with room in its algorithm
+/// pool for the twin-aware test and a way to its convex-convex test.
+class TwinAwareConfiguration : public btDefaultCollisionConfiguration {
+public:
+    TwinAwareConfiguration();
+    /// What builds Bullet's convex-convex test (a btConvexConvexAlgorithm::CreateFunc).
+    btCollisionAlgorithmCreateFunc* ConvexConvex() const { return m_convexConvexCreateFunc; }
+};
 
 class TwinAwareDispatcher : public btCollisionDispatcher {
 public:
-    explicit TwinAwareDispatcher(btDefaultCollisionConfiguration* config);
+    explicit TwinAwareDispatcher(TwinAwareConfiguration* config);
     ~TwinAwareDispatcher() override;
 
     void dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& dispatchInfo,
