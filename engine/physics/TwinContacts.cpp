@@ -17,6 +17,9 @@ constexpr int kMaxPoints = 8;
 /// Tests remembered per pass. A compound's children are tested against one
 /// partner back to back, so the twin's is nearly always the latest.
 constexpr int kRemembered = 8;
+/// Pairs of distinct hulls found equal in this pass, so each pair's points
+/// are compared once per pass rather than once per partner.
+constexpr int kKnownTwins = 16;
 
 struct Point {
     btVector3 normal;
@@ -127,15 +130,33 @@ struct TwinState {
     Remembered remembered[kRemembered];
     int next = 0;  ///< slot the next test is written to
     int used = 0;
+    const btCollisionShape* knownTwins[kKnownTwins][2] = {};
+    int knownCount = 0;
 
     void BeginPass() {
         next = 0;
         used = 0;
+        knownCount = 0;
+    }
+
+    /// SameShape, remembering within the pass (shapes do not change during one).
+    bool Twins(const btCollisionShape* a, const btCollisionShape* b) {
+        if (a == b) return true;
+        for (int i = 0; i < knownCount; ++i)
+            if ((knownTwins[i][0] == a && knownTwins[i][1] == b) || (knownTwins[i][0] == b && knownTwins[i][1] == a))
+                return true;
+        if (!SameShape(a, b)) return false;
+        if (knownCount < kKnownTwins) {
+            knownTwins[knownCount][0] = a;
+            knownTwins[knownCount][1] = b;
+            ++knownCount;
+        }
+        return true;
     }
 
     /// A test of this pass with the same inputs, or null.
     const Remembered* Find(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
-                           const btPersistentManifold* manifold, const btManifoldResult* out) const {
+                           const btPersistentManifold* manifold, const btManifoldResult* out) {
         for (int k = 1; k <= used; ++k) {
             const Remembered& r = remembered[(next - k + kRemembered) % kRemembered];
             if (r.object0 != w0->getCollisionObject() || r.object1 != w1->getCollisionObject()) continue;
@@ -144,7 +165,7 @@ struct TwinState {
                 continue;
             if (!SamePose(r.pose0, w0->getWorldTransform()) || !SamePose(r.pose1, w1->getWorldTransform()))
                 continue;
-            if (!SameShape(r.shape0, w0->getCollisionShape()) || !SameShape(r.shape1, w1->getCollisionShape()))
+            if (!Twins(r.shape0, w0->getCollisionShape()) || !Twins(r.shape1, w1->getCollisionShape()))
                 continue;
             return &r;
         }
