@@ -167,8 +167,9 @@ public:
     /// same place (a thrown roll's outside and side) meet everything at the
     /// same points, so the second takes the contact test the first just ran
     /// instead of running its own. Play is the same either way, bit for bit;
-    /// on by default, off for tests and measurements (pairs that start
-    /// touching afterwards run one test per collider again).
+    /// on by default, off for tests and measurements: from then on every
+    /// collider runs its own test, and pairs that start touching get
+    /// Bullet's own algorithm.
     void SetShareTwinTests(bool share);
     bool ShareTwinTests() const;
     /// Contact tests answered from a twin's since the world was made.

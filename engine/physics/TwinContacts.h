@@ -42,8 +42,9 @@ public:
     void dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& dispatchInfo,
                                    btDispatcher* dispatcher) override;
 
-    /// On (the default): twins share one test. Off: every child runs Bullet's
-    /// own test. Applies to pairs that start touching from now on.
+    /// On (the default): twins share one test. Off: from now on every child
+    /// runs its own test, and pairs that start touching get Bullet's own
+    /// algorithm.
     void SetSharing(bool share);
     bool Sharing() const;
     /// Child tests answered from a twin's since creation.
