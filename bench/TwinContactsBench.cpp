@@ -78,7 +78,8 @@ struct Scene {
     /// Every roll to the start of the stick, rolling on and bumping the next.
     void Throw() {
         for (size_t i = 0; i < rolls.size(); ++i) {
-            rolls[i]->transform()->SetPosition({(i % 3) * 0.6f - 0.6f, 0.8f + (i / 3) * 1.2f, (i % 5) * 1.5f});
+            rolls[i]->transform()->SetPosition(
+                {(i % 3) * 0.6f - 0.6f, 0.8f + (i / 3) * 1.2f, (i % 5) * 1.5f});
             rolls[i]->SetVelocity({0, 0, 4.0f + (i % 4)});
             rolls[i]->SetAngularVelocity({8, 0, 0});
         }

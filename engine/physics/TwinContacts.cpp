@@ -99,7 +99,8 @@ public:
         out_.setShapeIdentifiersB(partId, index);
         shareable = false;
     }
-    void addContactPoint(const btVector3& normalOnBInWorld, const btVector3& pointInWorld, btScalar depth) override {
+    void addContactPoint(const btVector3& normalOnBInWorld, const btVector3& pointInWorld,
+                         btScalar depth) override {
         if (count < kMaxPoints)
             points[count++] = {normalOnBInWorld, pointInWorld, depth};
         else
@@ -143,7 +144,8 @@ struct TwinState {
     bool Twins(const btCollisionShape* a, const btCollisionShape* b) {
         if (a == b) return true;
         for (int i = 0; i < knownCount; ++i)
-            if ((knownTwins[i][0] == a && knownTwins[i][1] == b) || (knownTwins[i][0] == b && knownTwins[i][1] == a))
+            if ((knownTwins[i][0] == a && knownTwins[i][1] == b) ||
+                (knownTwins[i][0] == b && knownTwins[i][1] == a))
                 return true;
         if (!SameShape(a, b)) return false;
         if (knownCount < kKnownTwins) {
@@ -215,20 +217,22 @@ public:
     void processCollision(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
                           const btDispatcherInfo& dispatchInfo, btManifoldResult* out) override {
         // Bullet's algorithm makes its manifold at its first test too.
-        if (!manifold_) manifold_ = m_dispatcher->getNewManifold(w0->getCollisionObject(), w1->getCollisionObject());
+        if (!manifold_)
+            manifold_ = m_dispatcher->getNewManifold(w0->getCollisionObject(), w1->getCollisionObject());
         if (!inner_) {
             btCollisionAlgorithmConstructionInfo ci(m_dispatcher, 0);
             ci.m_manifold = manifold_;
-            inner_ = new (innerRoom_) btConvexConvexAlgorithm(manifold_, ci, w0, w1, state_.depthSolver,
-                                                              state_.perturbationIterations,
-                                                              state_.perturbationThreshold);
+            inner_ = new (innerRoom_)
+                btConvexConvexAlgorithm(manifold_, ci, w0, w1, state_.depthSolver,
+                                        state_.perturbationIterations, state_.perturbationThreshold);
         }
         out->setPersistentManifold(manifold_);
         const bool share = state_.CanShare();
         if (share) {
             if (const Remembered* twin = state_.Find(w0, w1, manifold_, out)) {
                 for (int i = 0; i < twin->count; ++i)
-                    out->addContactPoint(twin->points[i].normal, twin->points[i].point, twin->points[i].depth);
+                    out->addContactPoint(twin->points[i].normal, twin->points[i].point,
+                                         twin->points[i].depth);
                 ++state_.shared;
                 out->refreshContactPoints();
                 return;
@@ -328,7 +332,8 @@ uint64_t TwinAwareDispatcher::SharedTests() const {
 }
 
 void TwinAwareDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairCache,
-                                                    const btDispatcherInfo& dispatchInfo, btDispatcher* dispatcher) {
+                                                    const btDispatcherInfo& dispatchInfo,
+                                                    btDispatcher* dispatcher) {
     OpenPass();
     btCollisionDispatcher::dispatchAllCollisionPairs(pairCache, dispatchInfo, dispatcher);
     ClosePass();

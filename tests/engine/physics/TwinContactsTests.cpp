@@ -89,7 +89,8 @@ public:
             for (int i = 0; i < 3; ++i) run.bits.push_back(std::bit_cast<uint32_t>(v[i]));
         };
         for (int i = 0; i < steps; ++i) {
-            if (i == 40) rolls_[0]->transform()->SetLocalScale({1.3f, 1, 1});  // a width that springs out in flight
+            if (i == 40)
+                rolls_[0]->transform()->SetLocalScale({1.3f, 1, 1});  // a width that springs out in flight
             engine_->Step();
             for (Rigidbody* rb : rolls_) {
                 put(rb->transform()->Position());
@@ -100,8 +101,8 @@ public:
                 put(rb->AngularVelocity());
             }
             Collider* found[8];
-            int n = world_->OverlapSphereNonAlloc(rolls_[0]->transform()->Position() + Vector3(0, 0, 0.8f), 0.7f,
-                                                  found, 8);
+            int n = world_->OverlapSphereNonAlloc(rolls_[0]->transform()->Position() + Vector3(0, 0, 0.8f),
+                                                  0.7f, found, 8);
             run.bits.push_back(static_cast<uint32_t>(n));
         }
         run.shared = world_->SharedTwinTests();
@@ -175,7 +176,8 @@ TEST_P(TwinContactsTest, PlaysTheSameWithTheSharedTestOnAndOff) {
     size_t firstDiff = on.bits.size();
     for (size_t i = 0; i < on.bits.size() && firstDiff == on.bits.size(); ++i)
         if (on.bits[i] != off.bits[i]) firstDiff = i;
-    EXPECT_EQ(firstDiff, on.bits.size()) << "the runs part at value " << firstDiff << " of " << on.bits.size();
+    EXPECT_EQ(firstDiff, on.bits.size())
+        << "the runs part at value " << firstDiff << " of " << on.bits.size();
     EXPECT_EQ(on.collisions, off.collisions);
     EXPECT_GT(on.collisions, 2) << "the scene must have the rolls meet things";
     EXPECT_EQ(off.shared, 0u);
@@ -190,7 +192,9 @@ INSTANTIATE_TEST_SUITE_P(Children, TwinContactsTest,
                                            Case{"OtherHull", Second::OtherHull, false},
                                            Case{"OtherPlace", Second::OtherPlace, false},
                                            Case{"OtherRotation", Second::OtherRotation, false}),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace curlwood::test
