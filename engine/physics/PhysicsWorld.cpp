@@ -1,4 +1,5 @@
-// Bullet lives only in this file. Every engine collider and body has a record
+// Bullet lives only in this file (and in TwinContacts, the contact test that
+// twin compound children share). Every engine collider and body has a record
 // here that owns its Bullet objects:
 //   - a collider with a body above it (and not a trigger) is one child of the
 //     body's btCompoundShape, posed relative to the body's frame;
@@ -16,6 +17,7 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/physics/TwinContacts.h"
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
@@ -195,8 +197,8 @@ bool PairKeyLess(uint64_t a0, uint64_t a1, uint64_t b0, uint64_t b1) {
 
 struct PhysicsWorld::Impl {
     PhysicsWorld& owner;
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    detail::TwinAwareConfiguration config;
+    detail::TwinAwareDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -1122,6 +1124,18 @@ int PhysicsWorld::HullPointCount(const Collider* c) {
     return static_cast<const btConvexHullShape*>(shape)->getNumPoints();
 }
 
+void PhysicsWorld::SetShareTwinTests(bool share) {
+    if (impl_) impl_->dispatcher.SetSharing(share);
+}
+
+bool PhysicsWorld::ShareTwinTests() const {
+    return impl_ && impl_->dispatcher.Sharing();
+}
+
+uint64_t PhysicsWorld::SharedTwinTests() const {
+    return impl_ ? impl_->dispatcher.SharedTests() : 0;
+}
+
 int PhysicsWorld::BodyCount() const {
     return impl_ ? static_cast<int>(impl_->bodies.size()) : 0;
 }
@@ -1247,7 +1261,9 @@ int PhysicsWorld::OverlapSphereNonAlloc(Vector3 center, float radius, Collider**
                  &impl_->queryObject};
     cb.out = results;
     cb.capacity = capacity;
+    impl_->dispatcher.OpenPass();
     impl_->world.contactTest(&impl_->queryObject, cb);
+    impl_->dispatcher.ClosePass();
     return cb.count;
 }
 

@@ -163,6 +163,18 @@ public:
     /// Points of a convex collider's hull as built (0 for other shapes or one not in the world).
     int HullPointCount(const Collider* c);
 
+    /// Twin colliders: two colliders of one body with the same hull at the
+    /// same place (a thrown roll's outside and side) meet everything at the
+    /// same points, so the second takes the contact test the first just ran
+    /// instead of running its own. Play is the same either way, bit for bit;
+    /// on by default, off for tests and measurements: from then on every
+    /// collider runs its own test, and pairs that start touching get
+    /// Bullet's own algorithm.
+    void SetShareTwinTests(bool share);
+    bool ShareTwinTests() const;
+    /// Contact tests answered from a twin's since the world was made.
+    uint64_t SharedTwinTests() const;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
