@@ -1267,6 +1267,40 @@ int PhysicsWorld::OverlapSphereNonAlloc(Vector3 center, float radius, Collider**
     return cb.count;
 }
 
+bool PhysicsWorld::SphereTouches(const Collider* collider, Vector3 center, float radius) {
+    if (!impl_ || impl_->inStep || !collider || !Finite(center) || !(radius > 0) || !std::isfinite(radius))
+        return false;
+    impl_->Sync(false);
+    const ColliderRecord* target = collider->record_;
+    if (!target) return false;
+    btCollisionObject* object = target->body ? target->body->body.get() : target->object.get();
+    if (!object || !(target->body ? target->body->inWorld : target->inWorld)) return false;
+    impl_->querySphere.setUnscaledRadius(radius);
+    impl_->queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+
+    // The same pair test the sphere overlap runs for each object it meets,
+    // so the two always agree.
+    struct Callback : btCollisionWorld::ContactResultCallback {
+        const Impl* impl;
+        const ColliderRecord* target;
+        bool touches = false;
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
+                                 const btCollisionObjectWrapper* w1, int, int i1) override {
+            if (touches || cp.getDistance() > 0) return 0;
+            const bool queryFirst = w0->getCollisionObject() == &impl->queryObject;
+            touches = impl->ColliderFor(queryFirst ? w1->getCollisionObject() : w0->getCollisionObject(),
+                                        queryFirst ? i1 : i0) == target;
+            return 0;
+        }
+    } cb;
+    cb.impl = impl_.get();
+    cb.target = target;
+    impl_->dispatcher.OpenPass();
+    impl_->world.contactPairTest(&impl_->queryObject, object, cb);
+    impl_->dispatcher.ClosePass();
+    return cb.touches;
+}
+
 int PhysicsWorld::OverlapBoundsNonAlloc(Vector3 min, Vector3 max, Collider** results, int capacity,
                                         uint32_t layerMask, QueryTriggerInteraction triggers) {
     if (!impl_ || impl_->inStep || !results || capacity <= 0 || !Finite(min) || !Finite(max) ||

@@ -123,6 +123,11 @@ public:
     int OverlapSphereNonAlloc(Vector3 center, float radius, Collider** results, int capacity,
                               uint32_t layerMask = kAllLayers,
                               QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    /// Whether `collider` is touching or inside the sphere: the answer
+    /// OverlapSphereNonAlloc gives for that one collider (triggers included),
+    /// for a caller that has narrowed its candidates down by bounds and
+    /// cheaper tests of its own first. False for a collider not in the world.
+    bool SphereTouches(const Collider* collider, Vector3 center, float radius);
     /// Colliders whose world bounds (their axis-aligned box, padded by the
     /// contact slop) overlap the box from `min` to `max`, each once, in no set
     /// order. Bounds only, no shape test: much cheaper than a sphere overlap

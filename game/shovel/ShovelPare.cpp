@@ -163,19 +163,31 @@ void ShovelPare::ClearThrownRollsAhead() {
     const RollGenerateSetting* growing =
         currentRollMeshGenerator ? currentRollMeshGenerator->GenerateSetting().get() : nullptr;
     const bool onEndStick = growing && growing->isEndRoll;
-    engine::Collider* found[16];
+    constexpr int kFound = 16;
+    const uint32_t rolls = engine::LayerMask(engine::Layers::NormalRoll);
+    const auto solid = engine::QueryTriggerInteraction::Ignore;
+    engine::Collider* found[kFound + 1];
     int n = 0;
+    // In the sphere ahead: tested last, only for the rolls the tests below
+    // would tip (a roll's hull against the sphere is the dear part, and most
+    // rolls near the blade are behind it or tipped already). Those come from
+    // the sphere's bounds, which hold everything in the sphere; when they
+    // hold more than the sphere could report, the sphere picks them as before.
+    const float half = kClearSight * 0.5f;
+    const Vector3 sightCentre = blade + Vector3(0, 1, half);
+    const float sightRadius = half + 1;
+    bool sightTestLast = false;
     if (onEndStick) {
         // The stick's line, from the blade to past the end stick's end (bounds
         // only: the side test below keeps to the line).
         n = physics->OverlapBoundsNonAlloc(blade + Vector3(-2.5f, -1, -1), blade + Vector3(2.5f, 5, kClearSightEndStick),
-                                           found, 16, engine::LayerMask(engine::Layers::NormalRoll),
-                                           engine::QueryTriggerInteraction::Ignore);
+                                           found, kFound, rolls, solid);
     } else {
-        const float half = kClearSight * 0.5f;
-        n = physics->OverlapSphereNonAlloc(blade + Vector3(0, 1, half), half + 1, found, 16,
-                                           engine::LayerMask(engine::Layers::NormalRoll),
-                                           engine::QueryTriggerInteraction::Ignore);
+        const Vector3 reach(sightRadius + 0.01f);
+        n = physics->OverlapBoundsNonAlloc(sightCentre - reach, sightCentre + reach, found, kFound + 1, rolls, solid);
+        sightTestLast = n <= kFound;
+        if (!sightTestLast)
+            n = physics->OverlapSphereNonAlloc(sightCentre, sightRadius, found, kFound, rolls, solid);
     }
     for (int i = 0; i < n; ++i) {
         engine::Transform* parent = found[i] ? found[i]->transform()->Parent() : nullptr;
@@ -196,6 +208,7 @@ void ShovelPare::ClearThrownRollsAhead() {
         if (!onEndStick &&
             gap > closing * (comingBack ? kClearLeadBackSeconds : kClearLeadSeconds) + kClearMargin)
             continue;
+        if (sightTestLast && !physics->SphereTouches(found[i], sightCentre, sightRadius)) continue;
         // Away from the guide it lies nearer: the whole stick's width to rise
         // over the far one, where the near one would catch it on the way up.
         const float side = p.x > blade.x ? -1.0f : 1.0f;

@@ -325,6 +325,62 @@ static void FillCubeMesh(Mesh& mesh, float half) {
     mesh.SetTriangles(t);
 }
 
+TEST_F(PhysicsWorldTest, SphereTouchesGivesTheSphereOverlapsAnswerForEachCollider) {
+    std::vector<Collider*> colliders;
+    colliders.push_back(CreateBox({0, 0, 0}, {1, 1, 1}, 0, Layers::Stick, false, "Box")->GetComponent<Collider>());
+    colliders.push_back(CreateSphere({3, 0, 0}, 0.5f, 0, Layers::Coin, true, "Trigger")->GetComponent<Collider>());
+    // A body of two children, a hull and a box beside it, as a thrown roll is two hulls.
+    Mesh mesh("chunk");
+    FillCubeMesh(mesh, 0.5f);
+    GameObject* body = CreateBox({0, 0, 4}, {1, 1, 1}, 1.0f, Layers::NormalRoll, false, "Body");
+    BodyOf(body)->SetUseGravity(false);
+    GameObject* hull = GameObject::Create("Hull", body->transform());
+    hull->SetLayer(Layers::NormalRoll);
+    hull->transform()->SetLocalPosition({0, 0, 2});
+    auto* mc = hull->AddComponent<MeshCollider>();
+    mc->SetSharedMesh(&mesh);
+    mc->SetConvex(true);
+    colliders.push_back(body->GetComponent<Collider>());
+    colliders.push_back(mc);
+    Collider* off = CreateBox({0, 0, -3}, {1, 1, 1}, 0, Layers::Stick, false, "Off")->GetComponent<Collider>();
+    off->SetEnabled(false);
+    colliders.push_back(off);
+    world->SyncTransforms();
+
+    struct Probe {
+        Vector3 centre;
+        float radius;
+    };
+    const Probe probes[] = {
+        {{0, 0, 1.6f}, 1.0f},   // just short of the box's face
+        {{0, 0, 1.4f}, 1.0f},   // into it
+        {{0, 0, 0}, 0.1f},      // wholly inside it
+        {{3, 0, 1.2f}, 0.75f},  // into the trigger
+        {{0, 0, 5}, 0.6f},      // the body's box and hull both
+        {{0, 0, 6.2f}, 0.1f},   // inside the hull only
+        {{0, 1.2f, 6}, 0.6f},   // over the hull's top, apart
+        {{0, 0, -3}, 2.0f},     // the disabled box
+        {{20, 0, 0}, 1.0f},     // nothing
+    };
+    std::set<Collider*> everTouched;
+    for (const Probe& probe : probes) {
+        Collider* found[8] = {};
+        const int n = world->OverlapSphereNonAlloc(probe.centre, probe.radius, found, 8, kAllLayers,
+                                                   QueryTriggerInteraction::Collide);
+        const std::set<Collider*> touching(found, found + n);
+        everTouched.insert(touching.begin(), touching.end());
+        for (Collider* c : colliders)
+            EXPECT_EQ(world->SphereTouches(c, probe.centre, probe.radius), touching.count(c) == 1)
+                << c->gameObject()->Name() << " and the sphere at " << probe.centre.x << ", " << probe.centre.y
+                << ", " << probe.centre.z << " of radius " << probe.radius;
+    }
+    EXPECT_EQ(everTouched.size(), colliders.size() - 1) << "every enabled collider met by some probe";
+    EXPECT_EQ(everTouched.count(off), 0u);
+    EXPECT_FALSE(world->SphereTouches(colliders[0], {0, 0, NAN}, 1));
+    EXPECT_FALSE(world->SphereTouches(colliders[0], {0, 0, 0}, 0));
+    EXPECT_FALSE(world->SphereTouches(nullptr, {0, 0, 0}, 1));
+}
+
 TEST_F(PhysicsWorldTest, CollisionEnterBetweenAThrownConvexBodyAndAStaticBox) {
     GameObject* wall = CreateBox({0, 0, 5}, {4, 4, 1}, 0, Layers::BlockOnStick, false, "Wall");
     auto* wallRec = wall->AddComponent<ContactRecorder>();
