@@ -15,7 +15,8 @@ run=(--headless --frames 600 --fixed-dt 0.0166667 --trace-events)
 # behind it stay unopened.
 mkdir "$tmp/nosdl"
 LD_DEBUG=files LD_DEBUG_OUTPUT="$tmp/nosdl/ld" "$bin" --headless --frames 60 --data-dir "$tmp/nosdl" >/dev/null 2>&1
-check "a headless run plays" '[ $? -eq 0 ]'
+rc=$?
+check "a headless run plays" '[ $rc -eq 0 ]'
 check "and never opens SDL" '! cat "$tmp"/nosdl/ld.* | grep -q "file=libSDL2"'
 
 # A fresh data folder.
