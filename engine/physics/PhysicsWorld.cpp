@@ -657,6 +657,13 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    /// The collider a query's contact is with: the side that is not the query object.
+    ColliderRecord* QueriedCollider(const btCollisionObjectWrapper* w0, int i0, const btCollisionObjectWrapper* w1,
+                                    int i1) const {
+        const bool queryFirst = w0->getCollisionObject() == &queryObject;
+        return ColliderFor(queryFirst ? w1->getCollisionObject() : w0->getCollisionObject(), queryFirst ? i1 : i0);
+    }
+
     ColliderRecord* ColliderFor(const btCollisionObject* o, int index) const {
         auto* owner = static_cast<detail::Owner*>(o->getUserPointer());
         if (!owner) return nullptr;
@@ -1244,9 +1251,7 @@ int PhysicsWorld::OverlapSphereNonAlloc(Vector3 center, float radius, Collider**
         btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
                                  const btCollisionObjectWrapper* w1, int, int i1) override {
             if (cp.getDistance() > 0 || count >= capacity) return 0;
-            bool queryFirst = w0->getCollisionObject() == filter.self;
-            ColliderRecord* r = impl->ColliderFor(
-                queryFirst ? w1->getCollisionObject() : w0->getCollisionObject(), queryFirst ? i1 : i0);
+            ColliderRecord* r = impl->QueriedCollider(w0, i0, w1, i1);
             if (!filter.Accepts(r)) return 0;
             for (int i = 0; i < count; ++i)
                 if (out[i] == r->collider) return 0;
@@ -1287,9 +1292,7 @@ bool PhysicsWorld::SphereTouches(const Collider* collider, Vector3 center, float
         btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
                                  const btCollisionObjectWrapper* w1, int, int i1) override {
             if (touches || cp.getDistance() > 0) return 0;
-            const bool queryFirst = w0->getCollisionObject() == &impl->queryObject;
-            touches = impl->ColliderFor(queryFirst ? w1->getCollisionObject() : w0->getCollisionObject(),
-                                        queryFirst ? i1 : i0) == target;
+            touches = impl->QueriedCollider(w0, i0, w1, i1) == target;
             return 0;
         }
     } cb;

@@ -329,11 +329,7 @@ int RollMeshGenerator::PlaceFaces(const Sampling& s, float D, int n, float p) {
         // Accumulated step by step, the last step shortened to land on D.
         float a = std::min(p + s.f, D);
 
-        float t = (a * s.T) / 360.0f;
-        if (t < s.tMin)
-            t = s.tMin;
-        else if (t > s.tMax)
-            t = s.tMax;
+        const float t = ThicknessAt(a, s.T, s.tMin, s.tMax);
         currentThickness = t;
 
         float rad = a * engine::kDeg2Rad;
@@ -343,7 +339,7 @@ int RollMeshGenerator::PlaceFaces(const Sampling& s, float D, int n, float p) {
         if (static_cast<int>(crossSectionFaceList.size()) < n) crossSectionFaceList.emplace_back();
         CrossSectionFace& face = crossSectionFaceList[static_cast<size_t>(n - 1)];
 
-        float r = ((a * s.V) / 360.0f + s.R) * a / 360.0f;
+        const float r = InnerRadiusAt(a, s.R, s.V);
 
         Vector3 inner = d * r, outer = d * (r + t);
         face.UpdateVerticesPosition(inner + xHalf, inner - xHalf, outer + xHalf, outer - xHalf);

@@ -35,6 +35,7 @@
 #include "game/roll/RollParts.h"
 #include "game/roll/SubMeshGenerator.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -91,6 +92,19 @@ public:
     void SetAlwaysFullRebuild(bool always) { alwaysFullRebuild = always; }
     /// Trapezoid estimate of the arc between two radii over `degreeDelta` degrees.
     static float CalculateArcLength(float startRadius, float endRadius, float degreeDelta);
+    /// The turn, in degrees, that rolls `distance` units of stick onto a roll
+    /// of `outerRadius`: the arc on its outer circumference, a turn at most.
+    static float DegreeForDistance(float outerRadius, float distance) {
+        if (!(distance > 0)) return 0;
+        return outerRadius > 0 ? std::min(distance / (outerRadius * kTwoPi) * 360, 360.0f) : 360.0f;
+    }
+    /// The strip's thickness and inner radius where the roll has turned
+    /// `degree` degrees (t and r of the regeneration, evaluated in its order).
+    static float ThicknessAt(float degree, float T, float tMin, float tMax) {
+        const float t = (degree * T) / 360.0f;
+        return t < tMin ? tMin : (t > tMax ? tMax : t);
+    }
+    static float InnerRadiusAt(float degree, float R, float V) { return ((degree * V) / 360.0f + R) * degree / 360.0f; }
 
     /// Makes the roll physical; null (and an error logged) on a second call.
     Roll* GenerateThrowOutRoll();

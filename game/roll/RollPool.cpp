@@ -29,10 +29,9 @@ float GrowOver(const RollGenerateSetting& s, float distance, float speed, float 
     if (!(step > 0) || !(distance > 0) || !(s.meshFragmentDegree > 0)) return 0;
     float degree = 0, inner = 0, thickness = s.minThickness;
     for (float moved = 0; moved < distance; moved += step) {
-        const float outer = inner + thickness;
-        degree += outer > 0 ? std::min(step / (outer * RollMeshGenerator::kTwoPi) * 360, 360.0f) : 360.0f;
-        thickness = std::clamp(degree * s.thicknessIncreasePerRound / 360.0f, s.minThickness, s.maxThickness);
-        inner = ((degree * s.radiusIncreaseValueIncreasePerRound) / 360.0f + s.radiusIncreasePerRound) * degree / 360.0f;
+        degree += RollMeshGenerator::DegreeForDistance(inner + thickness, step);
+        thickness = RollMeshGenerator::ThicknessAt(degree, s.thicknessIncreasePerRound, s.minThickness, s.maxThickness);
+        inner = RollMeshGenerator::InnerRadiusAt(degree, s.radiusIncreasePerRound, s.radiusIncreaseValueIncreasePerRound);
     }
     faces = static_cast<int>(std::ceil(degree / s.meshFragmentDegree)) + 1;
     return degree;

@@ -38,12 +38,10 @@ size_t MeshLists::Bytes() const {
 }
 
 void RollRoom::StripSizes(int strip, int faceCount, size_t& vertices, size_t& indices) {
-    // A quad between each two neighbouring faces, its corners emitted once
-    // per face: the outside and inside surfaces two corners a face, the two
-    // side walls four.
+    // A quad between each two neighbouring faces, its corners emitted once per face.
     const size_t n = static_cast<size_t>(std::max(faceCount, 0));
     const size_t quads = n > 0 ? n - 1 : 0;
-    const size_t perFace = strip == 2 ? 2 : 1;
+    const size_t perFace = QuadsPerFace(strip);
     vertices = 2 * perFace * n;
     indices = 6 * perFace * quads;
 }
@@ -61,7 +59,7 @@ void RollRoom::Reserve(int faceCount) {
 int RollRoom::FaceRoom() const {
     size_t room = faces.capacity();
     for (int strip = 0; strip < kStrips; ++strip) {
-        const size_t perFace = strip == 2 ? 2 : 1;
+        const size_t perFace = QuadsPerFace(strip);
         for (const MeshLists* l : {&lists[strip], &storage[strip]}) {
             const size_t v = std::min({l->vertices.capacity(), l->normals.capacity(), l->uvs.capacity()});
             room = std::min(room, v / (2 * perFace));

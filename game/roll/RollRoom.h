@@ -49,6 +49,9 @@ struct RollRoom {
     size_t Bytes() const;
     /// The lists each strip needs for `faceCount` cross-sections.
     static void StripSizes(int strip, int faceCount, size_t& vertices, size_t& indices);
+    /// Quads a strip emits per face: the outside and inside surfaces one
+    /// (two corners a face), the side strip two (its two walls).
+    static constexpr size_t QuadsPerFace(int strip) { return strip == 2 ? 2 : 1; }
 };
 
 }  // namespace game

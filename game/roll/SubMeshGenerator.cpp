@@ -174,9 +174,8 @@ void SubMeshGenerator::LendMeshStorage(MeshLists& lent) {
 bool SubMeshGenerator::ReclaimMeshStorage(MeshLists& lent, bool keepContents) {
     if (!mesh) return false;
     if (!keepContents) {
-        mesh->SwapOut(lent.vertices, lent.normals, lent.uvs, lent.triangles);
-        lent.Clear();
-        uploadedVersion = 0;
+        // The same trade as the lending: the emptied mesh's storage comes back.
+        LendMeshStorage(lent);
         return true;
     }
     const size_t v = static_cast<size_t>(mesh->VertexCount());

@@ -264,14 +264,8 @@ void ShovelPare::GrowCurrentRoll(float elapseSeconds) {
     RollMeshGenerator& g = *currentRollMeshGenerator;
     if (owner) {
         if (auto* movement = owner->GetComponent<ShovelMovement>(EntityComponentID::ShovelMovement)) {
-            float outer = g.CurrentInnerRadius() + g.CurrentThickness();
-            float distance = movement->MoveSpeed() * elapseSeconds;
-            float degreeDelta = 360;
-            // The arc on the outer circumference equals the distance moved; one turn per frame at most.
-            if (outer > 0)
-                degreeDelta = std::min(distance / (outer * RollMeshGenerator::kTwoPi) * 360, 360.0f);
-            if (!(distance > 0)) degreeDelta = 0;
-            g.GenerateDegreeDelta(degreeDelta);
+            const float outer = g.CurrentInnerRadius() + g.CurrentThickness();
+            g.GenerateDegreeDelta(RollMeshGenerator::DegreeForDistance(outer, movement->MoveSpeed() * elapseSeconds));
         }
     }
 
